@@ -1,0 +1,30 @@
+#pragma once
+// The client's three settings, their stored key names and their defaults, in one place.
+// Loading them (stored settings, then environment overrides) belongs to the application.
+#include <string>
+#include <string_view>
+
+namespace folioquest {
+
+// The access code the local book server accepts unless FOLIOQUEST_ACCESS_CODE says otherwise.
+inline constexpr std::string_view kDemoAccessCode = "FolioquestDemo2026LocalAccess1";
+
+inline constexpr std::string_view kBaseAddressKey = "Service/BaseAddress";
+inline constexpr std::string_view kAccessCodeKey = "Service/AccessCode";
+inline constexpr std::string_view kSupportMailKey = "Support/MailAddress";
+
+inline constexpr std::string_view kBaseAddressEnv = "FOLIOQUEST_SERVICE_URL";
+inline constexpr std::string_view kAccessCodeEnv = "FOLIOQUEST_ACCESS_CODE";
+inline constexpr std::string_view kSupportMailEnv = "FOLIOQUEST_SUPPORT_MAIL";
+
+inline constexpr std::string_view kDefaultBaseAddress = "http://127.0.0.1:8480";
+inline constexpr std::string_view kDefaultSupportMail = "support@folioquest.example";
+
+struct ServiceSettings
+{
+    std::string baseAddress{kDefaultBaseAddress};
+    std::string accessCode{kDemoAccessCode};
+    std::string supportMail{kDefaultSupportMail};
+};
+
+} // namespace folioquest
