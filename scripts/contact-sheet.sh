@@ -2,7 +2,8 @@
 # Renders every picture of resources/ (icon, cursor and the PNG pictures, each from its SVG source at
 # its own size) onto one PNG, labelled with its resource id and pixel size, for review.
 # Usage: scripts/contact-sheet.sh [OUTPUT.png]   (default: build/contact-sheet.png)
-# Needs only rsvg-convert. Pictures wider than a cell are shown scaled down; the label keeps the true size.
+# Needs only rsvg-convert. Pictures larger than a cell are shown scaled down, tiny ones (icon-sized
+# buttons, the cursor) twice as large; the label always gives the true size.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build/contact-sheet.png}
@@ -17,7 +18,7 @@ png_size() {
 }
 
 cell_w=480 max_w=456 max_h=330 cols=4 label_h=44 pad=24
-sources=$(ls "$root"/resources/icon/*.svg "$root"/resources/art/*.svg "$root"/resources/cursor/*.svg |
+sources=$(printf '%s\n' "$root"/resources/icon/*.svg "$root"/resources/art/*.svg "$root"/resources/cursor/*.svg |
           awk -F/ '{ print $NF "\t" $0 }' | sort -n | cut -f2)
 
 items=() # "file id name w h dw dh"
@@ -27,24 +28,25 @@ for svg in $sources; do
   name=${base#*-}
   rsvg-convert "$svg" -o "$work/$base.png"
   read -r w h < <(png_size "$work/$base.png")
-  dw=$w dh=$h
+  dw=$w dh=$h zoom=""
+  if (( w <= 120 && h <= 120 )); then dw=$(( w * 2 )); dh=$(( h * 2 )); zoom=" (shown 2×)"; fi
   if (( w > max_w || h > max_h )); then
     if (( w * max_h > h * max_w )); then dw=$max_w; dh=$(( h * max_w / w )); else dh=$max_h; dw=$(( w * max_h / h )); fi
   fi
-  items+=("$base.png $id $name $w $h $dw $dh")
+  items+=("$base.png $id $name $w $h $dw $dh$zoom")
 done
 
 body=$work/body.svgfrag
 : > "$body"
 y=$pad col=0 row_h=0
 for item in "${items[@]}"; do
-  read -r file id name w h dw dh <<<"$item"
+  read -r file id name w h dw dh zoom <<<"$item"
   x=$(( pad + col * cell_w ))
   cx=$(( x + (cell_w - pad - dw) / 2 ))
   cat >>"$body" <<FRAG
   <rect x="$(( cx - 1 ))" y="$(( y - 1 ))" width="$(( dw + 2 ))" height="$(( dh + 2 ))" fill="url(#checks)" stroke="#9aa3ad"/>
   <image x="$cx" y="$y" width="$dw" height="$dh" href="$file" preserveAspectRatio="none"/>
-  <text x="$(( x + (cell_w - pad) / 2 ))" y="$(( y + dh + 24 ))" text-anchor="middle"><tspan font-weight="bold">$id</tspan>  $name  ${w}×${h}</text>
+  <text x="$(( x + (cell_w - pad) / 2 ))" y="$(( y + dh + 24 ))" text-anchor="middle"><tspan font-weight="bold">$id</tspan>  $name  ${w}×${h}${zoom:+ $zoom}</text>
 FRAG
   (( dh + label_h > row_h )) && row_h=$(( dh + label_h ))
   col=$(( col + 1 ))
@@ -65,7 +67,7 @@ sheet_w=$(( pad + cols * cell_w )) sheet_h=$(( y + 40 ))
 HEAD
   cat "$body"
   cat <<TAIL
-  <text x="$pad" y="$(( sheet_h - 16 ))" font-size="13" fill="#52606d">Folioquest pictures: resource id, source name, pixel size. Large pictures are shown scaled down.</text>
+  <text x="$pad" y="$(( sheet_h - 16 ))" font-size="13" fill="#52606d">Folioquest pictures: resource id, source name, pixel size. Large pictures are shown scaled down, tiny ones at twice their size.</text>
 </svg>
 TAIL
 } > "$work/sheet.svg"

@@ -1,0 +1,59 @@
+#include "Resources.h"
+
+#include <QPixmap>
+
+#include <array>
+#include <mutex>
+
+// Q_INIT_RESOURCE declares a function of the global namespace, so it must be called from there.
+static void RegisterArtResources()
+{
+    Q_INIT_RESOURCE(folioquest_art);
+}
+
+namespace folioquest {
+
+namespace {
+constexpr std::array kIconSizes{16, 24, 32, 48, 64, 128, 256};
+}
+
+void InitResources()
+{
+    static std::once_flag once;
+    std::call_once(once, RegisterArtResources);
+}
+
+QString PngResourcePath(int id)
+{
+    InitResources();
+    return QStringLiteral(":/png/%1.png").arg(id);
+}
+
+QString IconResourcePath(int size)
+{
+    InitResources();
+    if (size == 0)
+        return QStringLiteral(":/icon/%1.png").arg(kIconResourceId);
+    return QStringLiteral(":/icon/%1-%2.png").arg(kIconResourceId).arg(size);
+}
+
+QString CursorResourcePath()
+{
+    InitResources();
+    return QStringLiteral(":/cursor/%1.png").arg(kLinkCursorResourceId);
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (int size : kIconSizes)
+        icon.addFile(IconResourcePath(size), QSize(size, size));
+    return icon;
+}
+
+QCursor LinkCursor()
+{
+    return QCursor(QPixmap(CursorResourcePath()), kLinkCursorHotSpotX, kLinkCursorHotSpotY);
+}
+
+} // namespace folioquest

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QString>
+
+// Every picture of the program is embedded with the Qt resource system, rendered at build time from
+// the SVG sources in this folder:
+//   :/png/<id>.png       the pictures loaded by numeric id, ids 129 to 141, 144, 146 and 149
+//   :/icon/128.png       the application icon, 256 x 256
+//   :/icon/128-<n>.png   the application icon at n x n, n = 16, 24, 32, 48, 64, 128, 256
+//   :/cursor/148.png     the pointing-hand link cursor, 32 x 32, hot spot (5, 0)
+// Any function below registers the pictures first, so callers need no set-up of their own.
+namespace folioquest {
+
+inline constexpr int kIconResourceId = 128;
+inline constexpr int kLinkCursorResourceId = 148;
+inline constexpr int kLinkCursorHotSpotX = 5;
+inline constexpr int kLinkCursorHotSpotY = 0;
+
+// Registers the embedded pictures; safe to call any number of times, from any thread.
+// Needed because a static library's resources are not registered by merely linking it.
+void InitResources();
+
+// ":/png/<id>.png". An id without a picture gives a path that fails to load.
+QString PngResourcePath(int id);
+
+// The application icon at size x size pixels; 0 gives the largest (":/icon/128.png").
+QString IconResourcePath(int size = 0);
+
+QString CursorResourcePath();
+
+// The application icon with every rendered size.
+QIcon ApplicationIcon();
+
+// The pointing hand shown over a link.
+QCursor LinkCursor();
+
+} // namespace folioquest

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Installs the desktop component into a scratch prefix and checks every file a desktop needs.
+# Usage: install-test.sh CMAKE BUILD_DIR DATADIR BINDIR
+set -eu
+cmake=$1 build=$2 datadir=$3 bindir=$4
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --component desktop --prefix "$prefix" >/dev/null
+
+id=example.folioquest.Folioquest
+missing=0
+for f in \
+    "$datadir/applications/$id.desktop" \
+    "$datadir/metainfo/$id.metainfo.xml" \
+    "$datadir/icons/hicolor/scalable/apps/$id.svg" \
+    "$datadir/icons/hicolor/16x16/apps/$id.png" \
+    "$datadir/icons/hicolor/24x24/apps/$id.png" \
+    "$datadir/icons/hicolor/32x32/apps/$id.png" \
+    "$datadir/icons/hicolor/48x48/apps/$id.png" \
+    "$datadir/icons/hicolor/64x64/apps/$id.png" \
+    "$datadir/icons/hicolor/128x128/apps/$id.png" \
+    "$datadir/icons/hicolor/256x256/apps/$id.png"; do
+    [ -s "$prefix/$f" ] || { echo "missing: $f"; missing=1; }
+done
+[ -x "$prefix/$bindir/folioquest-launch" ] || { echo "missing or not executable: $bindir/folioquest-launch"; missing=1; }
+
+# Each PNG icon is a real PNG of its folder's size (width and height from the IHDR chunk).
+for size in 16 24 32 48 64 128 256; do
+    f="$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -s "$f" ] || continue
+    got=$(od -An -tu1 -j16 -N8 "$f" | awk '{ printf "%dx%d", $3*256+$4, $7*256+$8 }')
+    [ "$got" = "${size}x${size}" ] || { echo "$f is $got"; missing=1; }
+done
+
+# The desktop entry starts the installed launcher, and names the installed icon.
+grep -qx "Exec=folioquest-launch" "$prefix/$datadir/applications/$id.desktop" || { echo "Exec line"; missing=1; }
+grep -qx "Icon=$id" "$prefix/$datadir/applications/$id.desktop" || { echo "Icon line"; missing=1; }
+[ "$missing" -eq 0 ]
