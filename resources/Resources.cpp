@@ -14,7 +14,7 @@ static void RegisterArtResources()
 namespace folioquest {
 
 namespace {
-constexpr std::array kIconSizes{16, 24, 32, 48, 64, 128, 256};
+constexpr std::array kIconSizes { 16, 24, 32, 48, 64, 128, 256 };
 }
 
 void InitResources()

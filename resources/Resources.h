@@ -18,6 +18,10 @@ inline constexpr int kLinkCursorResourceId = 148;
 inline constexpr int kLinkCursorHotSpotX = 5;
 inline constexpr int kLinkCursorHotSpotY = 0;
 
+// The desktop entry's name without ".desktop" (also the installed icon's name); give it to
+// QGuiApplication::setDesktopFileName so that desktops match the window to its entry and icon.
+inline constexpr char kDesktopAppId[] = "example.folioquest.Folioquest";
+
 // Registers the embedded pictures; safe to call any number of times, from any thread.
 // Needed because a static library's resources are not registered by merely linking it.
 void InitResources();

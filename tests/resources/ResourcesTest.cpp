@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace {
 
 enum class Corners { Transparent, Opaque };
 
-struct PictureCase {
+struct PictureCase
+{
     int nId;
     int nWidth;
     int nHeight;
@@ -32,22 +34,22 @@ std::ostream& operator<<(std::ostream& os, const PictureCase& c)
 // Rounded cards and buttons that sit on the window's wood show it through their corners; the tabs are
 // opaque in the band's colour because their control repaints over the previous tab picture unerased.
 const PictureCase kPictures[] = {
-    {129, 489, 368, Corners::Transparent},
-    {130, 960, 640, Corners::Opaque},
-    {131, 38, 35, Corners::Transparent},
-    {132, 114, 67, Corners::Transparent},
-    {133, 57, 67, Corners::Transparent},
-    {134, 950, 65, Corners::Opaque},
-    {135, 153, 88, Corners::Opaque},
-    {136, 153, 88, Corners::Opaque},
-    {137, 153, 88, Corners::Opaque},
-    {138, 153, 88, Corners::Opaque},
-    {139, 153, 88, Corners::Opaque},
-    {140, 153, 88, Corners::Opaque},
-    {141, 617, 198, Corners::Transparent},
-    {144, 228, 44, Corners::Transparent},
-    {146, 960, 640, Corners::Opaque},
-    {149, 933, 1300, Corners::Opaque},
+    { 129, 489, 368, Corners::Transparent },
+    { 130, 960, 640, Corners::Opaque },
+    { 131, 38, 35, Corners::Transparent },
+    { 132, 114, 67, Corners::Transparent },
+    { 133, 57, 67, Corners::Transparent },
+    { 134, 950, 65, Corners::Opaque },
+    { 135, 153, 88, Corners::Opaque },
+    { 136, 153, 88, Corners::Opaque },
+    { 137, 153, 88, Corners::Opaque },
+    { 138, 153, 88, Corners::Opaque },
+    { 139, 153, 88, Corners::Opaque },
+    { 140, 153, 88, Corners::Opaque },
+    { 141, 617, 198, Corners::Transparent },
+    { 144, 228, 44, Corners::Transparent },
+    { 146, 960, 640, Corners::Opaque },
+    { 149, 933, 1300, Corners::Opaque },
 };
 
 QImage LoadPng(int id)
@@ -55,7 +57,9 @@ QImage LoadPng(int id)
     return QImage(folioquest::PngResourcePath(id)).convertToFormat(QImage::Format_ARGB32);
 }
 
-class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+class PictureTest : public ::testing::TestWithParam<PictureCase>
+{
+};
 
 TEST_P(PictureTest, DecodesAtItsExactSizeWithItsAlpha)
 {
@@ -65,7 +69,8 @@ TEST_P(PictureTest, DecodesAtItsExactSizeWithItsAlpha)
     EXPECT_EQ(image.width(), c.nWidth);
     EXPECT_EQ(image.height(), c.nHeight);
 
-    const QPoint corners[] = {{0, 0}, {c.nWidth - 1, 0}, {0, c.nHeight - 1}, {c.nWidth - 1, c.nHeight - 1}};
+    const QPoint corners[]
+        = { { 0, 0 }, { c.nWidth - 1, 0 }, { 0, c.nHeight - 1 }, { c.nWidth - 1, c.nHeight - 1 } };
     for (const QPoint& corner : corners) {
         const int nAlpha = qAlpha(image.pixel(corner));
         if (c.corners == Corners::Transparent)
@@ -86,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest, ::testing::ValuesIn(kPictures
 
 TEST(PictureIdsTest, IdsWithoutAPictureLoadNothing)
 {
-    for (int id : {0, 128, 142, 143, 145, 147, 148, 150}) {
+    for (int id : { 0, 128, 142, 143, 145, 147, 148, 150 }) {
         EXPECT_FALSE(QFile::exists(folioquest::PngResourcePath(id))) << id;
         EXPECT_TRUE(QImage(folioquest::PngResourcePath(id)).isNull()) << id;
     }
@@ -94,7 +99,7 @@ TEST(PictureIdsTest, IdsWithoutAPictureLoadNothing)
 
 TEST(ApplicationIconTest, ComesAtEveryInstalledSize)
 {
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : { 16, 24, 32, 48, 64, 128, 256 }) {
         const QImage image(folioquest::IconResourcePath(size));
         ASSERT_FALSE(image.isNull()) << size;
         EXPECT_EQ(image.size(), QSize(size, size));
@@ -140,10 +145,11 @@ bool IsLinkColoured(QRgb pixel)
     return qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 20;
 }
 
-struct LinkLayoutCase {
+struct LinkLayoutCase
+{
     const char* szName;
-    int nWidth;           // width the page is shown at
-    QRect rcAddressBox;   // where the address must lie, in that layout's picture coordinates
+    int nWidth; // width the page is shown at
+    QRect rcAddressBox; // where the address must lie, in that layout's picture coordinates
     int nMinInsidePercent; // share of the address's pixels the box must hold
 };
 
@@ -156,12 +162,14 @@ std::ostream& operator<<(std::ostream& os, const LinkLayoutCase& c)
 // rectangle (239,110)-(475,134) covers. Scaled to 1086 pixels wide for the large layout, the link
 // rectangle (279,134)-(556,149) covers its letters; the 1-pixel underline may fall just below.
 const LinkLayoutCase kLinkLayouts[] = {
-    {"own size", 933, QRect(QPoint(241, 113), QPoint(475, 130)), 100},
-    {"own size, default link rectangle", 933, QRect(QPoint(239, 110), QPoint(474, 133)), 100},
-    {"large layout", 1086, QRect(QPoint(279, 134), QPoint(555, 148)), 90},
+    { "own size", 933, QRect(QPoint(241, 113), QPoint(475, 130)), 100 },
+    { "own size, default link rectangle", 933, QRect(QPoint(239, 110), QPoint(474, 133)), 100 },
+    { "large layout", 1086, QRect(QPoint(279, 134), QPoint(555, 148)), 90 },
 };
 
-class InformationLinkTest : public ::testing::TestWithParam<LinkLayoutCase> {};
+class InformationLinkTest : public ::testing::TestWithParam<LinkLayoutCase>
+{
+};
 
 TEST_P(InformationLinkTest, MailAddressLiesInsideTheLinkRectangle)
 {
@@ -208,6 +216,24 @@ TEST(InformationLinkTest, AddressIsUnderlined)
         }
     }
     EXPECT_GE(nLongestRun, 180);
+}
+
+TEST(DesktopAppIdTest, NamesTheDesktopEntryItsIconAndTheMetainfo)
+{
+    const QString strId = QString::fromLatin1(folioquest::kDesktopAppId);
+    const QString strDir = QStringLiteral(FOLIOQUEST_DESKTOP_DIR);
+
+    QFile entry(strDir + QLatin1Char('/') + strId + QStringLiteral(".desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text)) << entry.fileName().toStdString();
+    const QStringList lines = QTextStream(&entry).readAll().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Icon=") + strId));
+
+    QFile metainfo(strDir + QLatin1Char('/') + strId + QStringLiteral(".metainfo.xml"));
+    ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly | QIODevice::Text)) << metainfo.fileName().toStdString();
+    const QString strXml = QTextStream(&metainfo).readAll();
+    EXPECT_TRUE(strXml.contains(QStringLiteral("<id>") + strId + QStringLiteral("</id>")));
+    EXPECT_TRUE(strXml.contains(QStringLiteral("<launchable type=\"desktop-id\">") + strId
+        + QStringLiteral(".desktop</launchable>")));
 }
 
 } // namespace
