@@ -62,6 +62,12 @@ const ViewConfig kViews[] = {
         { { "", 500 }, { "", 240 }, { "", 2400 } }, 80 },
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ViewConfig& config, std::ostream* pOut)
+{
+    *pOut << config.pszName;
+}
+
 void BuildView(CListCtrlEx& list, QWidget& parent, const ViewConfig& config, CListNotify* pNotify)
 {
     list.m_nRowLines = config.nRowLines;
