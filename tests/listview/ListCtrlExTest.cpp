@@ -552,6 +552,33 @@ TEST_F(ListCtrlExTest, PlatformOperations)
     EXPECT_FALSE(m_list.Create(&m_window, QRect(0, 0, 100, 100), 1003)) << "one window at a time";
 }
 
+TEST_F(ListCtrlExTest, RowsAddedOneByOneReachTheViewTogether)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    const QAbstractItemView& view = m_list;
+    for (int i = 0; i < 3; ++i)
+        m_list.InsertItem(i, kBookRow);
+    m_list.SetItemText(2, 1, "");
+    EXPECT_EQ(view.model()->rowCount(), 0) << "the view has not been told yet";
+    EXPECT_EQ(m_list.GetItemCount(), 3);
+    EXPECT_EQ(m_list.HitTest(QPoint(5, m_list.GetHeaderCtrl()->height() + 100)), 1);
+    EXPECT_EQ(view.model()->rowCount(), 3) << "the list's own operations announce them";
+
+    m_list.InsertItem(3, "by the event loop");
+    m_list.InsertItem(4, "or by a paint");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.model()->rowCount(), 5);
+    m_list.InsertItem(5, "No results were found.");
+    EXPECT_EQ(m_list.model()->rowCount(), 6);
+    m_list.InsertItem(0, "inserted before the others");
+    EXPECT_EQ(m_list.GetItemText(1, 0), kBookRow);
+    EXPECT_EQ(view.model()->rowCount(), 7);
+    m_list.InsertItem(7, "last");
+    const QImage image = Grab();
+    EXPECT_EQ(view.model()->rowCount(), 8);
+    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 114 * 67);
+}
+
 TEST_F(ListCtrlExTest, EveryLeftClickReachesTheNotifyWindowBeforeTheSelectionChanges)
 {
     RecordingNotify notify(m_list);
