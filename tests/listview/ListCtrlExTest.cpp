@@ -428,6 +428,24 @@ TEST_F(ListCtrlExTest, CellTextRules)
     EXPECT_EQ(m_list.GetItemText(0, 0), "ab");
 }
 
+TEST_F(ListCtrlExTest, TextOfAnyBytesAndLengthIsTextNotAPicture)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    std::string strAllBytes;
+    for (int i = 1; i < 256; ++i)
+        strAllBytes += char(i);
+    const std::string arrTexts[]
+        = { std::string(300, '\x80'), std::string(300, '\xFF'), strAllBytes, std::string(1 << 20, 'w') };
+    for (const std::string& strText : arrTexts) {
+        m_list.InsertItem(0, strText);
+        m_list.SetItemText(0, 1, strText);
+    }
+    const QImage image = Grab();
+    // Every cell holds text, so no row shows the Compare Prices picture.
+    EXPECT_EQ(CountColour(image, image.rect(), kBlue), 0);
+    EXPECT_EQ(m_list.GetItemText(0, 1).size(), std::size_t(1 << 20));
+}
+
 TEST_F(ListCtrlExTest, TextIsClippedToItsRow)
 {
     BuildView(m_list, m_window, kViews[0], nullptr);
