@@ -177,6 +177,8 @@ TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
     EXPECT_TRUE(m_list.IsWindow());
     EXPECT_TRUE(m_list.isVisible());
     EXPECT_EQ(m_list.GetDlgCtrlID(), 1003);
+    EXPECT_EQ(
+        m_list.geometry(), config.view == View::SavedList ? config.rect : config.rect.adjusted(-1, -1, 1, 1));
     EXPECT_EQ(m_list.GetRowHeight(), config.nRowHeight);
     ASSERT_EQ(m_list.GetColumnCount(), int(config.arrColumns.size()));
     for (int i = 0; i < 3; ++i)
@@ -195,19 +197,15 @@ TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
         nLeft += config.arrColumns[c].second;
     }
 
-    // Text in column 0; the view's pictures, in order, in the next empty cells, 15 pixels in, on the row top.
-    const QImage image = Grab();
-    const QRect rcPicture(Cell(0, 1).left() + 15, Cell(0, 1).top(), 10, 10);
-    const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
-    if (config.view == View::Offers) {
+    // The view's first picture in the first empty cell, 15 pixels in, on the row's top edge.
+    if (config.view == View::Offers)
         m_list.SetItemText(0, 1, "$12.50");
-        const QImage offers = Grab();
-        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kGreen);
-        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 14, Cell(0, 2).top()), Role(QPalette::Base).rgb());
-    } else {
-        EXPECT_EQ(CountColour(image, rcPicture, firstPicture), 100);
-        EXPECT_NE(image.pixel(rcPicture.left() - 1, rcPicture.top()), firstPicture);
-    }
+    const QImage image = Grab();
+    const int nPictureCell = config.view == View::Offers ? 2 : 1;
+    const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
+    const QRect rcCell = Cell(0, nPictureCell);
+    EXPECT_EQ(CountColour(image, QRect(rcCell.left() + 15, rcCell.top(), 10, 10), firstPicture), 100);
+    EXPECT_EQ(image.pixel(rcCell.left() + 14, rcCell.top()), Role(QPalette::Base).rgb());
     if (config.view == View::SavedList) {
         EXPECT_EQ(image.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kRed);
     }
