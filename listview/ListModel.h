@@ -1,0 +1,57 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rows and columns behind a CListCtrlEx: column headings and cells of narrow text, nothing else.
+// It also answers the one row height the list measured, so that the view lays out fixed-height rows.
+//
+// Rows appended one at a time (as the document readers add them) are stored at once but reach the views in
+// one step: Flush announces every pending row, and runs by itself from the event loop. The list flushes
+// before anything it does with its view, so only the views' own row count lags, never the list's answers.
+class CListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // Cells are drawn from at most this many bytes of their text.
+    static constexpr std::size_t kMaxTextBytes = 255;
+
+    explicit CListModel(QObject* pParent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int nSection, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Inserts a column before nCol (appends past the end); the index it got, -1 for a negative one.
+    int InsertColumn(int nCol, std::string_view strHeading);
+    // Inserts a row before nRow (appends past the end) with strText in column 0; its index or -1.
+    int InsertRow(int nRow, std::string_view strText);
+    // Every row stored, announced to the views or not.
+    int RowCount() const { return int(m_arrRows.size()); }
+    // Announces the appended rows that the views have not been told about yet.
+    void Flush();
+    // Inserts one row per text before nRow in one step; the index of the first or -1.
+    int InsertRows(int nRow, const std::vector<std::string>& arrTexts);
+    bool SetText(int nRow, int nCol, std::string_view strText);
+    // The cell's text; "" for a cell that was never set or does not exist.
+    std::string_view Text(int nRow, int nCol) const;
+    bool RemoveRow(int nRow);
+    // Drops every row and column.
+    void Clear();
+
+    int RowHeight() const { return m_nRowHeight; }
+    void SetRowHeight(int nHeight);
+
+private:
+    std::vector<std::string> m_arrHeadings;
+    // Each row keeps the cells up to the last one set; the others are empty.
+    std::vector<std::vector<std::string>> m_arrRows;
+    int m_nRowHeight = 0;
+    // The rows the views know about: the first m_nShownRows of m_arrRows.
+    int m_nShownRows = 0;
+    bool m_bFlushQueued = false;
+};
