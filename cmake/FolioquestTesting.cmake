@@ -5,6 +5,7 @@ function(folioquest_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE folioquest_flags GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE FOLIOQUEST_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE folioquest_qt_test_main)
   else()
@@ -12,6 +13,8 @@ function(folioquest_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FOLIOQUEST_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    # One variable only: this CMake loses the separator of a list-valued property on the way to CTest.
+    # Programs with a QApplication choose the offscreen platform themselves (QtTestMain.cpp).
+    PROPERTIES ENVIRONMENT "FOLIOQUEST_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     TEST_PREFIX "${name}.")
 endfunction()
