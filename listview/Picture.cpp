@@ -1,0 +1,128 @@
+#include "Picture.h"
+
+#include "LogFont.h"
+#include "NarrowText.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+// The caption's place and look are fixed: the details panel puts its text right of the cover.
+constexpr int kCaptionX = 150;
+constexpr int kCaptionY = 30;
+constexpr qreal kCaptionPoints = 16.0;
+
+QString ResourcePath(unsigned nId, const char* pszType)
+{
+    const QString strType = QString::fromLatin1(pszType).toLower();
+    return QStringLiteral(":/%1/%2.%1").arg(strType).arg(nId & 0xFFFFu);
+}
+
+} // namespace
+
+CPicture::CPicture() = default;
+
+CPicture::~CPicture()
+{
+    Free();
+}
+
+void CPicture::Free()
+{
+    m_pImage.reset();
+    m_hBuffer = QByteArray();
+}
+
+bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
+{
+    Free();
+    if (pszType == nullptr || *pszType == '\0')
+        return false;
+    QFile file(ResourcePath(nId, pszType));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    m_hBuffer = file.readAll();
+    if (m_hBuffer.isEmpty()) {
+        m_hBuffer = QByteArray();
+        return false;
+    }
+    return Decode(m_hBuffer, QString());
+}
+
+bool CPicture::LoadFromFile(const char* pszPath)
+{
+    Free();
+    if (pszPath == nullptr)
+        return false;
+    return Decode(QByteArray(), QFile::decodeName(pszPath));
+}
+
+bool CPicture::Decode(const QByteArray& data, const QString& strPath)
+{
+    // The format is taken from the bytes, never from a name: a cover saved as ".jpg" may be anything.
+    QImage image;
+    if (strPath.isEmpty()) {
+        image.loadFromData(data);
+    } else {
+        QImageReader reader(strPath);
+        reader.setDecideFormatFromContent(true);
+        image = reader.read();
+    }
+    if (!image.isNull() && m_bUseEmbeddedColorManagement && image.colorSpace().isValid())
+        image.convertToColorSpace(QColorSpace::SRgb);
+    m_pImage = std::make_unique<QImage>(std::move(image));
+    return !m_pImage->isNull();
+}
+
+void CPicture::SetCaption(std::string_view text)
+{
+    const std::size_t nNul = text.find('\0');
+    m_strCaption.assign(text.substr(0, nNul));
+}
+
+bool CPicture::Draw(QPainter& dc, QRect rect) const
+{
+    if (!dc.isActive())
+        return true;
+    if (rect.left() == 0 && rect.top() == 0 && rect.width() == 0 && rect.height() == 0)
+        rect = QRect(0, 0, int(GetWidth()), int(GetHeight()));
+
+    if (m_pImage && !m_pImage->isNull() && rect.width() != 0 && rect.height() != 0) {
+        if (rect.size() == m_pImage->size()) {
+            dc.drawImage(rect.topLeft(), *m_pImage);
+        } else {
+            dc.save();
+            dc.setRenderHint(QPainter::SmoothPixmapTransform);
+            dc.drawImage(QRectF(rect), *m_pImage);
+            dc.restore();
+        }
+    }
+
+    if (!m_strCaption.empty()) {
+        QFont font = folioquest::SansSerifFont(QStringLiteral("MS San Serif"));
+        font.setPointSizeF(kCaptionPoints);
+        font.setWeight(QFont::Normal);
+        dc.save();
+        dc.setFont(font);
+        dc.setPen(QColor(0, 0, 0));
+        // A zero-size layout box: every line feed starts a line, nothing wraps and nothing is clipped.
+        dc.drawText(QRectF(kCaptionX, kCaptionY, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+            folioquest::DisplayText(m_strCaption));
+        dc.restore();
+    }
+    return true;
+}
+
+unsigned CPicture::GetWidth() const
+{
+    return m_pImage ? unsigned(qMax(0, m_pImage->width())) : 0u;
+}
+
+unsigned CPicture::GetHeight() const
+{
+    return m_pImage ? unsigned(qMax(0, m_pImage->height())) : 0u;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QRect>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QImage;
+class QPainter;
+
+// Holds one decoded picture, loaded from a program resource by numeric id and type ("PNG" is the Qt
+// resource ":/png/<id>.png") or from a file, and draws it stretched into a rectangle with an optional
+// caption at a fixed point. No operation reports an error: a picture that failed to load measures
+// 0 x 0 and draws nothing.
+class CPicture
+{
+public:
+    CPicture();
+    ~CPicture();
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    // Releases the picture and the encoded bytes behind it; the caption stays.
+    void Free();
+    // Loads resource nId (taken as a 16-bit id) of type pszType. True when the picture was decoded.
+    bool LoadFromResource(unsigned nId, const char* pszType);
+    // Loads the picture file at pszPath (narrow text). True when the picture was decoded.
+    bool LoadFromFile(const char* pszPath);
+    // Replaces the caption; "" removes it. Nothing is redrawn: the owner invalidates what it shows.
+    void SetCaption(std::string_view text);
+    const std::string& GetCaption() const { return m_strCaption; }
+    // Draws the picture stretched into rect (its natural size at the origin when rect is all zero), then
+    // the caption from the point (150, 30) of the device whatever rect is. Always true.
+    bool Draw(QPainter& dc, QRect rect) const;
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+
+    // When set, loads convert pictures with an embedded colour profile to sRGB.
+    bool m_bUseEmbeddedColorManagement = false;
+
+private:
+    bool Decode(const QByteArray& data, const QString& strPath);
+
+    // Null when nothing is loaded; a null QImage after a decode that failed.
+    std::unique_ptr<QImage> m_pImage;
+    // The encoded bytes of a resource picture, kept as long as the picture decoded from them.
+    QByteArray m_hBuffer;
+    std::string m_strCaption;
+};
