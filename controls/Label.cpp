@@ -261,7 +261,7 @@ void CLabel::RedrawLabel()
 
 void CLabel::FontChanged()
 {
-    m_font = folioquest::FontFromLogFont(m_logFont, logicalDpiY());
+    m_font = folioquest::FontFromLogFont(m_logFont);
 }
 
 void CLabel::UpdateFrame()

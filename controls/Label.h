@@ -2,7 +2,7 @@
 // A static text control that draws its own text: its own font, text and background colours,
 // a horizontal gradient, transparency, embossed or rotated text, flashing on a fixed timer, and a
 // click that opens a web or mail link or notifies the owner.
-#include "LogFont.h"
+#include "LabelLogFont.h"
 
 #include <QBasicTimer>
 #include <QBrush>

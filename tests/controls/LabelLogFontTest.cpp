@@ -1,10 +1,10 @@
-#include "LogFont.h"
+#include "controls/LabelLogFont.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(LogFontTest, PointSizesBecomeCharacterHeightsRounded)
+TEST(LabelLogFontTest, PointSizesBecomeCharacterHeightsRounded)
 {
     struct Case
     {
@@ -16,12 +16,9 @@ TEST(LogFontTest, PointSizesBecomeCharacterHeightsRounded)
         { 0, 96, 0 } };
     for (const Case& c : kCases)
         EXPECT_EQ(folioquest::LogHeightFromPoints(c.nPoints, c.nDpi), c.nHeight) << c.nPoints << " pt @" << c.nDpi;
-    EXPECT_EQ(folioquest::MulDivRound(-5, 1, 2), -3);
-    EXPECT_EQ(folioquest::MulDivRound(5, 1, -2), -3);
-    EXPECT_EQ(folioquest::MulDivRound(5, 1, 0), 0);
 }
 
-TEST(LogFontTest, LongFaceNamesAreCutWithoutSplittingCharacters)
+TEST(LabelLogFontTest, LongFaceNamesAreCutWithoutSplittingCharacters)
 {
     folioquest::LogFont logFont;
     logFont.SetFaceName(QString(40, QLatin1Char('a')));
@@ -31,7 +28,7 @@ TEST(LogFontTest, LongFaceNamesAreCutWithoutSplittingCharacters)
     EXPECT_EQ(logFont.FaceName(), QString(30, QLatin1Char('b')));
 }
 
-TEST(LogFontTest, DescriptionRoundTripsThroughQtFont)
+TEST(LabelLogFontTest, DescriptionRoundTripsThroughQtFont)
 {
     folioquest::LogFont logFont;
     logFont.lfHeight = -19;
@@ -39,7 +36,7 @@ TEST(LogFontTest, DescriptionRoundTripsThroughQtFont)
     logFont.lfItalic = 1;
     logFont.lfUnderline = 1;
     logFont.SetFaceName(QStringLiteral("MS San Serif"));
-    const QFont font = folioquest::FontFromLogFont(logFont, 96);
+    const QFont font = folioquest::FontFromLogFont(logFont);
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_TRUE(font.italic());

@@ -1,8 +1,9 @@
-#include "LogFont.h"
+#include "LabelLogFont.h"
+
+#include "listview/LogFont.h"
 
 #include <QFontMetrics>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace folioquest {
@@ -70,29 +71,15 @@ QString LogFont::FaceName() const
     return QString::fromUtf8(lfFaceName, static_cast<qsizetype>(strnlen(lfFaceName, kFaceNameSize)));
 }
 
-int MulDivRound(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    const long long nProduct = static_cast<long long>(a) * b;
-    const long long nHalf = std::llabs(static_cast<long long>(c)) / 2;
-    const bool bNegative = (nProduct < 0) != (c < 0);
-    const long long nResult = (std::llabs(nProduct) + nHalf) / std::llabs(static_cast<long long>(c));
-    return static_cast<int>(bNegative ? -nResult : nResult);
-}
-
 int LogHeightFromPoints(int nPoints, int nDpiY)
 {
-    return -MulDivRound(nPoints * 10, nDpiY, 720);
+    return -MulDiv(nPoints * 10, nDpiY, 720);
 }
 
 LogFont LogFontFromFont(const QFont& font, int nDpiY)
 {
     LogFont logFont;
-    if (font.pixelSize() > 0)
-        logFont.lfHeight = -font.pixelSize();
-    else
-        logFont.lfHeight = -static_cast<int>(std::lround(font.pointSizeF() * nDpiY / 72.0));
+    logFont.lfHeight = LogFontHeight(font, nDpiY);
     logFont.lfWeight = static_cast<int>(font.weight());
     logFont.lfItalic = font.italic() ? 1 : 0;
     logFont.lfUnderline = font.underline() ? 1 : 0;
@@ -106,32 +93,10 @@ LogFont LogFontFromFont(const QFont& font, int nDpiY)
     return logFont;
 }
 
-QFont FontFromLogFont(const LogFont& logFont, int nDpiY)
+QFont FontFromLogFont(const LogFont& logFont)
 {
-    QFont font;
-    const QString strFace = logFont.FaceName();
+    QFont font = FontFromLogFont(logFont.lfHeight, logFont.lfWeight, logFont.FaceName());
     font.setStyleHint(StyleHintFromFamily(logFont.lfPitchAndFamily));
-    if (!strFace.isEmpty())
-        font.setFamily(strFace);
-    else
-        font.setFamily(QFont(QString(), -1, -1).defaultFamily());
-
-    if (logFont.lfHeight < 0) {
-        font.setPixelSize(-logFont.lfHeight);
-    } else if (logFont.lfHeight > 0) {
-        // A cell height: find the em size whose ascent + descent comes closest to it.
-        font.setPixelSize(logFont.lfHeight);
-        const int nCell = QFontMetrics(font).height();
-        if (nCell > 0)
-            font.setPixelSize(std::max(1, MulDivRound(logFont.lfHeight, logFont.lfHeight, nCell)));
-    } else {
-        font.setPixelSize(std::max(1, MulDivRound(QFont().pointSize() > 0 ? QFont().pointSize() : 9, nDpiY, 72)));
-    }
-
-    if (logFont.lfWeight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000)));
-    else
-        font.setWeight(QFont::Normal);
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
@@ -142,7 +107,7 @@ QFont FontFromLogFont(const LogFont& logFont, int nDpiY)
     if (logFont.lfWidth > 0) {
         const int nAverage = QFontMetrics(font).averageCharWidth();
         if (nAverage > 0)
-            font.setStretch(std::clamp(MulDivRound(logFont.lfWidth, 100, nAverage), 1, 4000));
+            font.setStretch(std::clamp(MulDiv(logFont.lfWidth, 100, nAverage), 1, 4000));
     }
     return font;
 }

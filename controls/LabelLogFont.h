@@ -1,7 +1,6 @@
 #pragma once
-// A Windows-style font description (LOGFONT) and its one conversion to a Qt font.
-// Heights keep the Windows sign rule: negative is the character (em) height in pixels,
-// positive the cell height (ascent + descent), 0 the toolkit's default size.
+// The label's whole font description (a Windows LOGFONT) and its conversion to a Qt font, built on
+// the shared height and face rules of listview/LogFont.h.
 #include <QFont>
 #include <QString>
 
@@ -9,8 +8,8 @@ namespace folioquest {
 
 struct LogFont
 {
-    int lfHeight = 0;
-    int lfWidth = 0;
+    int lfHeight = 0; // negative: em height in pixels; positive: cell height; 0: default size
+    int lfWidth = 0; // average character width; 0 keeps the face's own proportions
     int lfEscapement = 0; // tenths of a degree, counter-clockwise
     int lfOrientation = 0;
     int lfWeight = 0; // 0 default, 400 normal, 700 bold
@@ -33,9 +32,6 @@ struct LogFont
     QString FaceName() const;
 };
 
-// Rounded a * b / c, as the Windows MulDiv (halves away from zero); 0 when c is 0.
-int MulDivRound(int a, int b, int c);
-
 // The character height of a point font on a device of the given vertical resolution:
 // -(points * 10 * dpi / 720), rounded.
 int LogHeightFromPoints(int nPoints, int nDpiY);
@@ -45,6 +41,6 @@ LogFont LogFontFromFont(const QFont& font, int nDpiY);
 
 // The Qt font for a description. Unknown faces fall back to the family the description asks for
 // (sans-serif unless it says otherwise). Escapement is not part of a QFont: painters rotate.
-QFont FontFromLogFont(const LogFont& logFont, int nDpiY);
+QFont FontFromLogFont(const LogFont& logFont);
 
 } // namespace folioquest
