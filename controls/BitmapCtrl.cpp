@@ -115,7 +115,7 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
             painter.drawText(QRect(QPoint(0, 0), m_memDC.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                 QStringLiteral("File not found."));
         }
-        update();
+        InvalidateClient();
         return;
     }
 
@@ -143,7 +143,7 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     LayoutScrollBars();
 
     DrawPicture();
-    update();
+    InvalidateClient();
 }
 
 void CBitmapCtrl::OnHScroll(int nSBCode, int nPos, QScrollBar* pScrollBar)
@@ -192,7 +192,7 @@ void CBitmapCtrl::Scroll(ScrollAxis& axis, int& nScroll, int nPictureSize, int n
         nScroll = nMax;
     SetScrollPos(axis, nScroll);
     DrawPicture();
-    update();
+    InvalidateClient();
 }
 
 void CBitmapCtrl::OnBarAction(Qt::Orientation orientation, int nAction)
@@ -288,6 +288,21 @@ void CBitmapCtrl::DrawPicture()
     const QRect rcSource = rcTarget.translated(m_nScrollX, m_nScrollY).intersected(m_hBitmap.rect());
     if (!rcSource.isEmpty())
         painter.drawImage(rcSource.topLeft() - QPoint(m_nScrollX, m_nScrollY), m_hBitmap, rcSource);
+}
+
+QRegion CBitmapCtrl::ClientRegion() const
+{
+    QRegion region(contentsRect());
+    for (const ScrollAxis* pAxis : { &m_horz, &m_vert })
+        if (pAxis->state.bVisible)
+            region -= pAxis->pBar->geometry();
+    return region;
+}
+
+void CBitmapCtrl::InvalidateClient()
+{
+    // The scroll bars repaint themselves when they change; the view repaints only what it shows.
+    update(ClientRegion());
 }
 
 bool CBitmapCtrl::IsOnLink(const QPoint& ptClient) const

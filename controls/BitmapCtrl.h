@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 class QPainter;
@@ -98,6 +99,10 @@ public:
     const QCursor& GetLinkCursor() const { return m_hLinkCursor; }
     const QCursor& GetNormalCursor() const { return m_hNormalCursor; }
 
+    // The part of the window the view paints itself, in widget coordinates: the area inside the
+    // sunken edge that the scroll bars leave free.
+    QRegion ClientRegion() const;
+
     // What a repaint shows: the frame and the visible part of the surface, in widget coordinates.
     void Draw(QPainter& painter);
 
@@ -126,6 +131,7 @@ private:
     void LayoutScrollBars();
     void FillSurface();
     void DrawPicture();
+    void InvalidateClient();
     QPoint ClientPoint(const QPoint& ptWidget) const;
     QRect ClientRect() const;
 

@@ -17,7 +17,10 @@ const QColor kYellow(255, 255, 0);
 
 std::string DataFile(const char* pszName)
 {
-    return qEnvironmentVariable("FOLIOQUEST_TEST_DATA").toStdString() + "/controls/" + pszName;
+    const QString strData = qEnvironmentVariable("FOLIOQUEST_TEST_DATA");
+    const std::string strFolder
+        = strData.isEmpty() ? std::string(FOLIOQUEST_CONTROLS_DATA) : strData.toStdString() + "/controls";
+    return strFolder + "/" + pszName;
 }
 
 // A picture control on a window of a known colour, shown on the offscreen screen.
