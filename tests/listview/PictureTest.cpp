@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned kQuadId = 200;    // 4 x 4: red, green / blue, transparent quadrants of 2 x 2
+constexpr unsigned kQuadId = 200; // 4 x 4: red, green / blue, transparent quadrants of 2 x 2
 constexpr unsigned kDamagedId = 201; // a PNG cut off in the middle
 constexpr unsigned kCompareId = 132; // 114 x 67, solid blue
 constexpr unsigned kMissingId = 999;
@@ -18,7 +18,9 @@ const QRgb kWhite = qRgb(255, 255, 255);
 
 std::string DataFile(const char* pszName)
 {
-    return std::string(qgetenv("FOLIOQUEST_TEST_DATA").constData()) + "/listview/" + pszName;
+    // The folder from the test environment, else the one this test was built from.
+    const QByteArray root = qgetenv("FOLIOQUEST_TEST_DATA");
+    return (root.isEmpty() ? std::string(FOLIOQUEST_SOURCE_TEST_DATA) : root.toStdString()) + "/listview/" + pszName;
 }
 
 // Paints the holder into a white 400 x 200 canvas.
@@ -101,7 +103,8 @@ TEST(PictureTest, FailedLoadsLeaveNoPictureAndDrawNothing)
 {
     const std::string strMissingFile = DataFile("no-such-file.png");
     const std::string strDamagedFile = DataFile("damaged.png");
-    struct Case {
+    struct Case
+    {
         const char* pszName;
         std::function<bool(CPicture&)> load;
     };
@@ -149,7 +152,8 @@ TEST(PictureTest, LoadsPngAndJpegFilesByContent)
     const std::string strJpeg = (dir / "cover.png").string();
     ASSERT_TRUE(cover.save(QString::fromStdString(strJpeg), "JPEG"));
     const std::string strPng = (dir / "bookicon.jpg").string();
-    ASSERT_TRUE(QImage(QString::fromStdString(DataFile("quad.png"))).save(QString::fromStdString(strPng), "PNG"));
+    ASSERT_TRUE(
+        QImage(QString::fromStdString(DataFile("quad.png"))).save(QString::fromStdString(strPng), "PNG"));
 
     CPicture picture;
     ASSERT_TRUE(picture.LoadFromFile(strJpeg.c_str()));
@@ -194,7 +198,8 @@ TEST(PictureTest, CaptionIsDrawnOverThePictureAndSurvivesLoadsUntilCleared)
     EXPECT_EQ(picture.GetCaption(), "Caption");
     picture.Free();
     EXPECT_EQ(picture.GetCaption(), "Caption");
-    EXPECT_GT(CountNonWhite(Paint(picture, QRect()), QRect(150, 30, 150, 25)), 20) << "drawn without a picture";
+    EXPECT_GT(CountNonWhite(Paint(picture, QRect()), QRect(150, 30, 150, 25)), 20)
+        << "drawn without a picture";
 
     ASSERT_TRUE(picture.LoadFromResource(kCompareId, "PNG"));
     const QImage over = Paint(picture, QRect(0, 0, 400, 200));

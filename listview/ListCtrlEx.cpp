@@ -1,0 +1,350 @@
+#include "ListCtrlEx.h"
+
+#include "ListModel.h"
+#include "LogFont.h"
+#include "NarrowText.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// The text and the picture of a cell start this far right of the cell's left edge.
+constexpr int kCellInset = 15;
+// Spacing added to the font height for each text line of a row.
+constexpr int kLineSpacing = 4;
+// The cell text of the row a search without results shows; no content is painted after it.
+constexpr std::string_view kNoResultsText = "No results were found.";
+// The list's own window font until it is sent another: the 9-point message font.
+constexpr int kDefaultFontPoints = 9;
+// Rows taller than this are cut to it: a row-lines count of any size must not overflow the height.
+constexpr long long kMaxRowHeight = 0x7FFF;
+
+} // namespace
+
+CListCtrlEx::CListCtrlEx(QWidget* pParent)
+    : QTreeView(pParent)
+    , m_header(*new CHeaderCtrlEx(this))
+    , m_fontText(folioquest::FontFromLogFont(18, folioquest::FwNormal, QStringLiteral("MS San Serif")))
+    , m_pModel(new CListModel(this))
+{
+    setHeader(&m_header);
+    m_header.setStretchLastSection(false);
+    m_header.setSectionsMovable(false);
+    m_header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setModel(m_pModel);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+
+    ResetWindowFont();
+    setVisible(false);
+}
+
+CListCtrlEx::~CListCtrlEx()
+{
+    ClearPictures();
+}
+
+bool CListCtrlEx::Create(QWidget* pParent, const QRect& rect, int nId)
+{
+    if (m_bCreated)
+        return false;
+    if (parentWidget() != pParent)
+        setParent(pParent);
+    m_nId = nId;
+    m_bCreated = true;
+    ++m_nWindowGeneration;
+    setGeometry(rect);
+    MeasureItem();
+    show();
+    return true;
+}
+
+void CListCtrlEx::DestroyWindow()
+{
+    if (!m_bCreated)
+        return;
+    m_bCreated = false;
+    hide();
+    m_pModel->Clear();
+    m_header.Unbind();
+    ResetWindowFont();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateGeometries();
+}
+
+void CListCtrlEx::MoveWindow(const QRect& rect)
+{
+    setGeometry(rect);
+    MeasureItem();
+}
+
+int CListCtrlEx::InsertColumn(int nCol, std::string_view strHeading, int nWidth)
+{
+    const int nIndex = m_pModel->InsertColumn(nCol, strHeading);
+    if (nIndex >= 0)
+        m_header.resizeSection(nIndex, std::max(0, nWidth));
+    return nIndex;
+}
+
+int CListCtrlEx::GetColumnCount() const
+{
+    return m_pModel->columnCount();
+}
+
+int CListCtrlEx::InsertItem(int nItem, std::string_view strText)
+{
+    return m_pModel->InsertRow(nItem, strText);
+}
+
+int CListCtrlEx::InsertItems(int nItem, const std::vector<std::string>& arrTexts)
+{
+    return m_pModel->InsertRows(nItem, arrTexts);
+}
+
+bool CListCtrlEx::SetItemText(int nItem, int nSubItem, std::string_view strText)
+{
+    return m_pModel->SetText(nItem, nSubItem, strText);
+}
+
+std::string CListCtrlEx::GetItemText(int nItem, int nSubItem) const
+{
+    return std::string(m_pModel->Text(nItem, nSubItem));
+}
+
+bool CListCtrlEx::DeleteItem(int nItem)
+{
+    return m_pModel->RemoveRow(nItem);
+}
+
+int CListCtrlEx::GetItemCount() const
+{
+    return m_pModel->rowCount();
+}
+
+QPoint CListCtrlEx::ClientFromViewport(const QPoint& point) const
+{
+    return point + viewport()->geometry().topLeft() - contentsRect().topLeft();
+}
+
+QPoint CListCtrlEx::ViewportFromClient(const QPoint& point) const
+{
+    return point - viewport()->geometry().topLeft() + contentsRect().topLeft();
+}
+
+int CListCtrlEx::HitTest(const QPoint& point) const
+{
+    const QPoint ptView = ViewportFromClient(point);
+    if (ptView.y() < 0)
+        return -1;
+    // Any x across the row hits it: ask at the left edge of the first column that has a width.
+    for (int nCol = 0; nCol < m_pModel->columnCount(); ++nCol) {
+        if (m_header.sectionSize(nCol) > 0) {
+            const QModelIndex index = indexAt(QPoint(m_header.sectionViewportPosition(nCol), ptView.y()));
+            return index.isValid() ? index.row() : -1;
+        }
+    }
+    return -1;
+}
+
+bool CListCtrlEx::GetSubItemRect(int nItem, int nSubItem, QRect& rect) const
+{
+    if (nItem < 0 || nItem >= m_pModel->rowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount())
+        return false;
+    const QRect rcRow = visualRect(m_pModel->index(nItem, 0));
+    if (rcRow.isNull())
+        return false;
+    const QRect rcCell(m_header.sectionViewportPosition(nSubItem), rcRow.top(),
+        m_header.sectionSize(nSubItem), rcRow.height());
+    rect = rcCell.translated(ClientFromViewport(QPoint(0, 0)));
+    return true;
+}
+
+QHeaderView* CListCtrlEx::GetHeaderCtrl() const
+{
+    return &m_header;
+}
+
+void CListCtrlEx::SetFont(const QFont* pFont, bool bRedraw)
+{
+    m_bNoFont = pFont == nullptr;
+    if (pFont)
+        setFont(*pFont);
+    // The font message always measures the rows again, even when the font is the one the list had.
+    MeasureItem();
+    updateGeometries();
+    if (bRedraw) {
+        viewport()->update();
+        m_header.viewport()->update();
+    }
+}
+
+void CListCtrlEx::ResetWindowFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(kDefaultFontPoints);
+    m_bNoFont = false;
+    setFont(font);
+}
+
+void CListCtrlEx::SetPictures(const unsigned* pIds, int nCount)
+{
+    ClearPictures();
+    for (int i = 0; pIds != nullptr && i < nCount; ++i) {
+        auto pPicture = std::make_unique<CPicture>();
+        pPicture->LoadFromResource(pIds[i], "PNG");
+        m_arrPictures.push_back(std::move(pPicture));
+    }
+    viewport()->update();
+}
+
+void CListCtrlEx::SetPictures(std::initializer_list<unsigned> ids)
+{
+    SetPictures(ids.begin(), int(ids.size()));
+}
+
+void CListCtrlEx::ClearPictures()
+{
+    m_arrPictures.clear();
+    m_arrPictures.shrink_to_fit();
+    viewport()->update();
+}
+
+void CListCtrlEx::AttachHeader(QHeaderView* pHeader)
+{
+    if (pHeader != &m_header)
+        return;
+    m_header.Bind();
+    updateGeometries();
+}
+
+int CListCtrlEx::MeasureItem()
+{
+    const int nLogHeight = m_bNoFont ? 0 : folioquest::LogFontHeight(font(), logicalDpiY());
+    if (m_nRowLines < 1)
+        m_nRowLines = 1;
+    const long long nLineHeight
+        = nLogHeight < 0 ? kLineSpacing - (long long)nLogHeight : nLogHeight + kLineSpacing;
+    long long nHeight = nLineHeight * m_nRowLines;
+    for (const std::unique_ptr<CPicture>& pPicture : m_arrPictures)
+        nHeight = std::max<long long>(nHeight, pPicture->GetHeight());
+    const int nRowHeight = int(std::min(nHeight, kMaxRowHeight));
+    if (nRowHeight != m_pModel->RowHeight()) {
+        m_pModel->SetRowHeight(nRowHeight);
+        doItemsLayout();
+    }
+    return nRowHeight;
+}
+
+int CListCtrlEx::GetRowHeight() const
+{
+    return m_pModel->RowHeight();
+}
+
+void CListCtrlEx::drawRow(
+    QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (m_pModel->columnCount() == 0)
+        return;
+    const QRect rcItem(
+        m_header.sectionViewportPosition(0), option.rect.top(), m_header.length(), option.rect.height());
+    const bool bSelected
+        = selectionModel() != nullptr && selectionModel()->isSelected(m_pModel->index(index.row(), 0));
+    DrawItem(*pPainter, index.row(), bSelected, rcItem);
+}
+
+void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect& rcItem) const
+{
+    const int nColumns = m_pModel->columnCount();
+    if (nColumns == 0)
+        return;
+    const QPalette& pal = palette();
+    QColor crBack;
+    QColor crText;
+    if (bSelected && m_bHighlightSelection) {
+        crBack = pal.color(QPalette::Active, QPalette::Highlight);
+        crText = pal.color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+        crBack = pal.color(QPalette::Active, nItem % 2 == 0 ? QPalette::Base : QPalette::Midlight);
+        crText = pal.color(QPalette::Active, QPalette::Text);
+    }
+    const QFont oldFont = dc.font();
+    const QPen oldPen = dc.pen();
+    dc.setFont(m_fontText);
+    dc.setPen(crText);
+
+    bool bContent = true;
+    std::size_t nNextPicture = 0;
+    int nLeft = rcItem.left();
+    for (int nCol = 0; nCol < nColumns; ++nCol) {
+        if (nCol > 0)
+            nLeft += m_header.sectionSize(nCol - 1);
+        // Each cell reaches to the row's end; a later cell paints over whatever an earlier one left there.
+        const QRect rcCell(QPoint(nLeft, rcItem.top()), rcItem.bottomRight());
+        dc.fillRect(rcCell, crBack);
+        if (!bContent)
+            continue;
+        const std::string_view text
+            = folioquest::FirstBytes(m_pModel->Text(nItem, nCol), CListModel::kMaxTextBytes);
+        const QRect rcContent = rcCell.adjusted(kCellInset, 0, 0, 0);
+        if (!text.empty()) {
+            dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                folioquest::DisplayText(text));
+            if (text == kNoResultsText)
+                bContent = false;
+        } else if (nNextPicture < m_arrPictures.size()) {
+            const CPicture& picture = *m_arrPictures[nNextPicture++];
+            picture.Draw(
+                dc, QRect(rcContent.left(), rcItem.top(), int(picture.GetWidth()), int(picture.GetHeight())));
+        }
+    }
+    dc.setPen(oldPen);
+    dc.setFont(oldFont);
+}
+
+void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton && m_pNotifyWnd != nullptr) {
+        const unsigned nGeneration = m_nWindowGeneration;
+        const unsigned nFlags = folioquest::MouseKeyFlags(*pEvent) | folioquest::ListForwardedFlag;
+        m_pNotifyWnd->OnLButtonDown(nFlags, ClientFromViewport(pEvent->position().toPoint()));
+        // The notify window may have destroyed this window (opening a book changes the view): then the
+        // click is over.
+        if (!m_bCreated || nGeneration != m_nWindowGeneration) {
+            pEvent->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(pEvent);
+}
+
+void CListCtrlEx::changeEvent(QEvent* pEvent)
+{
+    QTreeView::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange) {
+        MeasureItem();
+        updateGeometries();
+    }
+}
+
+void CListCtrlEx::resizeEvent(QResizeEvent* pEvent)
+{
+    QTreeView::resizeEvent(pEvent);
+    MeasureItem();
+}

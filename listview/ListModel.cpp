@@ -1,0 +1,147 @@
+#include "ListModel.h"
+
+#include "NarrowText.h"
+
+#include <QSize>
+#include <algorithm>
+
+namespace {
+
+// Cell texts are C strings: whatever follows a NUL is not part of them.
+std::string CellText(std::string_view text)
+{
+    return std::string(text.substr(0, text.find('\0')));
+}
+
+} // namespace
+
+CListModel::CListModel(QObject* pParent)
+    : QAbstractTableModel(pParent)
+{
+}
+
+int CListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_arrRows.size());
+}
+
+int CListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_arrHeadings.size());
+}
+
+QVariant CListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return folioquest::DisplayText(
+            folioquest::FirstBytes(Text(index.row(), index.column()), kMaxTextBytes));
+    case Qt::SizeHintRole:
+        return QSize(0, m_nRowHeight);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant CListModel::headerData(int nSection, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || nSection < 0
+        || nSection >= int(m_arrHeadings.size()))
+        return QVariant();
+    return folioquest::DisplayText(
+        folioquest::FirstBytes(m_arrHeadings[std::size_t(nSection)], kMaxTextBytes));
+}
+
+Qt::ItemFlags CListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+int CListModel::InsertColumn(int nCol, std::string_view strHeading)
+{
+    if (nCol < 0)
+        return -1;
+    nCol = std::min(nCol, int(m_arrHeadings.size()));
+    beginInsertColumns(QModelIndex(), nCol, nCol);
+    m_arrHeadings.insert(m_arrHeadings.begin() + nCol, CellText(strHeading));
+    for (std::vector<std::string>& arrCells : m_arrRows)
+        if (int(arrCells.size()) > nCol)
+            arrCells.insert(arrCells.begin() + nCol, std::string());
+    endInsertColumns();
+    return nCol;
+}
+
+int CListModel::InsertRow(int nRow, std::string_view strText)
+{
+    if (nRow < 0)
+        return -1;
+    nRow = std::min(nRow, int(m_arrRows.size()));
+    beginInsertRows(QModelIndex(), nRow, nRow);
+    m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string> { CellText(strText) });
+    endInsertRows();
+    return nRow;
+}
+
+int CListModel::InsertRows(int nRow, const std::vector<std::string>& arrTexts)
+{
+    if (nRow < 0)
+        return -1;
+    nRow = std::min(nRow, int(m_arrRows.size()));
+    if (arrTexts.empty())
+        return nRow;
+    std::vector<std::vector<std::string>> arrNew;
+    arrNew.reserve(arrTexts.size());
+    for (const std::string& strText : arrTexts)
+        arrNew.push_back(std::vector<std::string> { CellText(strText) });
+    beginInsertRows(QModelIndex(), nRow, nRow + int(arrTexts.size()) - 1);
+    m_arrRows.insert(m_arrRows.begin() + nRow, std::make_move_iterator(arrNew.begin()),
+        std::make_move_iterator(arrNew.end()));
+    endInsertRows();
+    return nRow;
+}
+
+bool CListModel::SetText(int nRow, int nCol, std::string_view strText)
+{
+    if (nRow < 0 || nRow >= int(m_arrRows.size()) || nCol < 0 || nCol >= int(m_arrHeadings.size()))
+        return false;
+    std::vector<std::string>& arrCells = m_arrRows[std::size_t(nRow)];
+    if (int(arrCells.size()) <= nCol)
+        arrCells.resize(std::size_t(nCol) + 1);
+    arrCells[std::size_t(nCol)] = CellText(strText);
+    const QModelIndex cell = index(nRow, nCol);
+    emit dataChanged(cell, cell, { Qt::DisplayRole });
+    return true;
+}
+
+std::string_view CListModel::Text(int nRow, int nCol) const
+{
+    if (nRow < 0 || nRow >= int(m_arrRows.size()) || nCol < 0)
+        return {};
+    const std::vector<std::string>& arrCells = m_arrRows[std::size_t(nRow)];
+    return nCol < int(arrCells.size()) ? std::string_view(arrCells[std::size_t(nCol)]) : std::string_view();
+}
+
+bool CListModel::RemoveRow(int nRow)
+{
+    if (nRow < 0 || nRow >= int(m_arrRows.size()))
+        return false;
+    beginRemoveRows(QModelIndex(), nRow, nRow);
+    m_arrRows.erase(m_arrRows.begin() + nRow);
+    endRemoveRows();
+    return true;
+}
+
+void CListModel::Clear()
+{
+    beginResetModel();
+    m_arrRows.clear();
+    m_arrHeadings.clear();
+    endResetModel();
+}
+
+void CListModel::SetRowHeight(int nHeight)
+{
+    m_nRowHeight = nHeight;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rows and columns behind a CListCtrlEx: column headings and cells of narrow text, nothing else.
+// It also answers the one row height the list measured, so that the view lays out fixed-height rows.
+class CListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // Cells are drawn from at most this many bytes of their text.
+    static constexpr std::size_t kMaxTextBytes = 255;
+
+    explicit CListModel(QObject* pParent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int nSection, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Inserts a column before nCol (appends past the end); the index it got, -1 for a negative one.
+    int InsertColumn(int nCol, std::string_view strHeading);
+    // Inserts a row before nRow (appends past the end) with strText in column 0; its index or -1.
+    int InsertRow(int nRow, std::string_view strText);
+    // Inserts one row per text before nRow in one step; the index of the first or -1.
+    int InsertRows(int nRow, const std::vector<std::string>& arrTexts);
+    bool SetText(int nRow, int nCol, std::string_view strText);
+    // The cell's text; "" for a cell that was never set or does not exist.
+    std::string_view Text(int nRow, int nCol) const;
+    bool RemoveRow(int nRow);
+    // Drops every row and column.
+    void Clear();
+
+    int RowHeight() const { return m_nRowHeight; }
+    void SetRowHeight(int nHeight);
+
+private:
+    std::vector<std::string> m_arrHeadings;
+    // Each row keeps the cells up to the last one set; the others are empty.
+    std::vector<std::vector<std::string>> m_arrRows;
+    int m_nRowHeight = 0;
+};

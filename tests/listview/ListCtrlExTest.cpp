@@ -1,0 +1,612 @@
+// CListCtrlEx and CHeaderCtrlEx on the offscreen platform: the three views' configurations, the row-height
+// rule, cell painting by pixels, the offers header, the platform operations and click forwarding.
+#include "listview/ListCtrlEx.h"
+
+#include "listview/LogFont.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned kBuyNow = 131; // 38 x 35, green (0, 160, 0)
+constexpr unsigned kComparePrices = 132; // 114 x 67, blue (0, 0, 200)
+constexpr unsigned kRemove = 133; // 57 x 67, red (200, 0, 0)
+constexpr unsigned kDamaged = 201; // a PNG that does not decode
+constexpr unsigned kMissing = 999;
+
+const QRgb kGreen = qRgb(0, 160, 0);
+const QRgb kBlue = qRgb(0, 0, 200);
+const QRgb kRed = qRgb(200, 0, 0);
+
+const char* const kBookRow = "Calculus\nBy: Stewart\nPublish Date: 2015\nISBN: 9781285740621\n";
+
+QRect FromLTRB(int nLeft, int nTop, int nRight, int nBottom)
+{
+    return QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1));
+}
+
+// The main window's dialog font, "MS Shell Dlg" 8 pt: LOGFONT height -11 at 96 DPI.
+QFont DialogFont()
+{
+    QFont font = folioquest::SansSerifFont(QStringLiteral("MS Shell Dlg"));
+    font.setPointSize(8);
+    return font;
+}
+
+enum class View { SearchResults, Offers, SavedList };
+
+struct ViewConfig
+{
+    const char* pszName;
+    View view;
+    QRect rect;
+    int nRowLines;
+    bool bHighlight;
+    std::vector<unsigned> arrPictures;
+    std::vector<std::pair<const char*, int>> arrColumns;
+    int nRowHeight; // what the rows measure after the set-up
+};
+
+// The normal layout's three list views, set up in the main window's order.
+const ViewConfig kViews[] = {
+    { "SearchResults", View::SearchResults, FromLTRB(19, 105, 930, 500), 6, false, { kComparePrices },
+        { { "", 700 }, { "", 200 } }, 96 },
+    { "Offers", View::Offers, FromLTRB(30, 270, 930, 600), 1, true, { kBuyNow },
+        { { "Bookstore", 500 }, { "Buy Price", 240 }, { "", 200 } }, 35 },
+    { "SavedList", View::SavedList, FromLTRB(40, 70, 910, 580), 5, true, { kComparePrices, kRemove },
+        { { "", 500 }, { "", 240 }, { "", 2400 } }, 80 },
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ViewConfig& config, std::ostream* pOut)
+{
+    *pOut << config.pszName;
+}
+
+void BuildView(CListCtrlEx& list, QWidget& parent, const ViewConfig& config, CListNotify* pNotify)
+{
+    list.m_nRowLines = config.nRowLines;
+    ASSERT_TRUE(list.Create(&parent, config.rect, 1003));
+    list.SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
+    list.m_bHighlightSelection = config.bHighlight;
+    for (std::size_t i = 0; i < config.arrColumns.size(); ++i)
+        list.InsertColumn(int(i), config.arrColumns[i].first, config.arrColumns[i].second);
+    if (config.view != View::SavedList)
+        list.MoveWindow(list.geometry().adjusted(-1, -1, 1, 1));
+    if (config.view == View::Offers) {
+        list.AttachHeader(list.GetHeaderCtrl());
+        const QFont font = DialogFont();
+        list.SetFont(&font, true);
+    }
+    list.m_pNotifyWnd = pNotify;
+}
+
+class RecordingNotify : public CListNotify
+{
+public:
+    struct Call
+    {
+        unsigned nFlags;
+        QPoint point;
+        int nSelectedRows;
+    };
+    explicit RecordingNotify(CListCtrlEx& list)
+        : m_list(list)
+    {
+    }
+    void OnLButtonDown(unsigned nFlags, const QPoint& point) override
+    {
+        const int nSelected
+            = m_list.selectionModel() ? int(m_list.selectionModel()->selectedRows().size()) : 0;
+        m_arrCalls.push_back({ nFlags, point, nSelected });
+        if (m_onClick)
+            m_onClick();
+    }
+    CListCtrlEx& m_list;
+    std::vector<Call> m_arrCalls;
+    std::function<void()> m_onClick;
+};
+
+class ListCtrlExTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_window.resize(953, 601);
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    // The list painted as the screen shows it, in client coordinates (inside the 1-pixel border).
+    QImage Grab()
+    {
+        const QImage image = m_list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int nFrame = m_list.frameWidth();
+        return image.copy(nFrame, nFrame, image.width() - 2 * nFrame, image.height() - 2 * nFrame);
+    }
+
+    QColor Role(QPalette::ColorRole role) const { return m_list.palette().color(QPalette::Active, role); }
+
+    QRect Cell(int nItem, int nSubItem)
+    {
+        QRect rc;
+        EXPECT_TRUE(m_list.GetSubItemRect(nItem, nSubItem, rc));
+        return rc;
+    }
+
+    QWidget m_window;
+    CListCtrlEx m_list;
+};
+
+int Count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
+{
+    int nCount = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            nCount += test(image.pixel(x, y)) ? 1 : 0;
+    return nCount;
+}
+
+int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    return Count(image, area, [colour](QRgb pixel) { return pixel == colour; });
+}
+
+TEST_F(ListCtrlExTest, TestsRunAt96Dpi)
+{
+    EXPECT_EQ(m_list.logicalDpiY(), 96);
+    EXPECT_EQ(m_window.devicePixelRatio(), 1.0);
+    EXPECT_EQ(folioquest::LogFontHeight(m_list.font(), 96), -12) << "the list's own font is 9 pt";
+    EXPECT_EQ(folioquest::LogFontHeight(DialogFont(), 96), -11);
+}
+
+class ListViewConfigTest : public ListCtrlExTest, public ::testing::WithParamInterface<ViewConfig>
+{
+};
+
+TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
+{
+    const ViewConfig& config = GetParam();
+    BuildView(m_list, m_window, config, nullptr);
+    EXPECT_TRUE(m_list.IsWindow());
+    EXPECT_TRUE(m_list.isVisible());
+    EXPECT_EQ(m_list.GetDlgCtrlID(), 1003);
+    EXPECT_EQ(m_list.GetRowHeight(), config.nRowHeight);
+    ASSERT_EQ(m_list.GetColumnCount(), int(config.arrColumns.size()));
+    for (int i = 0; i < 3; ++i)
+        m_list.InsertItem(i, kBookRow);
+
+    const int nHeaderHeight = m_list.GetHeaderCtrl()->height();
+    if (config.view == View::Offers) {
+        EXPECT_EQ(nHeaderHeight, 28);
+    }
+    int nLeft = 0;
+    for (std::size_t c = 0; c < config.arrColumns.size(); ++c) {
+        const QRect rc = Cell(1, int(c));
+        EXPECT_EQ(rc,
+            QRect(nLeft, nHeaderHeight + config.nRowHeight, config.arrColumns[c].second, config.nRowHeight))
+            << "column " << c;
+        nLeft += config.arrColumns[c].second;
+    }
+
+    // Text in column 0; the view's pictures, in order, in the next empty cells, 15 pixels in, on the row top.
+    const QImage image = Grab();
+    const QRect rcPicture(Cell(0, 1).left() + 15, Cell(0, 1).top(), 10, 10);
+    const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
+    if (config.view == View::Offers) {
+        m_list.SetItemText(0, 1, "$12.50");
+        const QImage offers = Grab();
+        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kGreen);
+        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 14, Cell(0, 2).top()), Role(QPalette::Base).rgb());
+    } else {
+        EXPECT_EQ(CountColour(image, rcPicture, firstPicture), 100);
+        EXPECT_NE(image.pixel(rcPicture.left() - 1, rcPicture.top()), firstPicture);
+    }
+    if (config.view == View::SavedList) {
+        EXPECT_EQ(image.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kRed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ListViewConfigTest, ::testing::ValuesIn(kViews),
+    [](const ::testing::TestParamInfo<ViewConfig>& info) { return std::string(info.param.pszName); });
+
+struct RowHeightCase
+{
+    const char* pszName;
+    int nRowLines;
+    int nFontPixels; // 0: the list's own font; -1: no font
+    std::vector<unsigned> arrPictures;
+    int nExpected;
+    int nLinesAfter;
+};
+
+TEST_F(ListCtrlExTest, RowHeightFollowsFontLinesAndTallestPicture)
+{
+    const RowHeightCase cases[] = {
+        { "own font, 6 lines", 6, 0, {}, 96, 6 },
+        { "own font, 5 lines", 5, 0, { kComparePrices, kRemove }, 80, 5 },
+        { "font -11, 1 line", 1, 11, {}, 15, 1 },
+        { "font -11, 1 line, Buy Now", 1, 11, { kBuyNow }, 35, 1 },
+        { "0 lines count as 1", 0, 0, {}, 16, 1 },
+        { "negative lines count as 1", -4, 0, {}, 16, 1 },
+        { "a picture taller than the text", 1, 0, { kBuyNow, kComparePrices }, 67, 1 },
+        { "damaged and missing pictures measure 0", 1, 0, { kDamaged, kMissing }, 16, 1 },
+        { "no font", 3, -1, {}, 12, 3 },
+        { "no font, a picture", 1, -1, { kBuyNow }, 35, 1 },
+        { "absurd line count is capped", 1 << 30, 0, {}, 0x7FFF, 1 << 30 },
+    };
+    for (const RowHeightCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_list.m_nRowLines = c.nRowLines;
+        ASSERT_TRUE(m_list.Create(&m_window, QRect(10, 10, 600, 400), 1003));
+        m_list.SetPictures(c.arrPictures.data(), int(c.arrPictures.size()));
+        m_list.InsertColumn(0, "", 300);
+        if (c.nFontPixels > 0) {
+            QFont font;
+            font.setPixelSize(c.nFontPixels);
+            m_list.SetFont(&font);
+        } else if (c.nFontPixels < 0) {
+            m_list.SetFont(nullptr);
+        } else {
+            m_list.MeasureItem();
+        }
+        EXPECT_EQ(m_list.GetRowHeight(), c.nExpected);
+        EXPECT_EQ(m_list.m_nRowLines, c.nLinesAfter);
+        m_list.InsertItem(0, "first");
+        m_list.InsertItem(1, "second");
+        EXPECT_EQ(Cell(1, 0).height(), std::min(c.nExpected, 0x7FFF));
+        m_list.DestroyWindow();
+        m_list.ClearPictures();
+    }
+}
+
+TEST_F(ListCtrlExTest, RowsAreMeasuredAgainOnSizeAndFontChangeOnly)
+{
+    m_list.m_nRowLines = 1;
+    ASSERT_TRUE(m_list.Create(&m_window, QRect(10, 10, 600, 400), 1003));
+    m_list.InsertColumn(0, "", 300);
+    m_list.InsertItem(0, "row");
+    EXPECT_EQ(m_list.GetRowHeight(), 16);
+
+    m_list.SetPictures({ kComparePrices });
+    EXPECT_EQ(m_list.GetRowHeight(), 16) << "a new picture set counts from the next measure";
+    m_list.MoveWindow(m_list.geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(m_list.GetRowHeight(), 67);
+    EXPECT_EQ(Cell(0, 0).height(), 67);
+
+    m_list.SetPictures({ kBuyNow });
+    m_list.resize(500, 300);
+    EXPECT_EQ(m_list.GetRowHeight(), 35);
+
+    m_list.ClearPictures();
+    QFont font;
+    font.setPixelSize(20);
+    m_list.SetFont(&font);
+    EXPECT_EQ(m_list.GetRowHeight(), 24);
+    EXPECT_EQ(Cell(0, 0).height(), 24);
+
+    // A new window starts again from the list's own font.
+    m_list.DestroyWindow();
+    ASSERT_TRUE(m_list.Create(&m_window, QRect(10, 10, 600, 400), 1003));
+    EXPECT_EQ(m_list.GetRowHeight(), 16);
+}
+
+TEST_F(ListCtrlExTest, SavedListRowFillsEmptyCellsWithPicturesInOrder)
+{
+    BuildView(m_list, m_window, kViews[2], nullptr);
+    m_list.InsertItem(0, kBookRow);
+    m_list.InsertItem(1, kBookRow);
+    m_list.SetItemText(1, 1, "text in column 1");
+    const QImage image = Grab();
+
+    // Row 0: Compare Prices in column 1, Remove in column 2, each whole at its natural size.
+    const QRect rcCompare(Cell(0, 1).left() + 15, Cell(0, 1).top(), 114, 67);
+    const QRect rcRemove(Cell(0, 2).left() + 15, Cell(0, 2).top(), 57, 67);
+    EXPECT_EQ(CountColour(image, rcCompare, kBlue), 114 * 67);
+    EXPECT_EQ(CountColour(image, rcRemove, kRed), 57 * 67);
+    EXPECT_EQ(CountColour(image, Cell(0, 1), kBlue), 114 * 67) << "not stretched to the cell";
+
+    // Row 1: the text takes column 1, so Compare Prices moves to column 2 and Remove is not shown.
+    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 0);
+    const QRect rcMoved = QRect(Cell(1, 2).left() + 15, Cell(1, 2).top(), 114, 67) & image.rect();
+    EXPECT_EQ(CountColour(image, rcMoved, kBlue), rcMoved.width() * rcMoved.height());
+    EXPECT_GT(rcMoved.width(), 100);
+    EXPECT_EQ(CountColour(image, Cell(1, 2), kRed), 0);
+    EXPECT_GT(Count(image, Cell(1, 1), [](QRgb p) { return qGray(p) < 100; }), 20) << "the text is drawn";
+}
+
+TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsText)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    m_list.InsertItem(0, "No results were found.");
+    m_list.InsertItem(1, "No results were found!");
+    const QImage image = Grab();
+    EXPECT_GT(Count(image, Cell(0, 0), [](QRgb p) { return qGray(p) < 100; }), 20);
+    EXPECT_EQ(
+        CountColour(image, Cell(0, 1), Role(QPalette::Base).rgb()), Cell(0, 1).width() * Cell(0, 1).height())
+        << "column 1 stays blank, with its background";
+    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 114 * 67) << "any other text is an ordinary row";
+}
+
+TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
+{
+    for (const bool bHighlight : { false, true }) {
+        SCOPED_TRACE(bHighlight ? "highlight" : "no highlight");
+        BuildView(m_list, m_window, kViews[0], nullptr);
+        m_list.m_bHighlightSelection = bHighlight;
+        for (int i = 0; i < 3; ++i)
+            m_list.InsertItem(i, "");
+        m_list.selectionModel()->select(
+            m_list.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_NE(Role(QPalette::Base), Role(QPalette::Midlight));
+        const QImage image = Grab();
+        // A point right of the pictures in column 0, a point in column 1 left of the picture.
+        for (int nItem = 0; nItem < 3; ++nItem) {
+            QRgb expected = (nItem % 2 == 0 ? Role(QPalette::Base) : Role(QPalette::Midlight)).rgb();
+            if (nItem == 1 && bHighlight)
+                expected = Role(QPalette::Highlight).rgb();
+            EXPECT_EQ(image.pixel(Cell(nItem, 0).left() + 3, Cell(nItem, 0).center().y()), expected) << nItem;
+            EXPECT_EQ(image.pixel(Cell(nItem, 1).left() + 5, Cell(nItem, 1).top() + 3), expected) << nItem;
+        }
+        m_list.DestroyWindow();
+    }
+}
+
+// The list's text as painted into a white 300 x 120 image, through DrawItem.
+QImage PaintText(CListCtrlEx& list, const std::string& strText, int nWidth = 300)
+{
+    list.SetItemText(0, 0, strText);
+    QImage image(nWidth, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    list.DrawItem(dc, 0, false, QRect(0, 0, nWidth, 100));
+    return image;
+}
+
+int CountDiff(const QImage& a, const QImage& b, QRect* pBounds = nullptr)
+{
+    int nCount = 0;
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++nCount;
+                bounds |= QRect(x, y, 1, 1);
+            }
+    if (pBounds)
+        *pBounds = bounds;
+    return nCount;
+}
+
+TEST_F(ListCtrlExTest, CellTextRules)
+{
+    m_list.m_nRowLines = 6;
+    ASSERT_TRUE(m_list.Create(&m_window, QRect(0, 0, 400, 300), 1003));
+    m_list.InsertColumn(0, "", 300);
+    m_list.InsertItem(0, "");
+    auto ink = [](const QImage& image, const QRect& area) {
+        return Count(image, area, [](QRgb p) { return qGray(p) < 160; });
+    };
+
+    // Left-aligned 15 pixels in, from the row top, one line per line feed, no wrapping.
+    const QImage lines = PaintText(m_list, "First\nSecond\nThird");
+    EXPECT_EQ(ink(lines, QRect(0, 0, 15, 120)), 0);
+    EXPECT_GT(ink(lines, QRect(15, 0, 30, 6)), 0);
+    QRect bounds;
+    CountDiff(lines, PaintText(m_list, ""), &bounds);
+    EXPECT_GT(bounds.height(), 40) << "three lines";
+    EXPECT_LT(bounds.height(), 60);
+    const QImage longLine = PaintText(m_list, std::string(80, 'x') + " " + std::string(80, 'y'));
+    CountDiff(longLine, PaintText(m_list, ""), &bounds);
+    EXPECT_LT(bounds.height(), 20) << "a long line does not wrap";
+    EXPECT_EQ(bounds.right(), 299) << "and is cut at the cell's edge";
+
+    // An ampersand is not drawn and underlines the next character; two draw one.
+    QRect underline;
+    EXPECT_GT(CountDiff(PaintText(m_list, "Tom&Jerry"), PaintText(m_list, "TomJerry"), &underline), 0);
+    EXPECT_LE(underline.height(), 2) << "only an underline differs";
+    EXPECT_GT(underline.top(), 8);
+    QRect amp;
+    CountDiff(PaintText(m_list, "Tom&&Jerry"), PaintText(m_list, "TomJerry"), &amp);
+    EXPECT_GT(amp.height(), 6) << "a real ampersand is drawn";
+
+    // Only the first 255 bytes count.
+    const std::string strPrefix = std::string(200, ' ') + "\n";
+    EXPECT_GT(ink(PaintText(m_list, strPrefix + std::string(54, 'x')), QRect(0, 18, 300, 40)), 0);
+    EXPECT_EQ(ink(PaintText(m_list, strPrefix + std::string(54, ' ') + "XYZ"), QRect(0, 18, 300, 40)), 0);
+    // A multibyte character cut by the limit is dropped whole; a NUL ends the text.
+    EXPECT_EQ(CountDiff(PaintText(m_list, strPrefix + std::string(53, ' ') + "\xC3\xA9"),
+                  PaintText(m_list, strPrefix)),
+        0);
+    m_list.SetItemText(0, 0, std::string("ab\0cd", 5));
+    EXPECT_EQ(m_list.GetItemText(0, 0), "ab");
+}
+
+TEST_F(ListCtrlExTest, TextIsClippedToItsRow)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    m_list.InsertItem(0, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
+    const QImage image = Grab();
+    const QRect rcBelow(0, Cell(0, 0).bottom() + 1, 700, 150);
+    EXPECT_EQ(CountColour(image, rcBelow, Role(QPalette::Base).rgb()), rcBelow.width() * rcBelow.height());
+}
+
+TEST_F(ListCtrlExTest, OffersHeaderIsTallButtonsWithCentredClippedText)
+{
+    BuildView(m_list, m_window, kViews[1], nullptr);
+    m_list.InsertItem(0, "Store");
+    QHeaderView* pHeader = m_list.GetHeaderCtrl();
+    EXPECT_EQ(pHeader->height(), 28);
+    EXPECT_EQ(Cell(0, 0).top(), 28) << "rows start 28 pixels below the top of the client area";
+    EXPECT_EQ(m_list.HitTest(QPoint(100, 27)), -1);
+    EXPECT_EQ(m_list.HitTest(QPoint(100, 28)), 0);
+
+    QFont big;
+    big.setPixelSize(40);
+    m_list.SetFont(&big);
+    EXPECT_EQ(pHeader->height(), 28) << "whatever the list's font";
+    EXPECT_EQ(Cell(0, 0).top(), 28);
+
+    const QImage image = pHeader->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette pal = pHeader->palette();
+    const QRgb face = pal.color(QPalette::Button).rgb();
+    // "Bookstore" over 0..499: a raised frame at the top and sides, no bottom edge, centred text.
+    EXPECT_EQ(image.pixel(250, 0), pal.color(QPalette::Light).rgb());
+    EXPECT_EQ(image.pixel(0, 14), pal.color(QPalette::Light).rgb());
+    EXPECT_EQ(image.pixel(499, 14), pal.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(image.pixel(498, 14), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(10, 27), face) << "the bottom edge is not drawn";
+    EXPECT_EQ(image.pixel(499, 27), pal.color(QPalette::Shadow).rgb());
+    auto ink = [](QRgb p) { return qGray(p) < 80; };
+    QRect textBounds;
+    for (int y = 0; y < 28; ++y)
+        for (int x = 2; x < 498; ++x)
+            if (ink(image.pixel(x, y)))
+                textBounds |= QRect(x, y, 1, 1);
+    ASSERT_TRUE(textBounds.isValid());
+    EXPECT_NEAR(textBounds.center().x(), 250, 4);
+    EXPECT_GT(textBounds.height(), 12) << "a 24-pixel font";
+    // The third heading is "": an empty button.
+    EXPECT_EQ(Count(image, QRect(742, 2, 196, 26), ink), 0);
+    EXPECT_EQ(image.pixel(740, 10), pal.color(QPalette::Light).rgb());
+}
+
+TEST_F(ListCtrlExTest, HeaderTextIsCutAtTheItemInnerEdges)
+{
+    m_list.m_nRowLines = 1;
+    ASSERT_TRUE(m_list.Create(&m_window, QRect(0, 0, 400, 200), 1003));
+    m_list.InsertColumn(0, "", 60);
+    m_list.InsertColumn(1, "WWWWWWWWWWWWWWWWWWWW", 60);
+    m_list.InsertColumn(2, "", 60);
+    m_list.AttachHeader(m_list.GetHeaderCtrl());
+    QHeaderView* pHeader = m_list.GetHeaderCtrl();
+    const QImage image = pHeader->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette pal = pHeader->palette();
+    auto ink = [](QRgb p) { return qGray(p) < 80 && p != qRgb(0, 0, 0); };
+    EXPECT_GT(Count(image, QRect(62, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 50);
+    for (int y = 2; y < 28; ++y) {
+        EXPECT_EQ(image.pixel(60, y), pal.color(QPalette::Light).rgb()) << y;
+        EXPECT_EQ(image.pixel(61, y), pal.color(QPalette::Button).rgb()) << y;
+        EXPECT_EQ(image.pixel(118, y), pal.color(QPalette::Dark).rgb()) << y;
+    }
+    EXPECT_EQ(Count(image, QRect(0, 0, 60, 28), ink), 0);
+    EXPECT_EQ(Count(image, QRect(122, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 0);
+
+    // A list of the other views keeps the plain header.
+    m_list.DestroyWindow();
+    ASSERT_TRUE(m_list.Create(&m_window, QRect(0, 0, 400, 200), 1003));
+    m_list.InsertColumn(0, "", 60);
+    EXPECT_FALSE(static_cast<CHeaderCtrlEx*>(m_list.GetHeaderCtrl())->IsBound());
+}
+
+TEST_F(ListCtrlExTest, PlatformOperations)
+{
+    BuildView(m_list, m_window, kViews[2], nullptr);
+    EXPECT_EQ(m_list.InsertItem(0, "a"), 0);
+    EXPECT_EQ(m_list.InsertItem(5, "c"), 1) << "past the end appends";
+    EXPECT_EQ(m_list.InsertItem(1, "b"), 1);
+    EXPECT_EQ(m_list.InsertItem(-1, "x"), -1);
+    ASSERT_EQ(m_list.GetItemCount(), 3);
+    EXPECT_EQ(m_list.GetItemText(1, 0), "b");
+    EXPECT_EQ(m_list.GetItemText(1, 1), "");
+    EXPECT_TRUE(m_list.SetItemText(1, 1, "$4.00"));
+    EXPECT_EQ(m_list.GetItemText(1, 1), "$4.00");
+    EXPECT_FALSE(m_list.SetItemText(3, 0, "no row"));
+    EXPECT_FALSE(m_list.SetItemText(0, 3, "no column"));
+    EXPECT_EQ(m_list.GetItemText(7, 0), "");
+
+    // Hit test: any x across the row, even right of the last column; -1 below the last row.
+    const int nTop = m_list.GetHeaderCtrl()->height();
+    EXPECT_EQ(m_list.HitTest(QPoint(5, nTop)), 0);
+    EXPECT_EQ(m_list.HitTest(QPoint(860, nTop + 80 + 79)), 1);
+    EXPECT_EQ(m_list.HitTest(QPoint(5000, nTop + 80)), 1);
+    EXPECT_EQ(m_list.HitTest(QPoint(-3, nTop + 80)), 1);
+    EXPECT_EQ(m_list.HitTest(QPoint(300, nTop + 160)), 2);
+    EXPECT_EQ(m_list.HitTest(QPoint(300, nTop + 240)), -1);
+    QRect rc;
+    EXPECT_TRUE(m_list.GetSubItemRect(2, 2, rc));
+    EXPECT_EQ(rc, QRect(740, nTop + 160, 2400, 80));
+    EXPECT_FALSE(m_list.GetSubItemRect(3, 0, rc));
+    EXPECT_FALSE(m_list.GetSubItemRect(0, 3, rc));
+
+    EXPECT_TRUE(m_list.DeleteItem(0));
+    EXPECT_FALSE(m_list.DeleteItem(2));
+    EXPECT_EQ(m_list.GetItemCount(), 2);
+    EXPECT_EQ(m_list.GetItemText(0, 0), "b") << "the rows below move up";
+    EXPECT_EQ(m_list.GetItemText(0, 1), "$4.00");
+    EXPECT_EQ(m_list.HitTest(QPoint(5, nTop + 160)), -1);
+
+    m_list.DestroyWindow();
+    EXPECT_FALSE(m_list.IsWindow());
+    EXPECT_FALSE(m_list.isVisible());
+    EXPECT_EQ(m_list.GetItemCount(), 0) << "destroying the window drops all rows";
+    EXPECT_EQ(m_list.GetColumnCount(), 0);
+    EXPECT_EQ(m_list.GetPictureCount(), 2) << "the picture set stays with the object";
+    EXPECT_TRUE(m_list.Create(&m_window, QRect(0, 0, 100, 100), 1003));
+    EXPECT_FALSE(m_list.Create(&m_window, QRect(0, 0, 100, 100), 1003)) << "one window at a time";
+}
+
+TEST_F(ListCtrlExTest, EveryLeftClickReachesTheNotifyWindowBeforeTheSelectionChanges)
+{
+    RecordingNotify notify(m_list);
+    BuildView(m_list, m_window, kViews[1], &notify);
+    m_list.InsertItem(0, "Store A");
+    m_list.InsertItem(1, "Store B");
+    const QPoint ptView(880, 40); // in the second row, on the Buy Now column
+    const QPoint ptClient = m_list.ClientFromViewport(ptView);
+    EXPECT_EQ(ptClient, QPoint(880, 28 + 40));
+
+    QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::ControlModifier, ptView);
+    ASSERT_EQ(notify.m_arrCalls.size(), 1u);
+    const RecordingNotify::Call& call = notify.m_arrCalls[0];
+    EXPECT_EQ(call.nFlags,
+        folioquest::ListForwardedFlag | folioquest::MouseKeyLButton | folioquest::MouseKeyControl);
+    EXPECT_EQ(call.point, ptClient);
+    EXPECT_EQ(m_list.HitTest(call.point), 1);
+    EXPECT_EQ(call.nSelectedRows, 0) << "before the list selects";
+    ASSERT_EQ(m_list.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(m_list.selectionModel()->selectedRows()[0].row(), 1)
+        << "then the list handles the click itself";
+
+    QTest::mouseClick(m_list.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(notify.m_arrCalls.size(), 1u) << "only left clicks";
+    QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 300));
+    ASSERT_EQ(notify.m_arrCalls.size(), 2u) << "below the rows too";
+    EXPECT_EQ(m_list.HitTest(notify.m_arrCalls[1].point), -1);
+
+    m_list.m_pNotifyWnd = nullptr;
+    QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(notify.m_arrCalls.size(), 2u);
+    EXPECT_EQ(m_list.selectionModel()->selectedRows()[0].row(), 0)
+        << "without a notify window the list still selects";
+}
+
+TEST_F(ListCtrlExTest, ClickThatReplacesTheWindowEndsThere)
+{
+    RecordingNotify notify(m_list);
+    BuildView(m_list, m_window, kViews[0], &notify);
+    m_list.InsertItem(0, kBookRow);
+    // Opening a book: the click handler destroys the list and builds the offers view in its place.
+    notify.m_onClick = [&] {
+        m_list.DestroyWindow();
+        BuildView(m_list, m_window, kViews[1], &notify);
+        m_list.InsertItem(0, "Store");
+    };
+    QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_EQ(notify.m_arrCalls.size(), 1u);
+    EXPECT_TRUE(m_list.IsWindow());
+    EXPECT_TRUE(m_list.selectionModel()->selectedRows().isEmpty()) << "the new window did not take the click";
+
+    notify.m_onClick = [&] { m_list.DestroyWindow(); };
+    QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_FALSE(m_list.IsWindow());
+    EXPECT_EQ(m_list.GetItemCount(), 0);
+}
+
+} // namespace
