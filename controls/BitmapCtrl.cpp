@@ -104,16 +104,17 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     FillSurface();
 
     // Kept in a format that copies straight onto the surface.
-    m_hBitmap = bitmap.isNull() ? QImage()
-                                : bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                                  : QImage::Format_RGB32);
+    m_hBitmap = bitmap.isNull()
+        ? QImage()
+        : bitmap.convertToFormat(
+            bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (m_hBitmap.isNull()) {
         if (m_bSurface && !m_memDC.isNull()) {
             QPainter painter(&m_memDC);
             painter.setFont(m_surfaceFont);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(QPoint(0, 0), m_memDC.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                QStringLiteral("File not found."));
+            painter.drawText(QRect(QPoint(0, 0), m_memDC.size()),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("File not found."));
         }
         InvalidateClient();
         return;
@@ -156,8 +157,8 @@ void CBitmapCtrl::OnVScroll(int nSBCode, int nPos, QScrollBar* pScrollBar)
     Scroll(m_vert, m_nScrollY, m_nBitmapHeight, m_rcClient.height(), nSBCode, nPos, pScrollBar);
 }
 
-void CBitmapCtrl::Scroll(ScrollAxis& axis, int& nScroll, int nPictureSize, int nAreaSize, int nSBCode, int nPos,
-    QScrollBar* pScrollBar)
+void CBitmapCtrl::Scroll(ScrollAxis& axis, int& nScroll, int nPictureSize, int nAreaSize, int nSBCode,
+    int nPos, QScrollBar* pScrollBar)
 {
     if (pScrollBar != axis.pBar)
         return;

@@ -42,8 +42,8 @@ public:
     explicit CLabel(QWidget* pParent = nullptr, quint32 dwStyle = SS_LEFT, int nCtrlId = 0);
     ~CLabel() override;
 
-    virtual CLabel& SetLabelBackground(const QColor& cr, const QColor& crEnd = QColor(0, 0, 0),
-        bool bGradient = false);
+    virtual CLabel& SetLabelBackground(
+        const QColor& cr, const QColor& crEnd = QColor(0, 0, 0), bool bGradient = false);
     virtual CLabel& SetLabelTextColor(const QColor& cr);
     virtual CLabel& SetLabelText(const QString& strText);
     virtual CLabel& SetLabelBold(bool bBold);

@@ -95,7 +95,8 @@ void CPictureControl::InvalidateClient()
     if (QThread::currentThread() == thread())
         update();
     else
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 bool CPictureControl::DrawImage(QPainter& painter)
@@ -104,8 +105,8 @@ bool CPictureControl::DrawImage(QPainter& painter)
     if (!HasImage())
         return true;
     const QRect rcClient = rect();
-    const QRect rcImage(m_xImage, m_yImage, static_cast<int>(m_picture.GetWidth()),
-        static_cast<int>(m_picture.GetHeight()));
+    const QRect rcImage(
+        m_xImage, m_yImage, static_cast<int>(m_picture.GetWidth()), static_cast<int>(m_picture.GetHeight()));
     if (!rcImage.intersects(rcClient))
         return false;
     m_picture.Draw(painter, rcClient);

@@ -1,6 +1,6 @@
+#include "controls/BitmapCtrl.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
-#include "controls/BitmapCtrl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,7 +69,8 @@ public:
     void SendMouse(QEvent::Type type, const QPoint& ptClient)
     {
         const QPointF pt = ptClient + m_view.contentsRect().topLeft();
-        QMouseEvent event(type, pt, m_view.mapToGlobal(pt), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        QMouseEvent event(type, pt, m_view.mapToGlobal(pt),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
             type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_view, &event);
     }
@@ -90,9 +91,11 @@ struct BarCase
 };
 
 class BitmapCtrlBarTest : public ::testing::TestWithParam<BarCase>
-{};
+{
+};
 
-void ExpectBar(const CBitmapCtrl::ScrollBarState& actual, const CBitmapCtrl::ScrollBarState& expected, QScrollBar* pBar)
+void ExpectBar(
+    const CBitmapCtrl::ScrollBarState& actual, const CBitmapCtrl::ScrollBarState& expected, QScrollBar* pBar)
 {
     EXPECT_EQ(actual.bVisible, expected.bVisible);
     EXPECT_EQ(pBar->isVisible(), expected.bVisible);
@@ -126,10 +129,13 @@ const BarCase kBarCases[] = {
     { "ExactlyTheViewFits", { 950, 500 }, { 950, 500 }, {}, {} },
     { "ExactWidthNeedsNoHorizontalBar", { 950, 300 }, { 950, 500 }, {}, {} },
     { "OneColumnWiderNeedsOne", { 951, 300 }, { 950, 483 }, { true, 0, 950, 950, 0 }, {} },
-    { "WideAndHighGetsBoth", { 1200, 1300 }, { 933, 483 }, { true, 0, 1199, 933, 0 }, { true, 0, 1299, 483, 0 } },
+    { "WideAndHighGetsBoth", { 1200, 1300 }, { 933, 483 }, { true, 0, 1199, 933, 0 },
+        { true, 0, 1299, 483, 0 } },
     // Wider only once the vertical bar has taken its width: both bars, the full height kept.
-    { "WiderAfterTheVerticalBar", { 940, 1300 }, { 933, 500 }, { true, 0, 939, 933, 0 }, { true, 0, 1299, 500, 0 } },
-    { "HigherAfterTheHorizontalBar", { 1000, 490 }, { 933, 483 }, { true, 0, 999, 933, 0 }, { true, 0, 489, 483, 0 } },
+    { "WiderAfterTheVerticalBar", { 940, 1300 }, { 933, 500 }, { true, 0, 939, 933, 0 },
+        { true, 0, 1299, 500, 0 } },
+    { "HigherAfterTheHorizontalBar", { 1000, 490 }, { 933, 483 }, { true, 0, 999, 933, 0 },
+        { true, 0, 489, 483, 0 } },
     { "TinyPicture", { 10, 10 }, { 950, 500 }, {}, {} },
 };
 
@@ -146,7 +152,8 @@ struct ScrollCase
 };
 
 class BitmapCtrlScrollTest : public ::testing::TestWithParam<ScrollCase>
-{};
+{
+};
 
 TEST_P(BitmapCtrlScrollTest, CodesMoveAndClampThePosition)
 {
@@ -242,7 +249,8 @@ TEST(BitmapCtrlTest, BarOnlyAfterTheVerticalBarLeavesTheLastRowsUnderIt)
     // Rows 800 to 1299 fill the area, but the horizontal bar covers its last 17 rows.
     EXPECT_EQ(PicturePointOf(client.pixel(0, 482)), QPoint(0, 1282));
     EXPECT_NE(PicturePointOf(client.pixel(0, 483)), QPoint(0, 1283));
-    EXPECT_TRUE(host.Bar(Qt::Horizontal)->geometry().contains(host.View().contentsRect().topLeft() + QPoint(0, 483)));
+    EXPECT_TRUE(
+        host.Bar(Qt::Horizontal)->geometry().contains(host.View().contentsRect().topLeft() + QPoint(0, 483)));
 
     host.View().OnHScroll(CBitmapCtrl::SB_PAGERIGHT, 0, host.Bar(Qt::Horizontal));
     EXPECT_EQ(host.View().GetScrollX(), 7);
@@ -286,11 +294,9 @@ TEST(BitmapCtrlTest, LinkHitsAreInPictureCoordinates)
     const LinkCase kCases[] = {
         { { 300, 40 }, true }, // picture point (300, 140)
         { { 556, 40 }, false }, // right edge excluded
-        { { 555, 48 }, true },
-        { { 300, 49 }, false }, // bottom edge excluded
+        { { 555, 48 }, true }, { { 300, 49 }, false }, // bottom edge excluded
         { { 279, 34 }, true }, // left and top edges included
-        { { 278, 34 }, false },
-        { { 300, 140 }, false }, // where the link would be without the scroll
+        { { 278, 34 }, false }, { { 300, 140 }, false }, // where the link would be without the scroll
     };
     for (const LinkCase& c : kCases) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.ptClient.x()).arg(c.ptClient.y()).toStdString());
@@ -332,7 +338,8 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     view.DestroyWindow();
     EXPECT_FALSE(view.IsWindowCreated());
     EXPECT_FALSE(view.isVisible());
-    ASSERT_TRUE(view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(0, 0, 504, 304), &host.Host()));
+    ASSERT_TRUE(
+        view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(0, 0, 504, 304), &host.Host()));
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(view.GetSurface().size(), QSize(950, 500));
     EXPECT_EQ(view.m_rcLink, CBitmapCtrl::kDefaultLinkRect);
@@ -347,8 +354,8 @@ TEST(BitmapCtrlTest, WheelScrollsThePicture)
     ViewHost host;
     host.View().SetBitmap(CoordinatePicture(933, 1300));
     const QPointF pt(100, 100);
-    QWheelEvent wheel(pt, host.View().mapToGlobal(pt), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
+    QWheelEvent wheel(pt, host.View().mapToGlobal(pt), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&host.View(), &wheel);
     EXPECT_EQ(host.View().GetScrollY(), 60);
     EXPECT_EQ(host.Bar(Qt::Vertical)->value(), 60);

@@ -12,10 +12,11 @@ TEST(LabelLogFontTest, PointSizesBecomeCharacterHeightsRounded)
         int nDpi;
         int nHeight;
     };
-    const Case kCases[] = { { 14, 96, -19 }, { 14, 120, -23 }, { 8, 96, -11 }, { 9, 96, -12 }, { 9, 120, -15 },
-        { 0, 96, 0 } };
+    const Case kCases[] = { { 14, 96, -19 }, { 14, 120, -23 }, { 8, 96, -11 }, { 9, 96, -12 },
+        { 9, 120, -15 }, { 0, 96, 0 } };
     for (const Case& c : kCases)
-        EXPECT_EQ(folioquest::LogHeightFromPoints(c.nPoints, c.nDpi), c.nHeight) << c.nPoints << " pt @" << c.nDpi;
+        EXPECT_EQ(folioquest::LogHeightFromPoints(c.nPoints, c.nDpi), c.nHeight)
+            << c.nPoints << " pt @" << c.nDpi;
 }
 
 TEST(LabelLogFontTest, LongFaceNamesAreCutWithoutSplittingCharacters)

@@ -42,7 +42,10 @@ public:
     CLabel& Label() { return *m_pLabel; }
     QWidget& Host() { return m_host; }
     // What the window shows where the label is.
-    QImage Grab() { return m_host.grab(m_pLabel->geometry()).toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Grab()
+    {
+        return m_host.grab(m_pLabel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
 private:
     QWidget m_host;
@@ -94,7 +97,8 @@ struct FormatCase
 };
 
 class LabelFormatTest : public ::testing::TestWithParam<FormatCase>
-{};
+{
+};
 
 TEST_P(LabelFormatTest, TextFormatFollowsTheStaticStyle)
 {
@@ -121,16 +125,17 @@ TEST_P(LabelFormatTest, TextFormatFollowsTheStaticStyle)
 
 const FormatCase kFormatCases[] = {
     { "LeftWraps", CLabel::SS_LEFT, "alpha beta gamma delta", 90, Qt::AlignLeft, false, true },
-    { "LeftNoWordWrapStaysOnOneLine", CLabel::SS_LEFTNOWORDWRAP, "alpha beta gamma delta", 90, Qt::AlignLeft, false,
-        false },
+    { "LeftNoWordWrapStaysOnOneLine", CLabel::SS_LEFTNOWORDWRAP, "alpha beta gamma delta", 90, Qt::AlignLeft,
+        false, false },
     { "RightWraps", CLabel::SS_RIGHT, "alpha beta gamma delta", 90, Qt::AlignRight, false, true },
-    { "CentreImageOneLineIsCentredBothWays", CLabel::SS_CENTERIMAGE, "alpha", 200, Qt::AlignHCenter, true, false },
-    { "CentreImageNeverWrapsOneLine", CLabel::SS_CENTERIMAGE | CLabel::SS_LEFT, "alpha beta gamma delta epsilon", 90,
-        Qt::AlignHCenter, true, false },
-    { "CentreImageWithLineBreakIsTopAligned", CLabel::SS_CENTERIMAGE, "alpha\r\nbeta", 200, Qt::AlignHCenter, false,
-        true },
-    { "CentreImageWithLineBreakBreaksOnlyThere", CLabel::SS_CENTERIMAGE, "ab\r\ncd", 200, Qt::AlignHCenter, false,
-        true },
+    { "CentreImageOneLineIsCentredBothWays", CLabel::SS_CENTERIMAGE, "alpha", 200, Qt::AlignHCenter, true,
+        false },
+    { "CentreImageNeverWrapsOneLine", CLabel::SS_CENTERIMAGE | CLabel::SS_LEFT,
+        "alpha beta gamma delta epsilon", 90, Qt::AlignHCenter, true, false },
+    { "CentreImageWithLineBreakIsTopAligned", CLabel::SS_CENTERIMAGE, "alpha\r\nbeta", 200, Qt::AlignHCenter,
+        false, true },
+    { "CentreImageWithLineBreakBreaksOnlyThere", CLabel::SS_CENTERIMAGE, "ab\r\ncd", 200, Qt::AlignHCenter,
+        false, true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Styles, LabelFormatTest, ::testing::ValuesIn(kFormatCases),
@@ -169,7 +174,8 @@ struct GradientCase
 };
 
 class LabelGradientTest : public ::testing::TestWithParam<GradientCase>
-{};
+{
+};
 
 TEST_P(LabelGradientTest, BandsSplitTheWidth)
 {
@@ -206,9 +212,11 @@ TEST_P(LabelGradientTest, BandsSplitTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LabelGradientTest,
-    ::testing::Values(GradientCase { 250, 100, 2, 52 }, GradientCase { 50, 50, 1, 1 },
-        GradientCase { 150, 100, 1, 51 }),
-    [](const ::testing::TestParamInfo<GradientCase>& info) { return std::to_string(info.param.nWidth) + "px"; });
+    ::testing::Values(
+        GradientCase { 250, 100, 2, 52 }, GradientCase { 50, 50, 1, 1 }, GradientCase { 150, 100, 1, 51 }),
+    [](const ::testing::TestParamInfo<GradientCase>& info) {
+        return std::to_string(info.param.nWidth) + "px";
+    });
 
 TEST(LabelTest, EmbossedCopyIsOffsetByOnePixelOnTop)
 {
@@ -378,7 +386,8 @@ struct LinkCase
 };
 
 class LabelLinkTest : public ::testing::TestWithParam<LinkCase>
-{};
+{
+};
 
 TEST_P(LabelLinkTest, ClickOpensTheLink)
 {
@@ -425,11 +434,10 @@ TEST(LabelTest, NotifyingLabelTellsTheParentInsteadOfOpening)
     label.setText(QStringLiteral("https://example.com/"));
     label.SetWebLink(true, true);
     std::vector<std::pair<int, unsigned>> arrNotes;
-    QObject::connect(&label, &CLabel::labelNotify,
-        [&](CLabel* pLabel, int nId, unsigned nCode) {
-            EXPECT_EQ(pLabel, &label);
-            arrNotes.emplace_back(nId, nCode);
-        });
+    QObject::connect(&label, &CLabel::labelNotify, [&](CLabel* pLabel, int nId, unsigned nCode) {
+        EXPECT_EQ(pLabel, &label);
+        arrNotes.emplace_back(nId, nCode);
+    });
     QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(arrNotes.size(), 1u);
     EXPECT_EQ(arrNotes[0].first, 7);

@@ -1,6 +1,6 @@
+#include "controls/PictureControl.h"
 #include "TempDir.h"
 #include "WidgetPixels.h"
-#include "controls/PictureControl.h"
 
 #include <QPainter>
 #include <QTest>
@@ -118,7 +118,8 @@ struct LoadCase
 };
 
 class PictureControlLoadTest : public ::testing::TestWithParam<LoadCase>
-{};
+{
+};
 
 TEST_P(PictureControlLoadTest, LoadReplacesThePictureWhateverTheOutcome)
 {
@@ -302,8 +303,10 @@ TEST(PictureControlTest, WorkerLoadsWhileTheInterfaceThreadPaints)
         const QImage image = host.Grab();
         ++nPaints;
         // Each paint shows one whole picture or none; never a mix of two.
-        const bool bWhole = AllPixels(image, kRed) || AllPixels(image, kBlue) || AllPixels(image, kHostColour);
-        if (!bWhole && InkBounds(image, IsColour(kRed)).isValid() && InkBounds(image, IsColour(kBlue)).isValid())
+        const bool bWhole
+            = AllPixels(image, kRed) || AllPixels(image, kBlue) || AllPixels(image, kHostColour);
+        if (!bWhole && InkBounds(image, IsColour(kRed)).isValid()
+            && InkBounds(image, IsColour(kBlue)).isValid())
             ++nTorn;
     }
     worker.join();

@@ -6,7 +6,8 @@
 #include <functional>
 
 // Bounding box of the pixels that satisfy isInk; an empty rectangle when there are none.
-inline QRect InkBounds(const QImage& image, const std::function<bool(QRgb)>& isInk, const QRect& rcArea = QRect())
+inline QRect InkBounds(
+    const QImage& image, const std::function<bool(QRgb)>& isInk, const QRect& rcArea = QRect())
 {
     const QRect rc = rcArea.isNull() ? image.rect() : rcArea.intersected(image.rect());
     int nLeft = INT_MAX, nTop = INT_MAX, nRight = INT_MIN, nBottom = INT_MIN;
