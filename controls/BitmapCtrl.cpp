@@ -34,6 +34,8 @@ CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
     , m_hNormalCursor(Qt::ArrowCursor)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // The view paints every pixel of its own, so a repaint costs no repaint of the parent beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
     // ANSI_VAR_FONT: the platform's small variable-pitch sans-serif.
@@ -325,10 +327,15 @@ void CBitmapCtrl::Draw(QPainter& painter)
 {
     drawFrame(&painter);
     const QPoint ptOrigin = contentsRect().topLeft();
+    QRect rcSource;
     if (m_bSurface && !m_memDC.isNull()) {
-        const QRect rcSource = QRect(QPoint(0, 0), m_rcClient.size()).intersected(m_memDC.rect());
+        rcSource = QRect(QPoint(0, 0), m_rcClient.size()).intersected(m_memDC.rect());
         painter.drawImage(ptOrigin, m_memDC, rcSource);
     }
+    // A window made larger than the surface of the first Create shows grey beyond it.
+    const QRegion rgnUncovered = QRegion(contentsRect()) - rcSource.translated(ptOrigin);
+    for (const QRect& rc : rgnUncovered)
+        painter.fillRect(rc, kSurfaceGrey);
     if (m_horz.state.bVisible && m_vert.state.bVisible) {
         // The corner between the two bars.
         const QRect rcClient = ClientRect().translated(ptOrigin);

@@ -57,6 +57,7 @@ CLabel::CLabel(QWidget* pParent, quint32 dwStyle, int nCtrlId)
     FontChanged();
     UpdateFrame();
     UpdateMouseTransparency();
+    UpdateOpaquePaint();
 }
 
 CLabel::~CLabel() = default;
@@ -145,6 +146,7 @@ CLabel& CLabel::SetLabelTransparent(bool bTransparent)
 {
     m_bTransparent = bTransparent;
     m_dwExStyle |= WS_EX_TRANSPARENT;
+    UpdateOpaquePaint();
     RedrawLabel();
     return *this;
 }
@@ -277,6 +279,12 @@ void CLabel::UpdateMouseTransparency()
 {
     // A static control without the notify style lets clicks and the cursor through to its parent.
     setAttribute(Qt::WA_TransparentForMouseEvents, !(m_dwStyle & SS_NOTIFY));
+}
+
+void CLabel::UpdateOpaquePaint()
+{
+    // An opaque label covers every pixel itself, so nothing beneath is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_bTransparent);
 }
 
 void CLabel::StartFlashTimer()

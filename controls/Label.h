@@ -100,6 +100,7 @@ private:
     void FontChanged();
     void UpdateFrame();
     void UpdateMouseTransparency();
+    void UpdateOpaquePaint();
     void StartFlashTimer();
     void DrawFrame(QPainter& painter) const;
     void DrawClient(QPainter& painter, const QRect& rcClient);

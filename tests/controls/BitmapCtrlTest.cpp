@@ -347,6 +347,16 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     EXPECT_FALSE(host.Bar(Qt::Vertical)->isVisible());
     // A fresh window shows the grey surface until a picture is set.
     EXPECT_EQ(InkBounds(host.GrabClient(), IsNot(kGrey)), QRect());
+
+    // A window larger than the surface shows grey beyond it.
+    view.DestroyWindow();
+    ASSERT_TRUE(
+        view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(0, 0, 984, 544), &host.Host()));
+    view.SetBitmap(CoordinatePicture(960, 520));
+    const QImage client = host.GrabClient();
+    EXPECT_EQ(view.GetSurface().size(), QSize(950, 500));
+    EXPECT_EQ(PicturePointOf(client.pixel(949, 499)), QPoint(949, 499));
+    EXPECT_EQ(client.pixelColor(955, 505), kGrey);
 }
 
 TEST(BitmapCtrlTest, WheelScrollsThePicture)
