@@ -307,6 +307,32 @@ TEST(LabelTest, OpaqueLabelPaintsItsBackgroundEvenAfterTransparentFalse)
     EXPECT_FALSE(InkBounds(image, IsColour(crText)).isEmpty());
 }
 
+TEST(LabelTest, BorderAndSunkenEdgeFrameTheClientArea)
+{
+    LabelHost host(QSize(40, 20));
+    CLabel& label = host.Label();
+    label.SetLabelBackground(kBlue);
+    const QColor crShadow = QColor::fromRgb(label.palette().color(QPalette::Dark).rgb());
+    const QColor crLight = QColor::fromRgb(label.palette().color(QPalette::Light).rgb());
+
+    label.SetLabelBorder(true);
+    QImage image = host.Grab();
+    EXPECT_EQ(image.pixelColor(0, 0), kBlack);
+    EXPECT_EQ(image.pixelColor(39, 19), kBlack);
+    EXPECT_EQ(image.pixelColor(1, 1), kBlue);
+
+    label.SetLabelSunken(true);
+    image = host.Grab();
+    EXPECT_EQ(image.pixelColor(0, 0), kBlack);
+    EXPECT_EQ(image.pixelColor(1, 1), crShadow);
+    EXPECT_EQ(image.pixelColor(38, 18), crLight);
+    EXPECT_EQ(image.pixelColor(2, 2), kBlue);
+    EXPECT_EQ(label.contentsRect(), QRect(2, 2, 36, 16));
+
+    label.SetLabelBorder(false).SetLabelSunken(false);
+    EXPECT_EQ(InkBounds(host.Grab(), IsNot(kBlue)), QRect());
+}
+
 TEST(LabelTest, TextFlashingWithoutBackgroundColourUsesBlackInTheOffPhase)
 {
     LabelHost host(QSize(80, 30));
