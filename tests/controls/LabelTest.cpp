@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <QScreen>
 #include <QTest>
 #include <QTimerEvent>
 #include <gtest/gtest.h>
@@ -305,6 +306,26 @@ TEST(LabelTest, OpaqueLabelPaintsItsBackgroundEvenAfterTransparentFalse)
     const QImage image = plainHost.Grab();
     EXPECT_EQ(image.pixelColor(79, 19), QColor(200, 100, 50));
     EXPECT_FALSE(InkBounds(image, IsColour(crText)).isEmpty());
+}
+
+TEST(LabelTest, SettersRedrawAtOnceAndClearWhatATransparentLabelShowedBefore)
+{
+    LabelHost host(QSize(180, 40));
+    CLabel& label = host.Label();
+    label.SetLabelTransparent(true).SetLabelTextColor(kRed);
+    label.setText(QStringLiteral("WWWWWWWWWW"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.Host()));
+    QCoreApplication::processEvents();
+    // What the screen holds, without giving the event loop a chance to repaint.
+    const auto screen = [&] { return host.Host().screen()->grabWindow(host.Host().winId()).toImage(); };
+    const int nWide = InkBounds(screen(), IsColour(kRed)).width();
+    ASSERT_GT(nWide, 60);
+
+    label.SetLabelText(QStringLiteral("W"));
+    EXPECT_LT(InkBounds(screen(), IsColour(kRed)).width(), nWide / 4);
+    label.SetLabelTextColor(kBlue);
+    EXPECT_TRUE(InkBounds(screen(), IsColour(kRed)).isEmpty());
+    EXPECT_FALSE(InkBounds(screen(), IsColour(kBlue)).isEmpty());
 }
 
 TEST(LabelTest, BorderAndSunkenEdgeFrameTheClientArea)
