@@ -201,6 +201,11 @@ TEST(BitmapCtrlTest, ThumbAt400ShowsRows400To899)
     EXPECT_EQ(PicturePointOf(client.pixel(0, 0)), QPoint(0, 400));
     EXPECT_EQ(PicturePointOf(client.pixel(932, 499)), QPoint(932, 899));
     EXPECT_EQ(PicturePointOf(client.pixel(517, 250)), QPoint(517, 650));
+
+    // The screen itself is repainted, not only what a fresh paint would show.
+    const QImage screen = ScreenPixels(host.View()).copy(host.View().contentsRect());
+    EXPECT_EQ(PicturePointOf(screen.pixel(0, 0)), QPoint(0, 400));
+    EXPECT_EQ(PicturePointOf(screen.pixel(932, 499)), QPoint(932, 899));
 }
 
 TEST(BitmapCtrlTest, ScrollBarActionsBecomeTheViewsOwnSteps)

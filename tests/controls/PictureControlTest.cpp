@@ -161,19 +161,39 @@ TEST(PictureControlTest, EmptyControlAndNullPathMeasureNothing)
     EXPECT_EQ(control.GetImageSize(), QSize(0, 0));
 }
 
-TEST(PictureControlTest, NewPictureReplacesASmallerOneEverywhere)
+TEST(PictureControlTest, NewPictureReplacesASmallerOneEverywhereOnScreen)
 {
-    // The old picture is smaller than the control; the new one still covers all of it.
+    // The old picture is smaller than the control; the new one is stretched over all of it, and
+    // all of it is repainted.
     PictureHost host(QSize(100, 50));
-    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
-    EXPECT_TRUE(AllPixels(host.Grab(), kRed));
-    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("blue_64x48.png").c_str()));
-    EXPECT_TRUE(AllPixels(host.Grab(), kBlue));
+    CPictureControl& control = host.Control();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(control.window()));
+    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
+    EXPECT_TRUE(AllPixels(ScreenPixels(control), kRed));
+    ASSERT_TRUE(control.LoadFromFile(DataFile("blue_64x48.png").c_str()));
+    EXPECT_TRUE(AllPixels(ScreenPixels(control), kBlue));
 
     // From a worker thread the repaint is queued to the interface thread.
-    std::thread worker([&] { host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()); });
+    std::thread worker([&] { control.LoadFromFile(DataFile("red_40x30.png").c_str()); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return AllPixels(host.Grab(), kRed); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllPixels(ScreenPixels(control), kRed); }, 5000));
+
+    // A load that fails leaves the window beneath showing.
+    std::thread failing([&] { control.LoadFromFile(DataFile("damaged.png").c_str()); });
+    failing.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllPixels(ScreenPixels(control), kHostColour); }, 5000));
+
+    // So does a caption set from a worker.
+    control.window()->resize(340, 140);
+    control.resize(300, 100);
+    ASSERT_TRUE(control.LoadFromFile(DataFile("two_tone_153x88.png").c_str()));
+    const QRect rcCaption(150, 30, 150, 40);
+    ASSERT_TRUE(InkBounds(ScreenPixels(control), IsColour(QColor(0, 0, 0)), rcCaption).isEmpty());
+    std::thread captioning([&] { control.SetCaption("Caption"); });
+    captioning.join();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !InkBounds(ScreenPixels(control), IsColour(QColor(0, 0, 0)), rcCaption).isEmpty(); },
+        5000));
 }
 
 TEST(PictureControlTest, PictureRectangleOutsideTheClientAreaIsNotDrawn)

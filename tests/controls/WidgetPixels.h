@@ -1,8 +1,11 @@
 #pragma once
 // Pixel helpers for widget tests: where the ink of a painted image lies.
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QRect>
+#include <QScreen>
+#include <QWidget>
 #include <functional>
 
 // Bounding box of the pixels that satisfy isInk; an empty rectangle when there are none.
@@ -34,4 +37,15 @@ inline std::function<bool(QRgb)> IsNot(const QColor& cr)
 {
     const QRgb rgb = cr.rgb();
     return [rgb](QRgb px) { return (px & 0xFFFFFF) != (rgb & 0xFFFFFF); };
+}
+
+// What the screen holds where the widget is once pending repaints are done: only what was
+// invalidated has been painted again, unlike QWidget::grab, which paints everything afresh.
+inline QImage ScreenPixels(QWidget& widget)
+{
+    QCoreApplication::processEvents();
+    QWidget* pWindow = widget.window();
+    const QImage window = pWindow->screen()->grabWindow(pWindow->winId()).toImage();
+    const QRect rc(widget.mapTo(pWindow, QPoint(0, 0)), widget.size());
+    return window.copy(rc).convertToFormat(QImage::Format_RGB32);
 }
