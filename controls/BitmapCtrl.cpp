@@ -130,12 +130,13 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     bool bHorizontal = false;
     if (m_nBitmapWidth > m_rcClient.width()) {
         bHorizontal = true;
-        m_rcClient.setBottom(m_rcClient.bottom() - m_nScrollBarSize);
+        m_rcClient.setHeight(std::max(0, m_rcClient.height() - m_nScrollBarSize));
     }
     bool bVertical = false;
     if (m_nBitmapHeight > m_rcClient.height()) {
         bVertical = true;
-        m_rcClient.setRight(m_rcClient.right() - m_nScrollBarSize);
+        // A view narrower than its bars keeps an empty area, never a negative one.
+        m_rcClient.setWidth(std::max(0, m_rcClient.width() - m_nScrollBarSize));
         if (m_nBitmapWidth > m_rcClient.width())
             bHorizontal = true;
     }

@@ -364,6 +364,31 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     EXPECT_EQ(client.pixelColor(955, 505), kGrey);
 }
 
+TEST(BitmapCtrlTest, ViewsTooSmallForTheirBarsSurvive)
+{
+    for (const QRect rc : { QRect(0, 0, 0, 0), QRect(0, 0, 4, 4), QRect(0, 0, 20, 30) }) {
+        SCOPED_TRACE(rc.width());
+        SeventeenPixelBars style;
+        QWidget host;
+        CBitmapCtrl view;
+        view.setStyle(&style);
+        ASSERT_TRUE(view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, rc, &host));
+        host.show();
+        view.SetBitmap(CoordinatePicture(933, 1300));
+        for (const int nCode :
+            { CBitmapCtrl::SB_PAGEDOWN, CBitmapCtrl::SB_BOTTOM, CBitmapCtrl::SB_THUMBTRACK }) {
+            view.OnVScroll(nCode, 5000, view.GetScrollBarCtrl(Qt::Vertical));
+            view.OnHScroll(nCode, 5000, view.GetScrollBarCtrl(Qt::Horizontal));
+        }
+        EXPECT_GE(view.GetScrollY(), 0);
+        EXPECT_LE(view.GetScrollY(), 1300);
+        view.grab();
+        view.SetBitmap(QImage());
+        view.grab();
+        view.setParent(nullptr);
+    }
+}
+
 TEST(BitmapCtrlTest, WheelScrollsThePicture)
 {
     ViewHost host;

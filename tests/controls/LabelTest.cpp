@@ -219,6 +219,19 @@ INSTANTIATE_TEST_SUITE_P(Widths, LabelGradientTest,
         return std::to_string(info.param.nWidth) + "px";
     });
 
+TEST(LabelTest, EmptyLabelWithEveryEffectPaintsNothing)
+{
+    LabelHost host(QSize(0, 0));
+    CLabel& label = host.Label();
+    label.SetLabelBackground(kBlack, kRed, true).SetEmbossedText(true, true).SetLabelBorder(true);
+    label.setText(QString(20000, QLatin1Char('w')) + QStringLiteral("\t\r\n"));
+    label.SetTextAngle(45, true);
+    EXPECT_TRUE(host.Host().grab().toImage().pixelColor(5, 5) == kHostColour);
+    label.resize(3, 1);
+    label.SetTextAngle(0, false);
+    host.Host().grab();
+}
+
 TEST(LabelTest, EmbossedCopyIsOffsetByOnePixelOnTop)
 {
     LabelHost plainHost(QSize(120, 30));

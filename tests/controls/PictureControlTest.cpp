@@ -212,6 +212,16 @@ TEST(PictureControlTest, PictureRectangleOutsideTheClientAreaIsNotDrawn)
     EXPECT_TRUE(AllPixels(image, kHostColour));
 }
 
+TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)
+{
+    PictureHost host(QSize(0, 0));
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
+    host.Grab();
+    host.Control().resize(200, 60);
+    host.Control().SetCaption(std::string(100000, 'x') + "\n" + std::string(5000, '\n'));
+    EXPECT_FALSE(host.Grab().isNull());
+}
+
 TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
 {
     struct Case
