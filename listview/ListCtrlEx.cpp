@@ -29,8 +29,8 @@ CListCtrlEx::CListCtrlEx(QWidget* pParent)
     : QTreeView(pParent)
     , m_header(*new CHeaderCtrlEx(this))
     , m_fontText(folioquest::FontFromLogFont(18, folioquest::FwNormal, QStringLiteral("MS San Serif")))
-    , m_pModel(new CListModel(this))
 {
+    m_pModel = new CListModel(this);
     setHeader(&m_header);
     m_header.setStretchLastSection(false);
     m_header.setSectionsMovable(false);
@@ -135,7 +135,13 @@ bool CListCtrlEx::DeleteItem(int nItem)
 
 int CListCtrlEx::GetItemCount() const
 {
-    return m_pModel->rowCount();
+    return m_pModel->RowCount();
+}
+
+QAbstractItemModel* CListCtrlEx::model() const
+{
+    m_pModel->Flush();
+    return m_pModel;
 }
 
 QPoint CListCtrlEx::ClientFromViewport(const QPoint& point) const
@@ -153,6 +159,7 @@ int CListCtrlEx::HitTest(const QPoint& point) const
     const QPoint ptView = ViewportFromClient(point);
     if (ptView.y() < 0)
         return -1;
+    m_pModel->Flush();
     // Any x across the row hits it: ask at the left edge of the first column that has a width.
     for (int nCol = 0; nCol < m_pModel->columnCount(); ++nCol) {
         if (m_header.sectionSize(nCol) > 0) {
@@ -165,8 +172,9 @@ int CListCtrlEx::HitTest(const QPoint& point) const
 
 bool CListCtrlEx::GetSubItemRect(int nItem, int nSubItem, QRect& rect) const
 {
-    if (nItem < 0 || nItem >= m_pModel->rowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount())
+    if (nItem < 0 || nItem >= m_pModel->RowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount())
         return false;
+    m_pModel->Flush();
     const QRect rcRow = visualRect(m_pModel->index(nItem, 0));
     if (rcRow.isNull())
         return false;
@@ -318,6 +326,21 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
     dc.setFont(oldFont);
 }
 
+bool CListCtrlEx::event(QEvent* pEvent)
+{
+    // Whatever the view does next (paint, keys, scrolling, layout) it does with every row.
+    if (m_pModel)
+        m_pModel->Flush();
+    return QTreeView::event(pEvent);
+}
+
+bool CListCtrlEx::viewportEvent(QEvent* pEvent)
+{
+    if (m_pModel)
+        m_pModel->Flush();
+    return QTreeView::viewportEvent(pEvent);
+}
+
 void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::LeftButton && m_pNotifyWnd != nullptr) {
@@ -337,7 +360,7 @@ void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)
 void CListCtrlEx::changeEvent(QEvent* pEvent)
 {
     QTreeView::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::FontChange) {
+    if (pEvent->type() == QEvent::FontChange && m_pModel) {
         MeasureItem();
         updateGeometries();
     }
@@ -346,5 +369,6 @@ void CListCtrlEx::changeEvent(QEvent* pEvent)
 void CListCtrlEx::resizeEvent(QResizeEvent* pEvent)
 {
     QTreeView::resizeEvent(pEvent);
-    MeasureItem();
+    if (m_pModel)
+        MeasureItem();
 }

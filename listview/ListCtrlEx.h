@@ -54,6 +54,8 @@ public:
     // The whole cell (nItem, nSubItem) in client coordinates. False for a cell that does not exist.
     bool GetSubItemRect(int nItem, int nSubItem, QRect& rect) const;
     QHeaderView* GetHeaderCtrl() const;
+    // The model behind the view, with every row inserted so far announced to it.
+    QAbstractItemModel* model() const;
     // The font message: pFont becomes the window font (null: no font) and the rows are measured again.
     void SetFont(const QFont* pFont, bool bRedraw = true);
 
@@ -87,6 +89,8 @@ public:
 protected:
     void drawRow(
         QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool event(QEvent* pEvent) override;
+    bool viewportEvent(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -94,13 +98,14 @@ protected:
 private:
     void ResetWindowFont();
 
+    // Declared first: the widgets made while the list is constructed send it events that look at it.
+    CListModel* m_pModel = nullptr;
     // The header object; the view owns it as its header widget.
     CHeaderCtrlEx& m_header;
     std::vector<std::unique_ptr<CPicture>> m_arrPictures;
     // The font of every cell text (the window font only sizes the rows).
     QFont m_fontText;
 
-    CListModel* m_pModel;
     bool m_bCreated = false;
     // Counts windows made, so that a click handler that destroys and re-creates the list is noticed.
     unsigned m_nWindowGeneration = 0;

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -22,7 +23,7 @@ CListModel::CListModel(QObject* pParent)
 
 int CListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_arrRows.size());
+    return parent.isValid() ? 0 : m_nShownRows;
 }
 
 int CListModel::columnCount(const QModelIndex& parent) const
@@ -64,6 +65,7 @@ int CListModel::InsertColumn(int nCol, std::string_view strHeading)
     if (nCol < 0)
         return -1;
     nCol = std::min(nCol, int(m_arrHeadings.size()));
+    Flush();
     beginInsertColumns(QModelIndex(), nCol, nCol);
     m_arrHeadings.insert(m_arrHeadings.begin() + nCol, CellText(strHeading));
     for (std::vector<std::string>& arrCells : m_arrRows)
@@ -77,27 +79,50 @@ int CListModel::InsertRow(int nRow, std::string_view strText)
 {
     if (nRow < 0)
         return -1;
-    nRow = std::min(nRow, int(m_arrRows.size()));
+    if (nRow >= int(m_arrRows.size())) {
+        // An append: stored now, announced with the other appends of this turn of the event loop.
+        m_arrRows.push_back(std::vector<std::string>(1, CellText(strText)));
+        if (!m_bFlushQueued) {
+            m_bFlushQueued = true;
+            QMetaObject::invokeMethod(this, &CListModel::Flush, Qt::QueuedConnection);
+        }
+        return int(m_arrRows.size()) - 1;
+    }
+    Flush();
     beginInsertRows(QModelIndex(), nRow, nRow);
-    m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string> { CellText(strText) });
+    m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string>(1, CellText(strText)));
+    m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
+}
+
+void CListModel::Flush()
+{
+    m_bFlushQueued = false;
+    const int nRows = int(m_arrRows.size());
+    if (nRows <= m_nShownRows)
+        return;
+    beginInsertRows(QModelIndex(), m_nShownRows, nRows - 1);
+    m_nShownRows = nRows;
+    endInsertRows();
 }
 
 int CListModel::InsertRows(int nRow, const std::vector<std::string>& arrTexts)
 {
     if (nRow < 0)
         return -1;
+    Flush();
     nRow = std::min(nRow, int(m_arrRows.size()));
     if (arrTexts.empty())
         return nRow;
     std::vector<std::vector<std::string>> arrNew;
     arrNew.reserve(arrTexts.size());
     for (const std::string& strText : arrTexts)
-        arrNew.push_back(std::vector<std::string> { CellText(strText) });
+        arrNew.push_back(std::vector<std::string>(1, CellText(strText)));
     beginInsertRows(QModelIndex(), nRow, nRow + int(arrTexts.size()) - 1);
     m_arrRows.insert(m_arrRows.begin() + nRow, std::make_move_iterator(arrNew.begin()),
         std::make_move_iterator(arrNew.end()));
+    m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
 }
@@ -110,6 +135,8 @@ bool CListModel::SetText(int nRow, int nCol, std::string_view strText)
     if (int(arrCells.size()) <= nCol)
         arrCells.resize(std::size_t(nCol) + 1);
     arrCells[std::size_t(nCol)] = CellText(strText);
+    if (nRow >= m_nShownRows)
+        return true;
     const QModelIndex cell = index(nRow, nCol);
     emit dataChanged(cell, cell, { Qt::DisplayRole });
     return true;
@@ -127,8 +154,10 @@ bool CListModel::RemoveRow(int nRow)
 {
     if (nRow < 0 || nRow >= int(m_arrRows.size()))
         return false;
+    Flush();
     beginRemoveRows(QModelIndex(), nRow, nRow);
     m_arrRows.erase(m_arrRows.begin() + nRow);
+    m_nShownRows = int(m_arrRows.size());
     endRemoveRows();
     return true;
 }
@@ -138,6 +167,7 @@ void CListModel::Clear()
     beginResetModel();
     m_arrRows.clear();
     m_arrHeadings.clear();
+    m_nShownRows = 0;
     endResetModel();
 }
 

@@ -6,6 +6,10 @@
 
 // The rows and columns behind a CListCtrlEx: column headings and cells of narrow text, nothing else.
 // It also answers the one row height the list measured, so that the view lays out fixed-height rows.
+//
+// Rows appended one at a time (as the document readers add them) are stored at once but reach the views in
+// one step: Flush announces every pending row, and runs by itself from the event loop. The list flushes
+// before anything it does with its view, so only the views' own row count lags, never the list's answers.
 class CListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,6 +30,10 @@ public:
     int InsertColumn(int nCol, std::string_view strHeading);
     // Inserts a row before nRow (appends past the end) with strText in column 0; its index or -1.
     int InsertRow(int nRow, std::string_view strText);
+    // Every row stored, announced to the views or not.
+    int RowCount() const { return int(m_arrRows.size()); }
+    // Announces the appended rows that the views have not been told about yet.
+    void Flush();
     // Inserts one row per text before nRow in one step; the index of the first or -1.
     int InsertRows(int nRow, const std::vector<std::string>& arrTexts);
     bool SetText(int nRow, int nCol, std::string_view strText);
@@ -43,4 +51,7 @@ private:
     // Each row keeps the cells up to the last one set; the others are empty.
     std::vector<std::vector<std::string>> m_arrRows;
     int m_nRowHeight = 0;
+    // The rows the views know about: the first m_nShownRows of m_arrRows.
+    int m_nShownRows = 0;
+    bool m_bFlushQueued = false;
 };

@@ -19,11 +19,15 @@ std::string_view FirstBytes(std::string_view text, std::size_t nMaxBytes)
 {
     if (text.size() <= nMaxBytes)
         return text;
-    std::size_t nEnd = nMaxBytes;
-    // Step back over UTF-8 continuation bytes to the start of the character that the cut would split.
-    while (nEnd > 0 && (static_cast<unsigned char>(text[nEnd]) & 0xC0) == 0x80)
-        --nEnd;
-    return text.substr(0, nEnd);
+    // A UTF-8 character is at most 4 bytes: if the cut falls inside one, cut before its lead byte instead.
+    // Bytes that are not UTF-8 at all are cut where the limit says.
+    auto isContinuation = [&](std::size_t n) { return (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; };
+    for (std::size_t nBack = 0; nBack < 4 && nBack < nMaxBytes; ++nBack) {
+        const std::size_t nEnd = nMaxBytes - nBack;
+        if (!isContinuation(nEnd))
+            return text.substr(0, nEnd);
+    }
+    return text.substr(0, nMaxBytes);
 }
 
 } // namespace folioquest

@@ -177,6 +177,8 @@ TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
     EXPECT_TRUE(m_list.IsWindow());
     EXPECT_TRUE(m_list.isVisible());
     EXPECT_EQ(m_list.GetDlgCtrlID(), 1003);
+    EXPECT_EQ(
+        m_list.geometry(), config.view == View::SavedList ? config.rect : config.rect.adjusted(-1, -1, 1, 1));
     EXPECT_EQ(m_list.GetRowHeight(), config.nRowHeight);
     ASSERT_EQ(m_list.GetColumnCount(), int(config.arrColumns.size()));
     for (int i = 0; i < 3; ++i)
@@ -195,19 +197,15 @@ TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
         nLeft += config.arrColumns[c].second;
     }
 
-    // Text in column 0; the view's pictures, in order, in the next empty cells, 15 pixels in, on the row top.
-    const QImage image = Grab();
-    const QRect rcPicture(Cell(0, 1).left() + 15, Cell(0, 1).top(), 10, 10);
-    const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
-    if (config.view == View::Offers) {
+    // The view's first picture in the first empty cell, 15 pixels in, on the row's top edge.
+    if (config.view == View::Offers)
         m_list.SetItemText(0, 1, "$12.50");
-        const QImage offers = Grab();
-        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kGreen);
-        EXPECT_EQ(offers.pixel(Cell(0, 2).left() + 14, Cell(0, 2).top()), Role(QPalette::Base).rgb());
-    } else {
-        EXPECT_EQ(CountColour(image, rcPicture, firstPicture), 100);
-        EXPECT_NE(image.pixel(rcPicture.left() - 1, rcPicture.top()), firstPicture);
-    }
+    const QImage image = Grab();
+    const int nPictureCell = config.view == View::Offers ? 2 : 1;
+    const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
+    const QRect rcCell = Cell(0, nPictureCell);
+    EXPECT_EQ(CountColour(image, QRect(rcCell.left() + 15, rcCell.top(), 10, 10), firstPicture), 100);
+    EXPECT_EQ(image.pixel(rcCell.left() + 14, rcCell.top()), Role(QPalette::Base).rgb());
     if (config.view == View::SavedList) {
         EXPECT_EQ(image.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kRed);
     }
@@ -428,6 +426,24 @@ TEST_F(ListCtrlExTest, CellTextRules)
     EXPECT_EQ(m_list.GetItemText(0, 0), "ab");
 }
 
+TEST_F(ListCtrlExTest, TextOfAnyBytesAndLengthIsTextNotAPicture)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    std::string strAllBytes;
+    for (int i = 1; i < 256; ++i)
+        strAllBytes += char(i);
+    const std::string arrTexts[]
+        = { std::string(300, '\x80'), std::string(300, '\xFF'), strAllBytes, std::string(1 << 20, 'w') };
+    for (const std::string& strText : arrTexts) {
+        m_list.InsertItem(0, strText);
+        m_list.SetItemText(0, 1, strText);
+    }
+    const QImage image = Grab();
+    // Every cell holds text, so no row shows the Compare Prices picture.
+    EXPECT_EQ(CountColour(image, image.rect(), kBlue), 0);
+    EXPECT_EQ(m_list.GetItemText(0, 1).size(), std::size_t(1 << 20));
+}
+
 TEST_F(ListCtrlExTest, TextIsClippedToItsRow)
 {
     BuildView(m_list, m_window, kViews[0], nullptr);
@@ -550,6 +566,33 @@ TEST_F(ListCtrlExTest, PlatformOperations)
     EXPECT_EQ(m_list.GetPictureCount(), 2) << "the picture set stays with the object";
     EXPECT_TRUE(m_list.Create(&m_window, QRect(0, 0, 100, 100), 1003));
     EXPECT_FALSE(m_list.Create(&m_window, QRect(0, 0, 100, 100), 1003)) << "one window at a time";
+}
+
+TEST_F(ListCtrlExTest, RowsAddedOneByOneReachTheViewTogether)
+{
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    const QAbstractItemView& view = m_list;
+    for (int i = 0; i < 3; ++i)
+        m_list.InsertItem(i, kBookRow);
+    m_list.SetItemText(2, 1, "");
+    EXPECT_EQ(view.model()->rowCount(), 0) << "the view has not been told yet";
+    EXPECT_EQ(m_list.GetItemCount(), 3);
+    EXPECT_EQ(m_list.HitTest(QPoint(5, m_list.GetHeaderCtrl()->height() + 100)), 1);
+    EXPECT_EQ(view.model()->rowCount(), 3) << "the list's own operations announce them";
+
+    m_list.InsertItem(3, "by the event loop");
+    m_list.InsertItem(4, "or by a paint");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.model()->rowCount(), 5);
+    m_list.InsertItem(5, "No results were found.");
+    EXPECT_EQ(m_list.model()->rowCount(), 6);
+    m_list.InsertItem(0, "inserted before the others");
+    EXPECT_EQ(m_list.GetItemText(1, 0), kBookRow);
+    EXPECT_EQ(view.model()->rowCount(), 7);
+    m_list.InsertItem(7, "last");
+    const QImage image = Grab();
+    EXPECT_EQ(view.model()->rowCount(), 8);
+    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 114 * 67);
 }
 
 TEST_F(ListCtrlExTest, EveryLeftClickReachesTheNotifyWindowBeforeTheSelectionChanges)

@@ -20,7 +20,8 @@ std::string DataFile(const char* pszName)
 {
     // The folder from the test environment, else the one this test was built from.
     const QByteArray root = qgetenv("FOLIOQUEST_TEST_DATA");
-    return (root.isEmpty() ? std::string(FOLIOQUEST_SOURCE_TEST_DATA) : root.toStdString()) + "/listview/" + pszName;
+    return (root.isEmpty() ? std::string(FOLIOQUEST_SOURCE_TEST_DATA) : root.toStdString()) + "/listview/"
+        + pszName;
 }
 
 // Paints the holder into a white 400 x 200 canvas.
