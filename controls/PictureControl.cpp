@@ -1,6 +1,5 @@
 #include "PictureControl.h"
 
-#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -11,6 +10,8 @@ CPictureControl::CPictureControl(QWidget* pParent)
     // The control never paints a background: without a picture the parent shows through.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
+    connect(
+        this, &CPictureControl::repaintRequested, this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 CPictureControl::~CPictureControl() = default;
@@ -95,8 +96,7 @@ void CPictureControl::InvalidateClient()
     if (QThread::currentThread() == thread())
         update();
     else
-        QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
+        emit repaintRequested();
 }
 
 bool CPictureControl::DrawImage(QPainter& painter)

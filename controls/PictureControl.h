@@ -47,6 +47,10 @@ public:
     // Held across every load and every paint.
     std::recursive_mutex m_lock;
 
+signals:
+    // Emitted from a thread other than the interface thread; delivered queued to update().
+    void repaintRequested();
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
