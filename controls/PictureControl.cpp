@@ -39,13 +39,11 @@ void CPictureControl::AutoLoad()
     // already holds a picture keeps it.
     if (!m_bAutoLoad || m_nCtrlId <= 0)
         return;
-    std::string strType;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        if (HasImage())
-            return;
-        strType = m_strResType;
-    }
+    // One hold of the lock from the test to the load, so a worker's picture cannot be replaced.
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (HasImage())
+        return;
+    const std::string strType = m_strResType;
     LoadFromResource(static_cast<unsigned>(m_nCtrlId), strType.c_str());
 }
 
