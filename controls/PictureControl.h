@@ -1,0 +1,69 @@
+#pragma once
+// A static control that shows one picture scaled to fill its whole client area. The picture comes
+// from a program resource or a file; loads may come from any thread while the interface thread
+// paints, so every change of the picture and every paint happens under the control's own lock.
+#include "listview/Picture.h"
+
+#include <QSize>
+#include <QWidget>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class QPainter;
+
+class CPictureControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPictureControl(QWidget* pParent = nullptr);
+    ~CPictureControl() override;
+
+    // Makes the control a child of pParent at rect with control id nCtrlId, then loads the resource
+    // of that id when it holds no picture yet. Returns whether the window exists.
+    bool Create(int nCtrlId, const QRect& rect, QWidget* pParent, bool bVisible = true);
+    // Takes over a control that its owner has placed, under control id nCtrlId; loads as Create does.
+    void Attach(int nCtrlId);
+    int GetDlgCtrlID() const { return m_nCtrlId; }
+
+    // Replace the picture; true when a picture was loaded. Safe from any thread.
+    bool LoadFromResource(unsigned nId, const char* pszType);
+    bool LoadFromFile(const char* pszPath);
+    // The picture's size in pixels, (0, 0) without one. Safe from any thread.
+    QSize GetImageSize();
+    // Sets the caption drawn over the picture and has it repainted. Safe from any thread.
+    void SetCaption(std::string_view text);
+    // The resource type of the most recent resource load.
+    std::string GetResType();
+
+    // Paints the picture over the whole client area, then its caption. False when the picture's
+    // rectangle lies wholly outside the client area; true otherwise, also without a picture.
+    virtual bool DrawImage(QPainter& painter);
+
+    // The image holder. Changes to it from another thread than the interface thread are made under
+    // m_lock, and the control then repainted (SetCaption does both).
+    CPicture m_picture;
+    // Held across every load and every paint.
+    std::recursive_mutex m_lock;
+
+signals:
+    // Emitted from a thread other than the interface thread; delivered queued to update().
+    void repaintRequested();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    bool HasImage() const;
+    // Marks the client area for repainting; from another thread the request is queued to the
+    // interface thread, which alone touches the widget.
+    void InvalidateClient();
+    void AutoLoad();
+
+    bool m_bAutoLoad = true;
+    int m_xImage = 0;
+    int m_yImage = 0;
+    std::string m_strResType;
+    int m_nCtrlId = 0;
+};

@@ -1,0 +1,348 @@
+#include "controls/PictureControl.h"
+#include "TempDir.h"
+#include "WidgetPixels.h"
+
+#include <QPainter>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QColor kHostColour(0, 160, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kYellow(255, 255, 0);
+
+std::string DataFile(const char* pszName)
+{
+    const QString strData = qEnvironmentVariable("FOLIOQUEST_TEST_DATA");
+    const std::string strFolder
+        = strData.isEmpty() ? std::string(FOLIOQUEST_CONTROLS_DATA) : strData.toStdString() + "/controls";
+    return strFolder + "/" + pszName;
+}
+
+// A picture control on a window of a known colour, shown on the offscreen screen.
+class PictureHost
+{
+public:
+    explicit PictureHost(QSize size)
+    {
+        QPalette palette = m_host.palette();
+        palette.setColor(QPalette::Window, kHostColour);
+        m_host.setPalette(palette);
+        m_host.setAutoFillBackground(true);
+        m_host.resize(size + QSize(20, 20));
+        m_control.Create(5, QRect(QPoint(10, 10), size), &m_host);
+        m_host.show();
+    }
+
+    CPictureControl& Control() { return m_control; }
+    // What the window shows where the control is, after pending repaints are done.
+    QImage Grab()
+    {
+        QCoreApplication::processEvents();
+        return m_host.grab(m_control.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QWidget m_host;
+    CPictureControl m_control;
+};
+
+bool AllPixels(const QImage& image, const QColor& cr)
+{
+    return InkBounds(image, IsNot(cr)).isEmpty();
+}
+
+TEST(PictureControlTest, PictureIsStretchedOverTheWholeClientAreaEachAxisOnItsOwn)
+{
+    // The two-tone picture is red over its left third and blue over the rest.
+    for (const QSize size : { QSize(100, 50), QSize(300, 200) }) {
+        SCOPED_TRACE(size.width());
+        PictureHost host(size);
+        ASSERT_TRUE(host.Control().LoadFromFile(DataFile("two_tone_153x88.png").c_str()));
+        EXPECT_EQ(host.Control().GetImageSize(), QSize(153, 88));
+        const QImage image = host.Grab();
+        const QRect rcRed = InkBounds(image, IsColour(kRed));
+        EXPECT_EQ(rcRed.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(rcRed.height(), size.height());
+        EXPECT_NEAR(rcRed.width(), size.width() / 3, 1);
+        const QRect rcBlue = InkBounds(image, IsColour(kBlue));
+        // Scaling may blend the columns where the colours meet.
+        EXPECT_GE(rcBlue.left(), rcRed.right() + 1);
+        EXPECT_LE(rcBlue.left(), rcRed.right() + 3);
+        EXPECT_EQ(rcBlue.bottomRight(), QPoint(size.width() - 1, size.height() - 1));
+        // Nothing of the window beneath shows: the picture fills the area exactly.
+        EXPECT_TRUE(InkBounds(image, IsColour(kHostColour)).isEmpty());
+    }
+}
+
+TEST(PictureControlTest, NoBackgroundIsEverPainted)
+{
+    PictureHost host(QSize(40, 40));
+    EXPECT_TRUE(AllPixels(host.Grab(), kHostColour));
+
+    // Where the picture is transparent the window beneath shows.
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("half_transparent_20x20.png").c_str()));
+    const QImage image = host.Grab();
+    EXPECT_TRUE(AllPixels(image.copy(0, 0, 18, 40), kHostColour));
+    EXPECT_TRUE(AllPixels(image.copy(22, 0, 18, 40), kYellow));
+}
+
+TEST(PictureControlTest, CaptionIsDrawnFromTheFixedPointLineByLine)
+{
+    PictureHost host(QSize(400, 120));
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("blue_64x48.png").c_str()));
+    host.Control().SetCaption("Calculus\nBy: Someone");
+    const QRect rcInk = InkBounds(host.Grab(), IsNot(kBlue));
+    ASSERT_FALSE(rcInk.isEmpty());
+    EXPECT_NEAR(rcInk.left(), 150, 3);
+    EXPECT_GE(rcInk.top(), 30);
+    EXPECT_LT(rcInk.top(), 40);
+    // Two lines of 16-point text.
+    EXPECT_GT(rcInk.height(), 30);
+
+    host.Control().SetCaption("");
+    EXPECT_TRUE(AllPixels(host.Grab(), kBlue));
+}
+
+struct LoadCase
+{
+    const char* pszName;
+    const char* pszFile; // nullptr: a resource load of id nResource
+    unsigned nResource;
+    bool bLoaded;
+    QSize size;
+};
+
+class PictureControlLoadTest : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(PictureControlLoadTest, LoadReplacesThePictureWhateverTheOutcome)
+{
+    const LoadCase& c = GetParam();
+    PictureHost host(QSize(50, 50));
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("blue_64x48.png").c_str()));
+    host.Grab();
+
+    const bool bLoaded = c.pszFile ? host.Control().LoadFromFile(DataFile(c.pszFile).c_str())
+                                   : host.Control().LoadFromResource(c.nResource, "PNG");
+    EXPECT_EQ(bLoaded, c.bLoaded);
+    EXPECT_EQ(host.Control().GetImageSize(), c.size);
+    // The old picture is gone either way: the new one, or the window beneath.
+    const QImage image = host.Grab();
+    EXPECT_TRUE(AllPixels(image, c.bLoaded ? kRed : kHostColour));
+    if (!c.pszFile) {
+        EXPECT_EQ(host.Control().GetResType(), "PNG");
+    }
+}
+
+const LoadCase kLoadCases[] = {
+    { "File", "red_40x30.png", 0, true, QSize(40, 30) },
+    { "MissingFile", "no_such_picture.png", 0, false, QSize(0, 0) },
+    { "DamagedFile", "damaged.png", 0, false, QSize(0, 0) },
+    { "Resource", nullptr, 60001, true, QSize(40, 30) },
+    { "MissingResource", nullptr, 60999, false, QSize(0, 0) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Loads, PictureControlLoadTest, ::testing::ValuesIn(kLoadCases),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.pszName); });
+
+TEST(PictureControlTest, EmptyControlAndNullPathMeasureNothing)
+{
+    CPictureControl control;
+    EXPECT_EQ(control.GetImageSize(), QSize(0, 0));
+    EXPECT_FALSE(control.LoadFromFile(nullptr));
+    EXPECT_FALSE(control.LoadFromResource(60001, nullptr));
+    EXPECT_EQ(control.GetResType(), "");
+    EXPECT_EQ(control.GetImageSize(), QSize(0, 0));
+}
+
+TEST(PictureControlTest, NewPictureReplacesASmallerOneEverywhereOnScreen)
+{
+    // The old picture is smaller than the control; the new one is stretched over all of it, and
+    // all of it is repainted.
+    PictureHost host(QSize(100, 50));
+    CPictureControl& control = host.Control();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(control.window()));
+    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
+    EXPECT_TRUE(AllPixels(ScreenPixels(control), kRed));
+    ASSERT_TRUE(control.LoadFromFile(DataFile("blue_64x48.png").c_str()));
+    EXPECT_TRUE(AllPixels(ScreenPixels(control), kBlue));
+
+    // From a worker thread the repaint is queued to the interface thread.
+    std::thread worker([&] { control.LoadFromFile(DataFile("red_40x30.png").c_str()); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllPixels(ScreenPixels(control), kRed); }, 5000));
+
+    // A load that fails leaves the window beneath showing.
+    std::thread failing([&] { control.LoadFromFile(DataFile("damaged.png").c_str()); });
+    failing.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllPixels(ScreenPixels(control), kHostColour); }, 5000));
+
+    // So does a caption set from a worker.
+    control.window()->resize(340, 140);
+    control.resize(300, 100);
+    ASSERT_TRUE(control.LoadFromFile(DataFile("two_tone_153x88.png").c_str()));
+    const QRect rcCaption(150, 30, 150, 40);
+    ASSERT_TRUE(InkBounds(ScreenPixels(control), IsColour(QColor(0, 0, 0)), rcCaption).isEmpty());
+    std::thread captioning([&] { control.SetCaption("Caption"); });
+    captioning.join();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !InkBounds(ScreenPixels(control), IsColour(QColor(0, 0, 0)), rcCaption).isEmpty(); },
+        5000));
+}
+
+TEST(PictureControlTest, PictureRectangleOutsideTheClientAreaIsNotDrawn)
+{
+    // The picture's rectangle starts at the client origin, so only an empty client area misses it.
+    CPictureControl control;
+    control.resize(0, 0);
+    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(kHostColour);
+    QPainter painter(&image);
+    EXPECT_FALSE(control.DrawImage(painter));
+    CPictureControl empty;
+    EXPECT_TRUE(empty.DrawImage(painter));
+    painter.end();
+    EXPECT_TRUE(AllPixels(image, kHostColour));
+}
+
+TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)
+{
+    PictureHost host(QSize(0, 0));
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
+    host.Grab();
+    host.Control().resize(200, 60);
+    host.Control().SetCaption(std::string(100000, 'x') + "\n" + std::string(5000, '\n'));
+    EXPECT_FALSE(host.Grab().isNull());
+}
+
+TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
+{
+    struct Case
+    {
+        const char* pszName;
+        bool bTypeKnown; // an explicit resource load has named "PNG" before
+        bool bHoldsPicture;
+        int nCtrlId;
+        QSize expected;
+    };
+    const Case kCases[] = {
+        { "LoadsByControlId", true, false, 60002, QSize(153, 88) },
+        { "NoTypeYetFindsNothing", false, false, 60002, QSize(0, 0) },
+        { "ZeroIdMakesNoAttempt", true, false, 0, QSize(0, 0) },
+        { "NegativeIdMakesNoAttempt", true, false, -5, QSize(0, 0) },
+        { "HeldPictureIsKept", true, true, 60002, QSize(40, 30) },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPictureControl control;
+        if (c.bTypeKnown)
+            control.LoadFromResource(c.bHoldsPicture ? 60001 : 60999, "PNG");
+        control.Attach(c.nCtrlId);
+        EXPECT_EQ(control.GetImageSize(), c.expected);
+
+        CPictureControl created;
+        if (c.bTypeKnown)
+            created.LoadFromResource(c.bHoldsPicture ? 60001 : 60999, "PNG");
+        QWidget parent;
+        created.Create(c.nCtrlId, QRect(0, 0, 20, 20), &parent);
+        EXPECT_EQ(created.GetImageSize(), c.expected);
+        created.setParent(nullptr);
+    }
+}
+
+TEST(PictureControlTest, PaintDuringALoadWaitsAndShowsTheNewPicture)
+{
+    PictureHost host(QSize(60, 40));
+    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
+    ASSERT_TRUE(AllPixels(host.Grab(), kRed));
+
+    std::atomic<bool> bLocked { false };
+    std::atomic<bool> bPainting { false };
+    std::thread worker([&] {
+        // Hold the control's lock from before the paint starts until the load has finished.
+        const std::lock_guard<std::recursive_mutex> lock(host.Control().m_lock);
+        bLocked = true;
+        while (!bPainting)
+            std::this_thread::yield();
+        host.Control().LoadFromFile(DataFile("blue_64x48.png").c_str());
+    });
+    while (!bLocked)
+        std::this_thread::yield();
+    bPainting = true;
+    QImage image(host.Control().size(), QImage::Format_RGB32);
+    image.fill(kHostColour);
+    {
+        QPainter painter(&image);
+        host.Control().DrawImage(painter);
+    }
+    worker.join();
+    EXPECT_TRUE(AllPixels(image, kBlue));
+}
+
+TEST(PictureControlTest, WorkerLoadsWhileTheInterfaceThreadPaints)
+{
+    PictureHost host(QSize(64, 48));
+    CPictureControl& control = host.Control();
+    const std::string strRed = DataFile("red_40x30.png");
+    const std::string strBlue = DataFile("blue_64x48.png");
+    const std::string strDamaged = DataFile("damaged.png");
+    const std::string strMissing = DataFile("missing.png");
+
+    constexpr int kLoads = 400;
+    std::atomic<bool> bDone { false };
+    std::atomic<int> nWrongSizes { 0 };
+    std::thread worker([&] {
+        for (int i = 0; i < kLoads; ++i) {
+            QSize expected;
+            switch (i % 4) {
+            case 0:
+                control.LoadFromFile(strRed.c_str());
+                expected = QSize(40, 30);
+                break;
+            case 1:
+                control.LoadFromFile(strBlue.c_str());
+                expected = QSize(64, 48);
+                break;
+            case 2:
+                control.LoadFromFile(strDamaged.c_str());
+                expected = QSize(0, 0);
+                break;
+            default:
+                control.SetCaption(i % 8 == 3 ? "Caption" : "");
+                control.LoadFromFile(strMissing.c_str());
+                expected = QSize(0, 0);
+                break;
+            }
+            // The interface thread never loads here, so the size is the worker's own picture's.
+            if (control.GetImageSize() != expected)
+                ++nWrongSizes;
+        }
+        bDone = true;
+    });
+
+    int nPaints = 0;
+    int nTorn = 0;
+    while (!bDone || nPaints < 20) {
+        const QImage image = host.Grab();
+        ++nPaints;
+        // Each paint shows one whole picture or none; never a mix of two.
+        const bool bWhole
+            = AllPixels(image, kRed) || AllPixels(image, kBlue) || AllPixels(image, kHostColour);
+        if (!bWhole && InkBounds(image, IsColour(kRed)).isValid()
+            && InkBounds(image, IsColour(kBlue)).isValid())
+            ++nTorn;
+    }
+    worker.join();
+    EXPECT_EQ(nWrongSizes, 0);
+    EXPECT_EQ(nTorn, 0);
+    EXPECT_GE(nPaints, 20);
+}
+
+} // namespace
