@@ -11,14 +11,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     if (!file)
         return std::nullopt;
 
+    // Read straight into the string: its size from the file's length, then whatever else is there.
     std::string bytes;
+    std::size_t filled = 0;
     if (std::fseek(file.get(), 0, SEEK_END) == 0) {
         const long size = std::ftell(file.get());
-        if (size > 0)
-            bytes.reserve(static_cast<std::size_t>(size));
         std::rewind(file.get());
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            filled = std::fread(bytes.data(), 1, bytes.size(), file.get());
+        }
     }
-    char chunk[64 * 1024];
+    bytes.resize(filled);
+    char chunk[16 * 1024];
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
         bytes.append(chunk, got);
