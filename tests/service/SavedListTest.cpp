@@ -163,9 +163,12 @@ TEST(SavedList, FixturesLoadAndResaveNarrow)
     EXPECT_FALSE(damaged.readable);
     EXPECT_EQ(damaged.books, (std::vector<std::string>{"ok", "", ""}));
 
-    const SavedListContents missing = LoadSavedList(ServiceTestFile("no-such-list.arc"));
-    EXPECT_FALSE(missing.readable);
-    EXPECT_TRUE(missing.books.empty());
+    TempDir folder;
+    for (const std::string& path : {ServiceTestFile("no-such-list.arc"), folder.path().string()}) {
+        const SavedListContents missing = LoadSavedList(path);
+        EXPECT_FALSE(missing.readable) << path;
+        EXPECT_TRUE(missing.books.empty()) << path;
+    }
 }
 
 TEST(SavedList, SaveReplacesTheFileWhole)

@@ -1,4 +1,5 @@
 #include "ServiceTestData.h"
+#include "TempDir.h"
 #include "service/SearchResultsReader.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ TEST(SearchResultsReader, UnreadableDocumentsGiveNothing)
         EXPECT_EQ(results.totalPages, std::nullopt);
         EXPECT_TRUE(results.rows.empty());
     }
+    TempDir folder; // a folder where the file should be
+    EXPECT_FALSE(ReadSearchResultsFile(folder.path().string()).readable);
     EXPECT_FALSE(ReadSearchResultsDocument("").readable);
     EXPECT_FALSE(ReadSearchResultsDocument("<results><m>x</m>").readable);
 }
