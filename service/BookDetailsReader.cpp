@@ -25,7 +25,7 @@ BookDetails ReadBookDetails(const TiXmlDocument& doc)
     details.coverAddress = NodeText(cover);
     for (const TiXmlNode* entry = NextNode(cover); entry; entry = entry->NextSibling()) {
         if (auto texts = ReadEntryTexts(entry))
-            details.offers.push_back({(*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3]});
+            details.offers.push_back({ (*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3] });
     }
     return details;
 }

@@ -16,7 +16,10 @@ namespace {
 class ArchiveReader
 {
 public:
-    explicit ArchiveReader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit ArchiveReader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::size_t left() const { return m_bytes.size() - m_nPos; }
 
@@ -26,7 +29,7 @@ public:
             return false;
         value = 0;
         for (std::size_t i = 0; i < size; ++i)
-            value |= std::uint64_t{static_cast<unsigned char>(m_bytes[m_nPos + i])} << (8 * i);
+            value |= std::uint64_t { static_cast<unsigned char>(m_bytes[m_nPos + i]) } << (8 * i);
         m_nPos += size;
         return true;
     }
@@ -74,7 +77,8 @@ std::string WideToNarrow(std::string_view bytes)
     const std::size_t count = bytes.size() / 2;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00
+            && unit(i + 1) <= 0xDFFF)
             code = 0x10000 + ((code - 0xD800) << 10) + (unit(++i) - 0xDC00);
         else if (code >= 0xD800 && code <= 0xDFFF)
             code = 0xFFFD;
@@ -119,7 +123,12 @@ class ArchiveWriter
 public:
     using Sink = bool (*)(void* context, std::string_view bytes);
 
-    ArchiveWriter(Sink sink, void* context) : m_sink(sink), m_pContext(context) { m_strBuffer.reserve(kChunk); }
+    ArchiveWriter(Sink sink, void* context)
+        : m_sink(sink)
+        , m_pContext(context)
+    {
+        m_strBuffer.reserve(kChunk);
+    }
 
     void put(std::uint64_t value, std::size_t size)
     {
@@ -241,7 +250,7 @@ SavedListContents DecodeSavedList(std::string_view bytes)
 SavedListContents LoadSavedList(const std::string& path)
 {
     const std::optional<std::string> bytes = ReadFileBytes(path);
-    return bytes ? DecodeSavedList(*bytes) : SavedListContents{};
+    return bytes ? DecodeSavedList(*bytes) : SavedListContents {};
 }
 
 std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path)

@@ -19,7 +19,10 @@ public:
         double limit;
     };
 
-    explicit RatioReporter(std::vector<Goal> goals) : m_goals(std::move(goals)) {}
+    explicit RatioReporter(std::vector<Goal> goals)
+        : m_goals(std::move(goals))
+    {
+    }
 
     // With repetitions the median counts; otherwise the single run.
     void ReportRuns(const std::vector<Run>& runs) override
@@ -31,7 +34,7 @@ public:
             const std::string name = run.run_name.str();
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && !m_medians.count(name))) {
-                m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                m_times[name] = { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
                 if (median)
                     m_medians[name] = true;
             }

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -127,8 +127,9 @@ BENCHMARK(LoadAndSaveSavedList)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"ReadSearchResults", "BareLoadFile", 1.25}, {"LoadAndSaveSavedList", "PlainFileIo/Unsynced", 2.0},
-        {"LoadAndSaveSavedList", "PlainFileIo/Synced", 2.0}});
+    RatioReporter reporter({ { "ReadSearchResults", "BareLoadFile", 1.25 },
+        { "LoadAndSaveSavedList", "PlainFileIo/Unsynced", 2.0 },
+        { "LoadAndSaveSavedList", "PlainFileIo/Synced", 2.0 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;

@@ -22,7 +22,7 @@ inline void CheckShapeAgainstParser(std::string_view bytes)
     TiXmlDocument doc;
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
 
-    std::vector<std::pair<const TiXmlNode*, std::size_t>> pending{{&doc, 0}};
+    std::vector<std::pair<const TiXmlNode*, std::size_t>> pending { { &doc, 0 } };
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
