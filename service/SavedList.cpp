@@ -127,7 +127,6 @@ public:
         : m_sink(sink)
         , m_pContext(context)
     {
-        m_strBuffer.reserve(kChunk);
     }
 
     void put(std::uint64_t value, std::size_t size)
