@@ -35,7 +35,7 @@ BookDetails ReadBookDetails(const TiXmlDocument& doc)
 BookDetails ReadBookDetailsDocument(std::string_view bytes)
 {
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, bytes))
+    if (!LoadXmlDocument(doc, std::string(bytes)))
         return {};
     return ReadBookDetails(doc);
 }
