@@ -166,9 +166,18 @@ private:
 
     std::size_t skipText(std::size_t p) const
     {
-        p = skipWhiteSpace(p);
-        while (p < m_text.size() && at(p) != '<') {
-            p = IsWhite(at(p)) ? p + 1 : skipCharacter(p);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+        while (p < m_text.size()) {
+            const unsigned char c = bytes[p];
+            if (c == '<')
+                break;
+            // Most text is single bytes (white space included); only entities and UTF-8 lead
+            // bytes need a closer look.
+            if (c < 0xC2 && c != '&') {
+                ++p;
+                continue;
+            }
+            p = skipCharacter(p);
             if (p == kError)
                 return kError;
         }
