@@ -4,7 +4,7 @@
 function(folioquest_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE folioquest_flags GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE folioquest_flags GTest::gtest GTest::gmock folioquest_test_support ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE FOLIOQUEST_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE folioquest_qt_test_main)

@@ -1,5 +1,6 @@
 #include "controls/PictureControl.h"
 #include "TempDir.h"
+#include "TestData.h"
 #include "WidgetPixels.h"
 
 #include <QPainter>
@@ -17,10 +18,7 @@ const QColor kYellow(255, 255, 0);
 
 std::string DataFile(const char* pszName)
 {
-    const QString strData = qEnvironmentVariable("FOLIOQUEST_TEST_DATA");
-    const std::string strFolder
-        = strData.isEmpty() ? std::string(FOLIOQUEST_CONTROLS_DATA) : strData.toStdString() + "/controls";
-    return strFolder + "/" + pszName;
+    return TestDataPath("controls", pszName);
 }
 
 // A picture control on a window of a known colour, shown on the offscreen screen.

@@ -2,6 +2,7 @@
 #include "listview/Picture.h"
 
 #include "TempDir.h"
+#include "TestData.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,10 +19,7 @@ const QRgb kWhite = qRgb(255, 255, 255);
 
 std::string DataFile(const char* pszName)
 {
-    // The folder from the test environment, else the one this test was built from.
-    const QByteArray root = qgetenv("FOLIOQUEST_TEST_DATA");
-    return (root.isEmpty() ? std::string(FOLIOQUEST_SOURCE_TEST_DATA) : root.toStdString()) + "/listview/"
-        + pszName;
+    return TestDataPath("listview", pszName);
 }
 
 // Paints the holder into a white 400 x 200 canvas.

@@ -1,5 +1,5 @@
 #include "service/BookDetailsReader.h"
-#include "ServiceTestData.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ using namespace folioquest;
 
 TEST(BookDetailsReader, MessageAloneIsTheOnlyRow)
 {
-    const BookDetails details = ReadBookDetailsFile(ServiceTestFile("details-message.xml"));
+    const BookDetails details = ReadBookDetailsFile(TestDataPath("service", "details-message.xml"));
     EXPECT_TRUE(details.readable);
     EXPECT_EQ(details.messageRow, "No results were found.");
     EXPECT_EQ(details.coverAddress, std::nullopt);
@@ -16,7 +16,7 @@ TEST(BookDetailsReader, MessageAloneIsTheOnlyRow)
 
 TEST(BookDetailsReader, CoverWithoutOffers)
 {
-    const BookDetails details = ReadBookDetailsFile(ServiceTestFile("details-no-offers.xml"));
+    const BookDetails details = ReadBookDetailsFile(TestDataPath("service", "details-no-offers.xml"));
     EXPECT_EQ(details.messageRow, std::nullopt);
     EXPECT_EQ(details.coverAddress, "http://127.0.0.1:8480/covers/9780030105678.jpg");
     EXPECT_TRUE(details.offers.empty());
@@ -24,14 +24,14 @@ TEST(BookDetailsReader, CoverWithoutOffers)
 
 TEST(BookDetailsReader, MissingCoverIsAnEmptyAddress)
 {
-    const BookDetails details = ReadBookDetailsFile(ServiceTestFile("details-no-cover.xml"));
+    const BookDetails details = ReadBookDetailsFile(TestDataPath("service", "details-no-cover.xml"));
     EXPECT_EQ(details.messageRow, std::nullopt);
     EXPECT_EQ(details.coverAddress, "");
 }
 
 TEST(BookDetailsReader, OffersInOrder)
 {
-    const BookDetails details = ReadBookDetailsFile(ServiceTestFile("details-offers.xml"));
+    const BookDetails details = ReadBookDetailsFile(TestDataPath("service", "details-offers.xml"));
     ASSERT_EQ(details.offers.size(), 3u);
     const struct
     {
@@ -71,7 +71,7 @@ TEST(BookDetailsReader, OddShapesNeverFail)
 TEST(BookDetailsReader, UnreadableDocumentsGiveNothing)
 {
     for (const char* name : { "not-xml.xml", "does-not-exist.xml" }) {
-        const BookDetails details = ReadBookDetailsFile(ServiceTestFile(name));
+        const BookDetails details = ReadBookDetailsFile(TestDataPath("service", name));
         EXPECT_FALSE(details.readable) << name;
         EXPECT_EQ(details.messageRow, std::nullopt);
         EXPECT_EQ(details.coverAddress, std::nullopt);

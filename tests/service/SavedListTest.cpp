@@ -1,5 +1,5 @@
 #include "service/SavedList.h"
-#include "ServiceTestData.h"
+#include "TestData.h"
 #include "TempDir.h"
 #include "service/FileBytes.h"
 
@@ -160,18 +160,18 @@ TEST(SavedList, DamagedFiles)
 
 TEST(SavedList, FixturesLoadAndResaveNarrow)
 {
-    const SavedListContents wide = LoadSavedList(ServiceTestFile("wide-string.arc"));
+    const SavedListContents wide = LoadSavedList(TestDataPath("service", "wide-string.arc"));
     EXPECT_TRUE(wide.readable);
     EXPECT_EQ(wide.books, (std::vector<std::string> { "T\xC3\xA9s", "abc" }));
     EXPECT_EQ(
         EncodeSavedList(wide.books), Bytes({ 0x02, 0x00, 0x04, 'T', 0xC3, 0xA9, 's', 0x03, 'a', 'b', 'c' }));
 
-    const SavedListContents damaged = LoadSavedList(ServiceTestFile("damaged.arc"));
+    const SavedListContents damaged = LoadSavedList(TestDataPath("service", "damaged.arc"));
     EXPECT_FALSE(damaged.readable);
     EXPECT_EQ(damaged.books, (std::vector<std::string> { "ok", "", "" }));
 
     TempDir folder;
-    for (const std::string& path : { ServiceTestFile("no-such-list.arc"), folder.path().string() }) {
+    for (const std::string& path : { TestDataPath("service", "no-such-list.arc"), folder.path().string() }) {
         const SavedListContents missing = LoadSavedList(path);
         EXPECT_FALSE(missing.readable) << path;
         EXPECT_TRUE(missing.books.empty()) << path;

@@ -1,5 +1,5 @@
 #include "service/SearchResultsReader.h"
-#include "ServiceTestData.h"
+#include "TestData.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@ using namespace folioquest;
 
 TEST(SearchResultsReader, MessageAloneIsTheOnlyRow)
 {
-    const SearchResults results = ReadSearchResultsFile(ServiceTestFile("search-message.xml"));
+    const SearchResults results = ReadSearchResultsFile(TestDataPath("service", "search-message.xml"));
     EXPECT_TRUE(results.readable);
     EXPECT_EQ(results.messageRow, "No results were found.");
     EXPECT_EQ(results.totalPages, std::nullopt);
@@ -17,7 +17,7 @@ TEST(SearchResultsReader, MessageAloneIsTheOnlyRow)
 
 TEST(SearchResultsReader, PageCountWithoutEntries)
 {
-    const SearchResults results = ReadSearchResultsFile(ServiceTestFile("search-no-entries.xml"));
+    const SearchResults results = ReadSearchResultsFile(TestDataPath("service", "search-no-entries.xml"));
     EXPECT_EQ(results.messageRow, std::nullopt);
     EXPECT_EQ(results.totalPages, 3u);
     EXPECT_TRUE(results.rows.empty());
@@ -26,7 +26,7 @@ TEST(SearchResultsReader, PageCountWithoutEntries)
 
 TEST(SearchResultsReader, BooksInDocumentOrderWithCondensedDecodedText)
 {
-    const SearchResults results = ReadSearchResultsFile(ServiceTestFile("search-two-books.xml"));
+    const SearchResults results = ReadSearchResultsFile(TestDataPath("service", "search-two-books.xml"));
     EXPECT_TRUE(results.readable);
     EXPECT_EQ(results.totalPages, 7u);
     ASSERT_EQ(results.rows.size(), 2u);
@@ -39,7 +39,7 @@ TEST(SearchResultsReader, BooksInDocumentOrderWithCondensedDecodedText)
 
 TEST(SearchResultsReader, OddShapesNeverFail)
 {
-    const SearchResults results = ReadSearchResultsFile(ServiceTestFile("search-odd-shapes.xml"));
+    const SearchResults results = ReadSearchResultsFile(TestDataPath("service", "search-odd-shapes.xml"));
     EXPECT_TRUE(results.readable);
     EXPECT_EQ(results.totalPages, 2u); // CDATA is character data too
     // Comments and entries without any child element are no books; missing fields and
@@ -55,7 +55,7 @@ TEST(SearchResultsReader, OddShapesNeverFail)
 TEST(SearchResultsReader, UnreadableDocumentsGiveNothing)
 {
     for (const char* name : { "not-xml.xml", "does-not-exist.xml" }) {
-        const SearchResults results = ReadSearchResultsFile(ServiceTestFile(name));
+        const SearchResults results = ReadSearchResultsFile(TestDataPath("service", name));
         EXPECT_FALSE(results.readable) << name;
         EXPECT_EQ(results.messageRow, std::nullopt);
         EXPECT_EQ(results.totalPages, std::nullopt);

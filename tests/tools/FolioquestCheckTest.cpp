@@ -1,5 +1,6 @@
 // Runs the built folioquest-check on the service fixtures and reads its output as a user's script would.
 #include "TempDir.h"
+#include "TestData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ std::string Slurp(const std::filesystem::path& path)
 
 std::string Fixture(const std::string& name)
 {
-    return std::string(FOLIOQUEST_SOURCE_TEST_DATA) + "/service/" + name;
+    return TestDataPath("service", name);
 }
 
 class FolioquestCheck : public ::testing::Test
