@@ -1,0 +1,35 @@
+#pragma once
+// Plain values that travel between the catalogue, its builder and the HTTP answers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folioquest {
+
+struct Book
+{
+    std::string isbn; // ISBN-13, digits only
+    std::string title;
+    std::string authors; // "First Author, Second Author"
+    std::string published;
+};
+
+struct Offer
+{
+    std::string storeSlug; // path segment of the store's page
+    std::string storeName;
+    std::string note; // "New", "Used" or "Rental"
+    std::string price; // "$12.50"
+};
+
+// One page of keyword search results.
+struct SearchPage
+{
+    std::uint64_t totalBooks = 0;
+    std::uint32_t totalPages = 0;
+    std::vector<Book> books;
+};
+
+inline constexpr std::uint32_t kBooksPerPage = 10;
+
+} // namespace folioquest

@@ -1,0 +1,143 @@
+#include "Catalogue.h"
+
+#include "FtsQuery.h"
+#include "Isbn.h"
+
+#include <limits>
+
+namespace folioquest {
+
+CCatalogue::CCatalogue(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(db);
+    if (rc != SQLITE_OK)
+        throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
+    ExecuteSql(db, "PRAGMA query_only = 1; PRAGMA cache_size = -16000; PRAGMA mmap_size = 1073741824;");
+
+    m_countMatches = PrepareStatement(db, "SELECT count(*) FROM books_fts WHERE books_fts MATCH ?1");
+    m_pageOfMatches = PrepareStatement(db,
+        "SELECT b.isbn, b.title, b.authors, b.published"
+        " FROM (SELECT rowid AS id, rank AS score FROM books_fts WHERE books_fts MATCH ?1"
+        "       ORDER BY rank LIMIT ?2 OFFSET ?3) AS hit"
+        " JOIN books AS b ON b.id = hit.id ORDER BY hit.score, hit.id");
+    m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
+    m_offersByIsbn = PrepareStatement(db,
+        "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
+        " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
+        " WHERE b.isbn = ?1 ORDER BY o.position");
+    m_storeOffer = PrepareStatement(db,
+        "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
+        " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
+        " WHERE b.isbn = ?1 AND o.store = ?2 ORDER BY o.position LIMIT 1");
+    m_coverByIsbn = PrepareStatement(db,
+        "SELECT c.jpeg FROM covers AS c JOIN books AS b ON b.id = c.book_id WHERE b.isbn = ?1");
+    m_bookCount = PrepareStatement(db, "SELECT count(*) FROM books");
+}
+
+Book CCatalogue::ReadBook(sqlite3_stmt* statement)
+{
+    return Book{ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
+                ColumnText(statement, 3)};
+}
+
+SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
+{
+    SearchPage result;
+    if (page == 0)
+        return result;
+
+    if (const auto isbn = NormaliseIsbn(keywords)) {
+        if (auto book = FindBook(*isbn)) {
+            result.totalBooks = 1;
+            result.totalPages = 1;
+            if (page == 1)
+                result.books.push_back(std::move(*book));
+            return result;
+        }
+    }
+
+    const std::string query = BuildFtsQuery(keywords);
+    if (query.empty())
+        return result;
+
+    {
+        CStatementUse use(m_countMatches.get());
+        BindText(m_countMatches.get(), 1, query);
+        if (sqlite3_step(m_countMatches.get()) != SQLITE_ROW)
+            throw SqliteError(std::string("keyword count failed: ") + sqlite3_errmsg(m_db.get()));
+        result.totalBooks = static_cast<std::uint64_t>(sqlite3_column_int64(m_countMatches.get(), 0));
+    }
+    const std::uint64_t pages = (result.totalBooks + kBooksPerPage - 1) / kBooksPerPage;
+    result.totalPages = static_cast<std::uint32_t>(
+        pages > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max() : pages);
+
+    const std::uint64_t offset = std::uint64_t{page - 1} * kBooksPerPage;
+    if (offset >= result.totalBooks)
+        return result;
+
+    CStatementUse use(m_pageOfMatches.get());
+    BindText(m_pageOfMatches.get(), 1, query);
+    sqlite3_bind_int64(m_pageOfMatches.get(), 2, kBooksPerPage);
+    sqlite3_bind_int64(m_pageOfMatches.get(), 3, static_cast<sqlite3_int64>(offset));
+    int rc;
+    while ((rc = sqlite3_step(m_pageOfMatches.get())) == SQLITE_ROW)
+        result.books.push_back(ReadBook(m_pageOfMatches.get()));
+    if (rc != SQLITE_DONE)
+        throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
+    return result;
+}
+
+std::optional<Book> CCatalogue::FindBook(std::string_view isbn13)
+{
+    CStatementUse use(m_bookByIsbn.get());
+    BindText(m_bookByIsbn.get(), 1, isbn13);
+    if (sqlite3_step(m_bookByIsbn.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ReadBook(m_bookByIsbn.get());
+}
+
+std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)
+{
+    std::vector<Offer> offers;
+    CStatementUse use(m_offersByIsbn.get());
+    BindText(m_offersByIsbn.get(), 1, isbn13);
+    while (sqlite3_step(m_offersByIsbn.get()) == SQLITE_ROW) {
+        sqlite3_stmt* s = m_offersByIsbn.get();
+        offers.push_back(Offer{ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3)});
+    }
+    return offers;
+}
+
+std::optional<Offer> CCatalogue::StoreOffer(std::string_view storeSlug, std::string_view isbn13)
+{
+    CStatementUse use(m_storeOffer.get());
+    BindText(m_storeOffer.get(), 1, isbn13);
+    BindText(m_storeOffer.get(), 2, storeSlug);
+    if (sqlite3_step(m_storeOffer.get()) != SQLITE_ROW)
+        return std::nullopt;
+    sqlite3_stmt* s = m_storeOffer.get();
+    return Offer{ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3)};
+}
+
+std::optional<std::string> CCatalogue::Cover(std::string_view isbn13)
+{
+    CStatementUse use(m_coverByIsbn.get());
+    BindText(m_coverByIsbn.get(), 1, isbn13);
+    if (sqlite3_step(m_coverByIsbn.get()) != SQLITE_ROW)
+        return std::nullopt;
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_coverByIsbn.get(), 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(m_coverByIsbn.get(), 0));
+    return data ? std::string(data, size) : std::string();
+}
+
+std::uint64_t CCatalogue::BookCount()
+{
+    CStatementUse use(m_bookCount.get());
+    if (sqlite3_step(m_bookCount.get()) != SQLITE_ROW)
+        throw SqliteError(std::string("book count failed: ") + sqlite3_errmsg(m_db.get()));
+    return static_cast<std::uint64_t>(sqlite3_column_int64(m_bookCount.get(), 0));
+}
+
+} // namespace folioquest

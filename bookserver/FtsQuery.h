@@ -1,0 +1,16 @@
+#pragma once
+// Turns typed keywords into an FTS5 query made only of quoted tokens, so no keyword can be
+// read as query syntax (NEAR, OR, *, ^, column filters, quotes).
+#include <string>
+#include <string_view>
+
+namespace folioquest {
+
+inline constexpr std::size_t kMaxQueryTokens = 16;
+inline constexpr std::size_t kMaxTokenBytes = 64;
+
+// Every token must match (implicit AND); tokens of two or more characters match word prefixes.
+// Returns an empty text when the keywords hold no word at all.
+std::string BuildFtsQuery(std::string_view keywords);
+
+} // namespace folioquest
