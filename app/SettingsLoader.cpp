@@ -1,0 +1,34 @@
+#include "SettingsLoader.h"
+
+#include "service/SettingsEnvironment.h"
+
+#include <QSettings>
+
+namespace folioquest {
+namespace {
+
+void ReadStored(const QSettings& stored, std::string_view key, std::string& value)
+{
+    const QString text = stored.value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toString();
+    if (!text.isEmpty())
+        value = text.toStdString();
+}
+
+} // namespace
+
+ServiceSettings LoadServiceSettings()
+{
+    const QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
+    return LoadServiceSettings(stored);
+}
+
+ServiceSettings LoadServiceSettings(const QSettings& stored)
+{
+    ServiceSettings settings;
+    ReadStored(stored, kBaseAddressKey, settings.baseAddress);
+    ReadStored(stored, kAccessCodeKey, settings.accessCode);
+    ReadStored(stored, kSupportMailKey, settings.supportMail);
+    return ApplyEnvironmentOverrides(std::move(settings));
+}
+
+} // namespace folioquest

@@ -1,0 +1,29 @@
+#include "BookRow.h"
+
+namespace folioquest {
+
+std::string MakeBookRow(std::string_view title, std::string_view author, std::string_view date,
+    std::string_view isbn)
+{
+    std::string row;
+    row.reserve(title.size() + author.size() + date.size() + isbn.size() + 30);
+    row.append(title).append("\n");
+    row.append("By: ").append(author).append("\n");
+    row.append("Publish Date: ").append(date).append("\n");
+    row.append("ISBN: ").append(isbn).append("\n");
+    return row;
+}
+
+std::optional<std::string> ExtractIsbn(std::string_view row)
+{
+    constexpr std::string_view kLabel = "ISBN: ";
+    const std::size_t at = row.find(kLabel);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view isbn = row.substr(at + kLabel.size());
+    if (!isbn.empty() && isbn.back() == '\n')
+        isbn.remove_suffix(1);
+    return std::string(isbn);
+}
+
+} // namespace folioquest

@@ -1,0 +1,231 @@
+#include "SavedList.h"
+
+#include "FileBytes.h"
+#include "FileReplace.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+namespace folioquest {
+namespace {
+
+// Little-endian fields from the file's bytes; every read checks what is left first.
+class ArchiveReader
+{
+public:
+    explicit ArchiveReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    std::size_t left() const { return m_bytes.size() - m_nPos; }
+
+    bool read(std::size_t size, std::uint64_t& value)
+    {
+        if (left() < size)
+            return false;
+        value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= std::uint64_t{static_cast<unsigned char>(m_bytes[m_nPos + i])} << (8 * i);
+        m_nPos += size;
+        return true;
+    }
+
+    std::string_view take(std::size_t size)
+    {
+        std::string_view part = m_bytes.substr(m_nPos, size);
+        m_nPos += size;
+        return part;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_nPos = 0;
+};
+
+void AppendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// UTF-16 little-endian to the narrow code page, which is UTF-8 here; a lone surrogate becomes U+FFFD.
+std::string WideToNarrow(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i]))
+            | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
+    };
+    const std::size_t count = bytes.size() / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        else if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+std::optional<std::string> ReadString(ArchiveReader& in)
+{
+    std::size_t charSize = 1;
+    std::uint64_t length = 0;
+    if (!in.read(1, length))
+        return std::nullopt;
+    if (length == 0xFF) {
+        if (!in.read(2, length))
+            return std::nullopt;
+        if (length == 0xFFFE) {
+            // A wide string: its own length prefix follows.
+            charSize = 2;
+            if (!in.read(1, length))
+                return std::nullopt;
+            if (length == 0xFF && !in.read(2, length))
+                return std::nullopt;
+        }
+        if (length == 0xFFFF) {
+            if (!in.read(4, length))
+                return std::nullopt;
+            if (length == 0xFFFFFFFF && (!in.read(8, length) || length > 0x7FFFFFFF))
+                return std::nullopt;
+        }
+    }
+    if (length > in.left() / charSize)
+        return std::nullopt;
+    const std::string_view text = in.take(static_cast<std::size_t>(length) * charSize);
+    return charSize == 1 ? std::string(text) : WideToNarrow(text);
+}
+
+void AppendLittleEndian(std::string& out, std::uint64_t value, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::string WriteFailure(const std::string& path, int error)
+{
+    return "Cannot write \"" + path + "\": " + std::generic_category().message(error) + ".";
+}
+
+} // namespace
+
+bool AddToSavedList(std::vector<std::string>& books, std::string_view row)
+{
+    if (row.empty() || std::find(books.begin(), books.end(), row) != books.end())
+        return false;
+    books.emplace_back(row);
+    return true;
+}
+
+void RemoveFromSavedList(std::vector<std::string>& books, std::size_t index)
+{
+    if (index < books.size())
+        books.erase(books.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::string EncodeSavedList(const std::vector<std::string>& books)
+{
+    std::size_t total = 6;
+    for (const std::string& book : books)
+        total += book.size() + 7;
+    std::string out;
+    out.reserve(total);
+
+    if (books.size() < 0xFFFF) {
+        AppendLittleEndian(out, books.size(), 2);
+    } else {
+        AppendLittleEndian(out, 0xFFFF, 2);
+        AppendLittleEndian(out, books.size(), 4);
+    }
+    for (const std::string& book : books) {
+        const std::uint64_t length = book.size();
+        if (length < 0xFF) {
+            AppendLittleEndian(out, length, 1);
+        } else if (length < 0xFFFE) {
+            AppendLittleEndian(out, 0xFF, 1);
+            AppendLittleEndian(out, length, 2);
+        } else if (length < 0xFFFFFFFF) {
+            AppendLittleEndian(out, 0xFFFFFF, 3);
+            AppendLittleEndian(out, length, 4);
+        } else {
+            AppendLittleEndian(out, 0xFFFFFF, 3);
+            AppendLittleEndian(out, 0xFFFFFFFF, 4);
+            AppendLittleEndian(out, length, 8);
+        }
+        out.append(book);
+    }
+    return out;
+}
+
+SavedListContents DecodeSavedList(std::string_view bytes)
+{
+    SavedListContents contents;
+    ArchiveReader in(bytes);
+    std::uint64_t count = 0;
+    if (!in.read(2, count) || (count == 0xFFFF && !in.read(4, count)))
+        return contents;
+    // Each element takes at least one byte, so a larger count is damage, not a size to allocate.
+    if (count > in.left())
+        return contents;
+    contents.books.resize(static_cast<std::size_t>(count));
+    for (std::string& book : contents.books) {
+        std::optional<std::string> text = ReadString(in);
+        if (!text)
+            return contents;
+        book = std::move(*text);
+    }
+    contents.readable = true;
+    return contents;
+}
+
+SavedListContents LoadSavedList(const std::string& path)
+{
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    return bytes ? DecodeSavedList(*bytes) : SavedListContents{};
+}
+
+std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path)
+{
+    const std::string bytes = EncodeSavedList(books);
+    const std::string temporary = path + ".new";
+
+    errno = 0;
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return WriteFailure(path, errno != 0 ? errno : EIO);
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0
+        || !FlushToDevice(file))
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        std::remove(temporary.c_str());
+        return WriteFailure(path, error);
+    }
+    const std::string replaceError = ReplaceFile(temporary, path);
+    if (!replaceError.empty()) {
+        std::remove(temporary.c_str());
+        return "Cannot write \"" + path + "\": " + replaceError + ".";
+    }
+    return std::nullopt;
+}
+
+} // namespace folioquest

@@ -1,0 +1,25 @@
+#include "SettingsEnvironment.h"
+
+#include <cstdlib>
+
+namespace folioquest {
+namespace {
+
+void Override(std::string& value, std::string_view variable)
+{
+    const char* text = std::getenv(std::string(variable).c_str());
+    if (text && *text)
+        value = text;
+}
+
+} // namespace
+
+ServiceSettings ApplyEnvironmentOverrides(ServiceSettings settings)
+{
+    Override(settings.baseAddress, kBaseAddressEnv);
+    Override(settings.accessCode, kAccessCodeEnv);
+    Override(settings.supportMail, kSupportMailEnv);
+    return settings;
+}
+
+} // namespace folioquest

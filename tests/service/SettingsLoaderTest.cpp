@@ -1,0 +1,61 @@
+#include "TempDir.h"
+#include "app/SettingsLoader.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace folioquest;
+
+namespace {
+
+// Sets or clears the three override variables for one test and clears them afterwards.
+class SettingsEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        for (const char* name : {"FOLIOQUEST_SERVICE_URL", "FOLIOQUEST_ACCESS_CODE", "FOLIOQUEST_SUPPORT_MAIL"})
+            unsetenv(name);
+    }
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(SettingsEnvironment, DefaultsWithNothingStored)
+{
+    const QSettings stored(QString::fromStdString((m_dir / "empty.ini").string()), QSettings::IniFormat);
+    const ServiceSettings settings = LoadServiceSettings(stored);
+    EXPECT_EQ(settings.baseAddress, "http://127.0.0.1:8480");
+    EXPECT_EQ(settings.accessCode, kDemoAccessCode);
+    EXPECT_EQ(settings.supportMail, "support@folioquest.example");
+}
+
+TEST_F(SettingsEnvironment, StoredValuesThenEnvironmentWins)
+{
+    const QString file = QString::fromStdString((m_dir / "stored.ini").string());
+    {
+        QSettings writer(file, QSettings::IniFormat);
+        writer.setValue("Service/BaseAddress", "http://books.example");
+        writer.setValue("Service/AccessCode", "StoredCode0123456789012345678X");
+        writer.setValue("Support/MailAddress", "help@books.example");
+    }
+    const QSettings stored(file, QSettings::IniFormat);
+    ServiceSettings settings = LoadServiceSettings(stored);
+    EXPECT_EQ(settings.baseAddress, "http://books.example");
+    EXPECT_EQ(settings.accessCode, "StoredCode0123456789012345678X");
+    EXPECT_EQ(settings.supportMail, "help@books.example");
+
+    setenv("FOLIOQUEST_SERVICE_URL", "http://127.0.0.1:9999", 1);
+    setenv("FOLIOQUEST_ACCESS_CODE", "EnvCode", 1);
+    setenv("FOLIOQUEST_SUPPORT_MAIL", "", 1); // empty does not override
+    settings = LoadServiceSettings(stored);
+    EXPECT_EQ(settings.baseAddress, "http://127.0.0.1:9999");
+    EXPECT_EQ(settings.accessCode, "EnvCode");
+    EXPECT_EQ(settings.supportMail, "help@books.example");
+}

@@ -1,0 +1,202 @@
+// folioquest-check: shows how the client reads a search results document, a book details document
+// or a saved list file, and which request addresses it sends, without starting the window.
+#include "service/BookDetailsReader.h"
+#include "service/RequestAddress.h"
+#include "service/SavedList.h"
+#include "service/SearchResultsReader.h"
+
+#ifdef FOLIOQUEST_CHECK_STORED_SETTINGS
+#include "app/SettingsLoader.h"
+#else
+#include "service/SettingsEnvironment.h"
+#endif
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using namespace folioquest;
+
+constexpr int kUsageExit = 2;
+
+const char* const kUsage = R"(Usage:
+  folioquest-check search FILE [--page N]
+  folioquest-check details FILE
+  folioquest-check savedlist FILE [--resave OUT]
+  folioquest-check address search KEYWORDS PAGE
+  folioquest-check address details ISBN
+
+Prints how the Folioquest client reads FILE, as one JSON object, or the request address it sends
+(with the access code shown as REDACTED).
+)";
+
+struct UsageError
+{
+    std::string message;
+};
+
+// A page number as the client holds it: unsigned 32-bit, decimal digits only.
+std::uint32_t ParsePage(const std::string& text)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError{"not a page number: " + text};
+    const unsigned long long value = std::stoull(text);
+    if (value > UINT32_MAX)
+        throw UsageError{"page number out of range: " + text};
+    return static_cast<std::uint32_t>(value);
+}
+
+// Positional arguments, and the value of the one option a command allows.
+struct Arguments
+{
+    std::vector<std::string> positional;
+    std::optional<std::string> option;
+};
+
+Arguments SplitArguments(const std::vector<std::string>& args, const std::string& allowedOption)
+{
+    Arguments split;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!allowedOption.empty() && args[i] == allowedOption) {
+            if (i + 1 >= args.size() || split.option)
+                throw UsageError{allowedOption + " needs one value"};
+            split.option = args[++i];
+        } else if (args[i].size() > 2 && args[i].rfind("--", 0) == 0) {
+            throw UsageError{"unknown option: " + args[i]};
+        } else {
+            split.positional.push_back(args[i]);
+        }
+    }
+    return split;
+}
+
+json OrNull(const std::optional<std::string>& text)
+{
+    return text ? json(*text) : json(nullptr);
+}
+
+void Print(const json& object)
+{
+    // Bytes that are not UTF-8 are shown as U+FFFD rather than failing the whole output.
+    std::cout << object.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+ServiceSettings Settings()
+{
+#ifdef FOLIOQUEST_CHECK_STORED_SETTINGS
+    return LoadServiceSettings();
+#else
+    return ApplyEnvironmentOverrides(ServiceSettings{});
+#endif
+}
+
+int CheckSearch(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "--page");
+    if (split.positional.size() != 1)
+        throw UsageError{"search takes one FILE"};
+    const std::uint32_t page = split.option ? ParsePage(*split.option) : 1;
+    const SearchResults results = ReadSearchResultsFile(split.positional[0]);
+    json object;
+    object["readable"] = results.readable;
+    object["message_row"] = OrNull(results.messageRow);
+    object["caption"] = results.totalPages ? json(PageCaption(page, *results.totalPages)) : json(nullptr);
+    object["total_pages"] = results.totalPages ? json(*results.totalPages) : json(nullptr);
+    object["rows"] = results.rows;
+    Print(object);
+    return 0;
+}
+
+int CheckDetails(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "");
+    if (split.positional.size() != 1)
+        throw UsageError{"details takes one FILE"};
+    const BookDetails details = ReadBookDetailsFile(split.positional[0]);
+    json offers = json::array();
+    for (const BookOffer& offer : details.offers)
+        offers.push_back({{"store", offer.store}, {"price_cell", PriceCell(offer)}, {"link", offer.link}});
+    json object;
+    object["readable"] = details.readable;
+    object["message_row"] = OrNull(details.messageRow);
+    object["cover"] = OrNull(details.coverAddress);
+    object["offers"] = offers;
+    Print(object);
+    return 0;
+}
+
+int CheckSavedList(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "--resave");
+    if (split.positional.size() != 1)
+        throw UsageError{"savedlist takes one FILE"};
+    const SavedListContents contents = LoadSavedList(split.positional[0]);
+    json object;
+    object["readable"] = contents.readable;
+    object["books"] = contents.books;
+    Print(object);
+    if (split.option) {
+        if (const std::optional<std::string> failure = SaveSavedList(contents.books, *split.option)) {
+            std::cerr << "folioquest-check: " << *failure << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CheckAddress(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "");
+    const std::vector<std::string>& words = split.positional;
+    const ServiceSettings settings = Settings();
+    std::string address;
+    if (words.size() == 3 && words[0] == "search")
+        address = SearchAddress(settings, words[1], ParsePage(words[2]));
+    else if (words.size() == 2 && words[0] == "details")
+        address = DetailsAddress(settings, words[1]);
+    else
+        throw UsageError{"address takes \"search KEYWORDS PAGE\" or \"details ISBN\""};
+    std::cout << RedactAccessCode(address, settings.accessCode) << '\n';
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        throw UsageError{"no command"};
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "search")
+        return CheckSearch(rest);
+    if (command == "details")
+        return CheckDetails(rest);
+    if (command == "savedlist")
+        return CheckSavedList(rest);
+    if (command == "address")
+        return CheckAddress(rest);
+    throw UsageError{"unknown command: " + command};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    try {
+        return Run(args);
+    } catch (const UsageError& error) {
+        std::cerr << "folioquest-check: " << error.message << "\n\n" << kUsage;
+        return kUsageExit;
+    }
+}
