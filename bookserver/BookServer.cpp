@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -68,6 +69,18 @@ const char* StatusText(int status)
     }
 }
 
+// The HTTP layer's default lets a second server bind a port already in use (SO_REUSEPORT) and share its
+// requests; a busy port must be an error instead. Quick restarts still work (SO_REUSEADDR).
+void ExclusiveAddressUse(socket_t sock)
+{
+    int yes = 1;
+#ifdef _WIN32
+    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof(yes));
+#else
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
+}
+
 // host or host:port as a browser would send it; anything else is not used to build addresses.
 bool IsPlainHost(std::string_view host)
 {
@@ -110,6 +123,7 @@ public:
     CImpl(CCataloguePool& catalogue, BookServerSettings settings)
         : m_catalogue(catalogue), m_settings(std::move(settings)), m_covers(kCoverCacheSize)
     {
+        m_server.set_socket_options(ExclusiveAddressUse);
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
         m_server.set_keep_alive_max_count(1000);
         m_server.set_keep_alive_timeout(5);
@@ -173,8 +187,13 @@ public:
         return bound;
     }
 
-    bool Serve() { return m_server.listen_after_bind(); }
-    void Stop() { m_server.stop(); }
+    bool Serve() { return m_bStopRequested || m_server.listen_after_bind(); }
+    void Stop()
+    {
+        m_bStopRequested = true;
+        m_server.stop();
+    }
+    bool IsRunning() const { return m_server.is_running(); }
 
 private:
     void Log(const std::string& line)
@@ -270,6 +289,7 @@ private:
     CCoverCache m_covers;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
+    std::atomic<bool> m_bStopRequested{false};
     httplib::Server m_server;
 };
 
@@ -283,6 +303,7 @@ CBookServer::~CBookServer() = default;
 int CBookServer::Bind(const std::string& host, int port) { return m_pImpl->Bind(host, port); }
 bool CBookServer::Serve() { return m_pImpl->Serve(); }
 void CBookServer::Stop() { m_pImpl->Stop(); }
+bool CBookServer::IsRunning() const { return m_pImpl->IsRunning(); }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)
 {

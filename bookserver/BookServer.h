@@ -38,8 +38,9 @@ public:
     int Bind(const std::string& host, int port);
     // Serves on the bound socket until Stop; returns false when serving could not start.
     bool Serve();
-    // Safe from any thread; Serve returns soon after.
+    // Safe from any thread; Serve returns soon after, or at once if it has not started yet.
     void Stop();
+    bool IsRunning() const;
 
     // Query text as a log shows it: every auth_code value replaced, control characters escaped.
     static std::string RedactedQuery(const std::multimap<std::string, std::string>& params);
