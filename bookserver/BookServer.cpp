@@ -125,6 +125,7 @@ public:
     {
         m_server.set_socket_options(ExclusiveAddressUse);
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+        m_server.set_tcp_nodelay(true);
         m_server.set_keep_alive_max_count(1000);
         m_server.set_keep_alive_timeout(5);
         m_server.set_read_timeout(10);

@@ -4,6 +4,7 @@
 #include "Isbn.h"
 
 #include <limits>
+#include <vector>
 
 namespace folioquest {
 
@@ -16,7 +17,8 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
         throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
     ExecuteSql(db, "PRAGMA query_only = 1; PRAGMA cache_size = -16000; PRAGMA mmap_size = 1073741824;");
 
-    m_countMatches = PrepareStatement(db, "SELECT count(*) FROM books_fts WHERE books_fts MATCH ?1");
+    m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
+    m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
     m_pageOfMatches = PrepareStatement(db,
         "SELECT b.isbn, b.title, b.authors, b.published"
         " FROM (SELECT rowid AS id, rank AS score FROM books_fts WHERE books_fts MATCH ?1"
@@ -62,20 +64,35 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     if (query.empty())
         return result;
 
+    // One pass over the index, in catalogue order, bounded by the result limit.
+    std::vector<sqlite3_int64> ids;
     {
-        CStatementUse use(m_countMatches.get());
-        BindText(m_countMatches.get(), 1, query);
-        if (sqlite3_step(m_countMatches.get()) != SQLITE_ROW)
-            throw SqliteError(std::string("keyword count failed: ") + sqlite3_errmsg(m_db.get()));
-        result.totalBooks = static_cast<std::uint64_t>(sqlite3_column_int64(m_countMatches.get(), 0));
+        CStatementUse use(m_matchIds.get());
+        BindText(m_matchIds.get(), 1, query);
+        sqlite3_bind_int64(m_matchIds.get(), 2, kMaxSearchResults + 1);
+        int rc;
+        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(m_matchIds.get(), 0));
+        if (rc != SQLITE_DONE)
+            throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
     }
-    const std::uint64_t pages = (result.totalBooks + kBooksPerPage - 1) / kBooksPerPage;
-    result.totalPages = static_cast<std::uint32_t>(
-        pages > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max() : pages);
+    if (ids.size() > kMaxSearchResults) {
+        result.moreThanShown = true;
+        ids.resize(kMaxSearchResults);
+    }
+    result.totalBooks = ids.size();
+    result.totalPages = static_cast<std::uint32_t>((ids.size() + kBooksPerPage - 1) / kBooksPerPage);
 
     const std::uint64_t offset = std::uint64_t{page - 1} * kBooksPerPage;
-    if (offset >= result.totalBooks)
+    if (offset >= ids.size())
         return result;
+
+    if (ids.size() > kExactRankLimit) {
+        for (std::size_t i = offset; i < ids.size() && i < offset + kBooksPerPage; ++i)
+            if (auto book = FindBookById(ids[i]))
+                result.books.push_back(std::move(*book));
+        return result;
+    }
 
     CStatementUse use(m_pageOfMatches.get());
     BindText(m_pageOfMatches.get(), 1, query);
@@ -87,6 +104,15 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     if (rc != SQLITE_DONE)
         throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
     return result;
+}
+
+std::optional<Book> CCatalogue::FindBookById(sqlite3_int64 id)
+{
+    CStatementUse use(m_bookById.get());
+    sqlite3_bind_int64(m_bookById.get(), 1, id);
+    if (sqlite3_step(m_bookById.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ReadBook(m_bookById.get());
 }
 
 std::optional<Book> CCatalogue::FindBook(std::string_view isbn13)

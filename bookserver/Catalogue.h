@@ -30,9 +30,11 @@ public:
 
 private:
     static Book ReadBook(sqlite3_stmt* statement);
+    std::optional<Book> FindBookById(sqlite3_int64 id);
 
     SqliteConnection m_db;
-    SqliteStatement m_countMatches;
+    SqliteStatement m_matchIds;
+    SqliteStatement m_bookById;
     SqliteStatement m_pageOfMatches;
     SqliteStatement m_bookByIsbn;
     SqliteStatement m_offersByIsbn;

@@ -5,6 +5,7 @@
 #include "ShippedData.h"
 #include "SqliteHandles.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -118,6 +119,13 @@ constexpr std::array kLastNames{
     "Takahashi", "Volkov", "Weber"};
 constexpr std::array kSyntheticNotes{"New", "Used", "Rental"};
 
+// Catalogue order: shorter titles, then shorter author lists first, so that the order of a broad search
+// (too many matches to rank one by one) is the order bm25 would give books that match every word.
+std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
+{
+    return title.size() * 4 + authors.size();
+}
+
 template <typename Array>
 auto Pick(const Array& values, std::uint64_t random)
 {
@@ -126,7 +134,9 @@ auto Pick(const Array& values, std::uint64_t random)
 
 std::string Price(std::uint64_t cents)
 {
-    std::string text = "$" + std::to_string(cents / 100) + ".";
+    std::string text(1, '$');
+    text += std::to_string(cents / 100);
+    text += '.';
     const auto fraction = cents % 100;
     text += static_cast<char>('0' + fraction / 10);
     text += static_cast<char>('0' + fraction % 10);
@@ -151,7 +161,10 @@ std::string ShippedDataVersion()
 void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRenderer& renderCover)
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), 2, "stores.tsv");
-    const auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
+    auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
+    std::stable_sort(books.begin(), books.end(), [](const Row& a, const Row& b) {
+        return CatalogueOrderKey(a[1], a[2]) < CatalogueOrderKey(b[1], b[2]);
+    });
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
     std::set<std::string_view> storeSlugs;
@@ -210,8 +223,17 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
     for (const Row& store : stores)
         builder.AddStore(store[0], store[1]);
 
-    std::vector<Offer> offers;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order; // (catalogue order key, book number)
+    order.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
+        const Book book = SyntheticBook(i);
+        order.emplace_back(static_cast<std::uint32_t>(CatalogueOrderKey(book.title, book.authors)),
+                           static_cast<std::uint32_t>(i));
+    }
+    std::sort(order.begin(), order.end());
+
+    std::vector<Offer> offers;
+    for (const auto& [key, i] : order) {
         const std::uint64_t r = Mix(i ^ 0x5EEDULL);
         const std::uint64_t listCents = 2500 + r % 25000;
         offers.clear();

@@ -41,7 +41,10 @@ std::string SearchResultsDocument(const SearchPage& page, std::uint32_t pageNumb
     std::string out(kDeclaration);
     out.reserve(512 + page.books.size() * 256);
     out += "<results>";
-    AppendElement(out, "message", "Found " + CountText(page.totalBooks, "book.", "books."));
+    AppendElement(out, "message",
+                  page.moreThanShown ? "Found more than " + std::to_string(page.totalBooks) + " books; showing the first "
+                                           + std::to_string(page.totalBooks) + "."
+                                     : "Found " + CountText(page.totalBooks, "book.", "books."));
     AppendElement(out, "found", std::to_string(page.totalBooks));
     AppendElement(out, "page", std::to_string(pageNumber));
     AppendElement(out, "pages", std::to_string(page.totalPages));

@@ -56,8 +56,8 @@ std::string BuildFtsQuery(std::string_view keywords)
                 query += '"';
         }
         query += '"';
-        // A single letter or digit ("C", "R") stands for itself, not for every word it starts.
-        if (token.size() > 1)
+        // Short words ("C", "R", "to", "of") stand for themselves, not for every word they start.
+        if (token.size() >= kMinPrefixBytes)
             query += '*';
     }
     return query;

@@ -8,8 +8,9 @@ namespace folioquest {
 
 inline constexpr std::size_t kMaxQueryTokens = 16;
 inline constexpr std::size_t kMaxTokenBytes = 64;
+inline constexpr std::size_t kMinPrefixBytes = 3;
 
-// Every token must match (implicit AND); tokens of two or more characters match word prefixes.
+// Every token must match (implicit AND); tokens of three or more bytes match word prefixes.
 // Returns an empty text when the keywords hold no word at all.
 std::string BuildFtsQuery(std::string_view keywords);
 

@@ -2,6 +2,7 @@
 #include "CatalogueBuilder.h"
 #include "CatalogueSources.h"
 #include "FixtureCatalogue.h"
+#include "Isbn.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +158,35 @@ TEST(CatalogueFile, SyntheticCatalogueIsDeterministicAndSearchable)
 
     // An existing synthetic catalogue is used as it is, never rebuilt from the shipped data.
     EXPECT_EQ(folioquest::EnsureCatalogue(dir / "synthetic.sqlite", std::nullopt, {}), "");
+}
+
+TEST(CatalogueFile, BroadSearchesStopAtTheResultLimit)
+{
+    TempDir dir;
+    {
+        folioquest::CCatalogueBuilder builder(dir / "broad.sqlite", "test", "1");
+        builder.AddStore("north-books", "North Books");
+        for (int i = 0; i < 1205; ++i) {
+            std::string isbn = std::to_string(i);
+            isbn = "979" + std::string(9 - isbn.size(), '0') + isbn;
+            isbn += folioquest::Isbn13CheckDigit(isbn);
+            builder.AddBook({isbn, "Common Title " + std::to_string(i), "Writer", "2000"}, {}, {});
+        }
+        builder.Finish();
+    }
+    CCatalogue catalogue(dir / "broad.sqlite");
+    const auto first = catalogue.Search("common", 1);
+    EXPECT_EQ(first.totalBooks, folioquest::kMaxSearchResults);
+    EXPECT_TRUE(first.moreThanShown);
+    EXPECT_EQ(first.totalPages, folioquest::kMaxSearchResults / folioquest::kBooksPerPage);
+    ASSERT_EQ(first.books.size(), 10u);
+    EXPECT_EQ(first.books[0].title, "Common Title 0"); // catalogue order beyond the ranked few
+    EXPECT_EQ(catalogue.Search("common", first.totalPages).books.size(), 10u);
+    EXPECT_TRUE(catalogue.Search("common", first.totalPages + 1).books.empty());
+    EXPECT_EQ(catalogue.Search("common", 2).books[0].title, "Common Title 10");
+
+    const auto narrow = catalogue.Search("common 1204", 1);
+    EXPECT_FALSE(narrow.moreThanShown);
+    ASSERT_EQ(narrow.books.size(), 1u);
+    EXPECT_EQ(narrow.books[0].title, "Common Title 1204");
 }

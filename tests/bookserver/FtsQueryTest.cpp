@@ -15,11 +15,12 @@ TEST(FtsQuery, EveryWordBecomesAQuotedToken)
     } cases[] = {
         {"algebra", "\"algebra\"*"},
         {"  Linear   Algebra ", "\"Linear\"* \"Algebra\"*"},
-        {"C programming", "\"C\" \"programming\"*"},    // one letter stands for itself
+        {"C programming", "\"C\" \"programming\"*"}, // short words stand for themselves
+        {"introduction to", "\"introduction\"* \"to\""},
         {"O'Hallaron", "\"O\" \"Hallaron\"*"},
         {"G\xC3\xB6" "del", "\"G\xC3\xB6" "del\"*"},
         // Query syntax is only ever text inside quotes.
-        {"a OR b NOT c", "\"a\" \"OR\"* \"b\" \"NOT\"* \"c\""},
+        {"a OR b NOT c", "\"a\" \"OR\" \"b\" \"NOT\"* \"c\""},
         {"NEAR(x y, 2)", "\"NEAR\"* \"x\" \"y\" \"2\""},
         {"title:calculus", "\"title\"* \"calculus\"*"},
         {"\"unbalanced", "\"unbalanced\"*"},
