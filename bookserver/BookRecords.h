@@ -37,6 +37,6 @@ inline constexpr std::uint32_t kBooksPerPage = 10;
 inline constexpr std::uint32_t kMaxSearchResults = 1000;
 // Up to this many matches are ordered by FTS5's bm25 relevance; beyond it, by catalogue order, in which
 // books with shorter titles and author lists come first (what bm25 prefers when every word matches).
-inline constexpr std::uint32_t kExactRankLimit = 200;
+inline constexpr std::uint32_t kExactRankLimit = 100;
 
 } // namespace folioquest

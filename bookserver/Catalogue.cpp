@@ -17,6 +17,14 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
         throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
     ExecuteSql(db, "PRAGMA query_only = 1; PRAGMA cache_size = -16000; PRAGMA mmap_size = 1073741824;");
 
+    // Catalogues from before the common word list simply have none.
+    sqlite3_stmt* words = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT term FROM common_words", -1, &words, nullptr) == SQLITE_OK) {
+        SqliteStatement owned(words);
+        while (sqlite3_step(words) == SQLITE_ROW)
+            m_commonWords.insert(ColumnText(words, 0));
+    }
+
     m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
     m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
     m_pageOfMatches = PrepareStatement(db,
@@ -60,7 +68,9 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
         }
     }
 
-    const std::string query = BuildFtsQuery(keywords);
+    const std::string query = BuildFtsQuery(keywords, [this](std::string_view word) {
+        return m_commonWords.find(word) != m_commonWords.end();
+    });
     if (query.empty())
         return result;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@ private:
     std::optional<Book> FindBookById(sqlite3_int64 id);
 
     SqliteConnection m_db;
+    std::set<std::string, std::less<>> m_commonWords;
     SqliteStatement m_matchIds;
     SqliteStatement m_bookById;
     SqliteStatement m_pageOfMatches;

@@ -26,6 +26,7 @@ CREATE TABLE offers(
   price TEXT NOT NULL,
   PRIMARY KEY(book_id, position)) WITHOUT ROWID;
 CREATE TABLE covers(book_id INTEGER PRIMARY KEY REFERENCES books(id), jpeg BLOB NOT NULL);
+CREATE TABLE common_words(term TEXT PRIMARY KEY) WITHOUT ROWID;
 CREATE VIRTUAL TABLE books_fts USING fts5(
   title, authors, content='books', content_rowid='id',
   tokenize='unicode61 remove_diacritics 2', prefix='2 3');
@@ -137,7 +138,12 @@ void CCatalogueBuilder::AddBook(const Book& book, const std::vector<Offer>& offe
 void CCatalogueBuilder::Finish()
 {
     sqlite3* db = m_db.get();
-    ExecuteSql(db, "INSERT INTO books_fts(books_fts) VALUES('optimize'); COMMIT; ANALYZE;");
+    ExecuteSql(db, "INSERT INTO books_fts(books_fts) VALUES('optimize');"
+                   "CREATE VIRTUAL TABLE temp.vocabulary USING fts5vocab(main, books_fts, 'row');");
+    const std::string common = "INSERT INTO common_words(term) SELECT term FROM temp.vocabulary WHERE doc >= "
+                               + std::to_string(kCommonWordBooks) + ";";
+    ExecuteSql(db, common.c_str());
+    ExecuteSql(db, "DROP TABLE temp.vocabulary; COMMIT; ANALYZE;");
     m_insertStore.reset();
     m_insertBook.reset();
     m_insertIndex.reset();

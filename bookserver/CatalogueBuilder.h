@@ -11,6 +11,10 @@
 
 namespace folioquest {
 
+// Words in at least this many books are matched as whole words only: expanding such a word as a prefix
+// reads its whole list of books for every search.
+inline constexpr int kCommonWordBooks = 20000;
+
 class CCatalogueBuilder
 {
 public:

@@ -25,9 +25,18 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
     return text.substr(0, end);
 }
 
+std::string AsciiLowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 } // namespace
 
-std::string BuildFtsQuery(std::string_view keywords)
+std::string BuildFtsQuery(std::string_view keywords, const std::function<bool(std::string_view)>& isCommonWord)
 {
     const std::string clean = SanitiseUtf8(keywords);
     std::vector<std::string_view> tokens;
@@ -57,7 +66,7 @@ std::string BuildFtsQuery(std::string_view keywords)
         }
         query += '"';
         // Short words ("C", "R", "to", "of") stand for themselves, not for every word they start.
-        if (token.size() >= kMinPrefixBytes)
+        if (token.size() >= kMinPrefixBytes && !(isCommonWord && isCommonWord(AsciiLowerCase(token))))
             query += '*';
     }
     return query;

@@ -51,3 +51,10 @@ TEST(FtsQuery, BoundsTokenCountAndLength)
     const std::string cut = BuildFtsQuery("x" + accented);
     EXPECT_EQ(cut, "\"x" + accented.substr(0, folioquest::kMaxTokenBytes - 2) + "\"*");
 }
+
+TEST(FtsQuery, CommonWordsAreMatchedWhole)
+{
+    const auto common = [](std::string_view word) { return word == "edition" || word == "introduction"; };
+    EXPECT_EQ(BuildFtsQuery("Genetics Third EDITION", common), "\"Genetics\"* \"Third\"* \"EDITION\"");
+    EXPECT_EQ(BuildFtsQuery("intro", common), "\"intro\"*");
+}
