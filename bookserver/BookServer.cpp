@@ -2,7 +2,7 @@
 
 #include "AccessCode.h"
 #include "CataloguePool.h"
-#include "CoverCache.h"
+#include "AnswerCache.h"
 #include "Documents.h"
 #include "Isbn.h"
 
@@ -25,6 +25,7 @@ constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
+constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
 constexpr std::size_t kWorkerThreads = 16;
 
 void AnswerXml(httplib::Response& res, const std::string& document)
@@ -121,7 +122,8 @@ class CBookServer::CImpl
 {
 public:
     CImpl(CCataloguePool& catalogue, BookServerSettings settings)
-        : m_catalogue(catalogue), m_settings(std::move(settings)), m_covers(kCoverCacheSize)
+        : m_catalogue(catalogue), m_settings(std::move(settings)), m_covers(kCoverCacheSize),
+          m_searches(m_settings.searchCacheEntries)
     {
         m_server.set_socket_options(ExclusiveAddressUse);
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
@@ -227,10 +229,19 @@ private:
         if (!page)
             return AnswerMessage(res, "The page parameter must be a whole number from 1 to 4294967295.");
 
-        const SearchPage found = m_catalogue.Borrow()->Search(req.get_param_value("keywords"), *page);
-        if (found.books.empty())
-            return AnswerMessage(res, kNoResultsMessage);
-        AnswerXml(res, SearchResultsDocument(found, *page));
+        const std::string keywords = req.get_param_value("keywords");
+        const bool cacheable = keywords.size() <= kCachedKeywordBytes;
+        const std::string key = cacheable ? std::to_string(*page) + '\n' + keywords : std::string();
+        if (cacheable)
+            if (auto document = m_searches.Find(key))
+                return AnswerXml(res, *document);
+
+        const SearchPage found = m_catalogue.Borrow()->Search(keywords, *page);
+        const std::string document = found.books.empty() ? MessageDocument(kNoResultsMessage)
+                                                         : SearchResultsDocument(found, *page);
+        if (cacheable)
+            m_searches.Store(key, document);
+        AnswerXml(res, document);
     }
 
     void Details(const httplib::Request& req, httplib::Response& res)
@@ -287,7 +298,8 @@ private:
 
     CCataloguePool& m_catalogue;
     BookServerSettings m_settings;
-    CCoverCache m_covers;
+    CAnswerCache m_covers;
+    CAnswerCache m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
     std::atomic<bool> m_bStopRequested{false};

@@ -24,6 +24,8 @@ struct BookServerSettings
     std::function<void(std::string_view line)> requestLog;
     // Draws covers for books whose catalogue stores none (synthetic catalogues). Empty: those have no cover.
     CoverRenderer renderMissingCover;
+    // Search result documents kept for repeated searches; 0 searches the catalogue every time.
+    std::size_t searchCacheEntries = 4096;
 };
 
 class CBookServer

@@ -2,6 +2,7 @@
 // and 1,000,000 books (a catalogue built once beforehand, named by FOLIOQUEST_BENCH_CATALOGUE_1M).
 // Throughput is compared with the same server answering a fixed document, measured in the same run.
 #include "BookServer.h"
+#include "Catalogue.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 
@@ -43,8 +44,8 @@ std::string Target(const std::string& keywords, int page)
 // A server on a loopback port over one catalogue, for the life of the program.
 struct RunningServer
 {
-    explicit RunningServer(const std::filesystem::path& catalogue)
-        : pool(catalogue), server(pool, folioquest::BookServerSettings{kCode, {}, {}})
+    RunningServer(const std::filesystem::path& catalogue, std::size_t searchCache)
+        : pool(catalogue), server(pool, folioquest::BookServerSettings{kCode, {}, {}, searchCache})
     {
         port = server.Bind("127.0.0.1", 0);
         thread = std::thread([this] { server.Serve(); });
@@ -74,15 +75,16 @@ std::filesystem::path CataloguePath(std::int64_t books)
     return path;
 }
 
-RunningServer* ServerFor(std::int64_t books)
+// Servers without a search cache unless cached is set: every request then searches the catalogue.
+RunningServer* ServerFor(std::int64_t books, bool cached = false)
 {
-    static std::map<std::int64_t, std::unique_ptr<RunningServer>> servers;
-    auto& server = servers[books];
+    static std::map<std::pair<std::int64_t, bool>, std::unique_ptr<RunningServer>> servers;
+    auto& server = servers[{books, cached}];
     if (!server) {
         const auto path = CataloguePath(books);
         if (path.empty() || !std::filesystem::exists(path))
             return nullptr;
-        server = std::make_unique<RunningServer>(path);
+        server = std::make_unique<RunningServer>(path, cached ? 4096 : 0);
     }
     return server.get();
 }
@@ -124,6 +126,23 @@ void BM_SearchLatency(benchmark::State& state)
 }
 BENCHMARK(BM_SearchLatency)->Arg(10'000)->Arg(1'000'000)->Iterations(1500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The catalogue alone, without HTTP: what one search costs the server.
+void BM_CatalogueSearch(benchmark::State& state)
+{
+    const auto path = CataloguePath(state.range(0));
+    if (path.empty() || !std::filesystem::exists(path)) {
+        state.SkipWithError("no 1,000,000-book catalogue: set FOLIOQUEST_BENCH_CATALOGUE_1M");
+        return;
+    }
+    folioquest::CCatalogue catalogue(path);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalogue.Search(kKeywords[i % kKeywords.size()], 1 + static_cast<std::uint32_t>(i / kKeywords.size() % 3)));
+        ++i;
+    }
+}
+BENCHMARK(BM_CatalogueSearch)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
 // Requests per second with clients sending at once, each over its own kept-alive connection.
 double RequestsPerSecond(int port, int clients, int perClient, bool search)
 {
@@ -151,7 +170,7 @@ double RequestsPerSecond(int port, int clients, int perClient, bool search)
 
 void BM_Throughput8Clients(benchmark::State& state)
 {
-    RunningServer* server = ServerFor(state.range(0));
+    RunningServer* server = ServerFor(state.range(0), state.range(1) != 0);
     if (!server) {
         state.SkipWithError("no 1,000,000-book catalogue: set FOLIOQUEST_BENCH_CATALOGUE_1M");
         return;
@@ -165,7 +184,9 @@ void BM_Throughput8Clients(benchmark::State& state)
     state.counters["search_rps"] = search;
     state.counters["search_to_floor"] = floor > 0 ? search / floor : 0;
 }
-BENCHMARK(BM_Throughput8Clients)->Arg(10'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Second argument: 0 every search reaches the catalogue, 1 with the server's search cache (the same
+// 60 searches repeat, as popular searches do).
+BENCHMARK(BM_Throughput8Clients)->ArgsProduct({{10'000, 1'000'000}, {0, 1}})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
