@@ -175,11 +175,15 @@ void BM_Throughput8Clients(benchmark::State& state)
         state.SkipWithError("no 1,000,000-book catalogue: set FOLIOQUEST_BENCH_CATALOGUE_1M");
         return;
     }
-    double floor = 0, search = 0;
-    for (auto _ : state) {
-        floor = RequestsPerSecond(server->port, 8, 250, false);
-        search = RequestsPerSecond(server->port, 8, 250, true);
-    }
+    // Alternating rounds, median of each: the machine is shared, so both see the same load.
+    std::vector<double> floors, searches;
+    for (auto _ : state)
+        for (int round = 0; round < 5; ++round) {
+            floors.push_back(RequestsPerSecond(server->port, 8, 100, false));
+            searches.push_back(RequestsPerSecond(server->port, 8, 100, true));
+        }
+    const double floor = Percentile(floors, 0.5);
+    const double search = Percentile(searches, 0.5);
     state.counters["floor_rps"] = floor;
     state.counters["search_rps"] = search;
     state.counters["search_to_floor"] = floor > 0 ? search / floor : 0;
