@@ -8,10 +8,36 @@
 
 namespace folioquest {
 
+namespace {
+
+// The catalogue never changes while it is served (a rebuild writes a new file and renames it), so SQLite
+// may skip the file locks and change checks it would otherwise make for every query.
+std::string ImmutableUri(const std::filesystem::path& path)
+{
+    std::string uri = "file:";
+    for (char c : path.generic_string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* digits = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[static_cast<unsigned char>(c) >> 4];
+            uri += digits[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
 CCatalogue::CCatalogue(const std::filesystem::path& path)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw SqliteError("cannot open the catalogue " + path.string() + ": no such file");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
