@@ -9,7 +9,8 @@ namespace {
 
 void ReadStored(const QSettings& stored, std::string_view key, std::string& value)
 {
-    const QString text = stored.value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toString();
+    const QString text
+        = stored.value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toString();
     if (!text.isEmpty())
         value = text.toStdString();
 }

@@ -25,7 +25,7 @@ BookDetails ReadBookDetails(const TiXmlDocument& doc)
     details.coverAddress = NodeText(cover);
     for (const TiXmlNode* entry = NextNode(cover); entry; entry = entry->NextSibling()) {
         if (auto texts = ReadEntryTexts(entry))
-            details.offers.push_back({(*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3]});
+            details.offers.push_back({ (*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3] });
     }
     return details;
 }
@@ -35,7 +35,7 @@ BookDetails ReadBookDetails(const TiXmlDocument& doc)
 BookDetails ReadBookDetailsDocument(std::string_view bytes)
 {
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, bytes))
+    if (!LoadXmlDocument(doc, std::string(bytes)))
         return {};
     return ReadBookDetails(doc);
 }

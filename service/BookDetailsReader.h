@@ -17,10 +17,10 @@ struct BookOffer
 
 struct BookDetails
 {
-    bool readable = false;                    // the document loaded; nothing else is set otherwise
-    std::optional<std::string> messageRow;    // the one row of a document without details
-    std::optional<std::string> coverAddress;  // set (possibly empty) whenever details follow the message
-    std::vector<BookOffer> offers;            // in document order
+    bool readable = false; // the document loaded; nothing else is set otherwise
+    std::optional<std::string> messageRow; // the one row of a document without details
+    std::optional<std::string> coverAddress; // set (possibly empty) whenever details follow the message
+    std::vector<BookOffer> offers; // in document order
 };
 
 BookDetails ReadBookDetailsFile(const std::string& path);

@@ -2,8 +2,8 @@
 
 namespace folioquest {
 
-std::string MakeBookRow(std::string_view title, std::string_view author, std::string_view date,
-    std::string_view isbn)
+std::string MakeBookRow(
+    std::string_view title, std::string_view author, std::string_view date, std::string_view isbn)
 {
     std::string row;
     row.reserve(title.size() + author.size() + date.size() + isbn.size() + 30);

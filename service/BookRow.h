@@ -7,8 +7,8 @@
 namespace folioquest {
 
 // "title\nBy: author\nPublish Date: date\nISBN: isbn\n".
-std::string MakeBookRow(std::string_view title, std::string_view author, std::string_view date,
-    std::string_view isbn);
+std::string MakeBookRow(
+    std::string_view title, std::string_view author, std::string_view date, std::string_view isbn);
 
 // The text after the first "ISBN: " of a row, without the row's closing line feed. Nothing for a
 // text without "ISBN: " (a message row): such a row names no book.

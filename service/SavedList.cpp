@@ -16,7 +16,10 @@ namespace {
 class ArchiveReader
 {
 public:
-    explicit ArchiveReader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit ArchiveReader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::size_t left() const { return m_bytes.size() - m_nPos; }
 
@@ -26,7 +29,7 @@ public:
             return false;
         value = 0;
         for (std::size_t i = 0; i < size; ++i)
-            value |= std::uint64_t{static_cast<unsigned char>(m_bytes[m_nPos + i])} << (8 * i);
+            value |= std::uint64_t { static_cast<unsigned char>(m_bytes[m_nPos + i]) } << (8 * i);
         m_nPos += size;
         return true;
     }
@@ -74,7 +77,8 @@ std::string WideToNarrow(std::string_view bytes)
     const std::size_t count = bytes.size() / 2;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF)
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00
+            && unit(i + 1) <= 0xDFFF)
             code = 0x10000 + ((code - 0xD800) << 10) + (unit(++i) - 0xDC00);
         else if (code >= 0xD800 && code <= 0xDFFF)
             code = 0xFFFD;
@@ -113,10 +117,78 @@ std::optional<std::string> ReadString(ArchiveReader& in)
     return charSize == 1 ? std::string(text) : WideToNarrow(text);
 }
 
-void AppendLittleEndian(std::string& out, std::uint64_t value, std::size_t size)
+// Collects the encoded bytes, handing them on in pieces so a long list never needs one large buffer.
+class ArchiveWriter
 {
-    for (std::size_t i = 0; i < size; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+public:
+    using Sink = bool (*)(void* context, std::string_view bytes);
+
+    ArchiveWriter(Sink sink, void* context)
+        : m_sink(sink)
+        , m_pContext(context)
+    {
+    }
+
+    void put(std::uint64_t value, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            m_strBuffer.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+
+    void append(std::string_view bytes)
+    {
+        if (m_strBuffer.size() + bytes.size() > kChunk) {
+            flush();
+            if (bytes.size() >= kChunk) {
+                m_bOk = m_bOk && m_sink(m_pContext, bytes);
+                return;
+            }
+        }
+        m_strBuffer.append(bytes);
+    }
+
+    bool flush()
+    {
+        if (!m_strBuffer.empty())
+            m_bOk = m_bOk && m_sink(m_pContext, m_strBuffer);
+        m_strBuffer.clear();
+        return m_bOk;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256 * 1024;
+    Sink m_sink;
+    void* m_pContext;
+    std::string m_strBuffer;
+    bool m_bOk = true;
+};
+
+bool EncodeTo(const std::vector<std::string>& books, ArchiveWriter& out)
+{
+    if (books.size() < 0xFFFF) {
+        out.put(books.size(), 2);
+    } else {
+        out.put(0xFFFF, 2);
+        out.put(books.size(), 4);
+    }
+    for (const std::string& book : books) {
+        const std::uint64_t length = book.size();
+        if (length < 0xFF) {
+            out.put(length, 1);
+        } else if (length < 0xFFFE) {
+            out.put(0xFF, 1);
+            out.put(length, 2);
+        } else if (length < 0xFFFFFFFF) {
+            out.put(0xFFFFFF, 3);
+            out.put(length, 4);
+        } else {
+            out.put(0xFFFFFF, 3);
+            out.put(0xFFFFFFFF, 4);
+            out.put(length, 8);
+        }
+        out.append(book);
+    }
+    return out.flush();
 }
 
 std::string WriteFailure(const std::string& path, int error)
@@ -142,36 +214,15 @@ void RemoveFromSavedList(std::vector<std::string>& books, std::size_t index)
 
 std::string EncodeSavedList(const std::vector<std::string>& books)
 {
-    std::size_t total = 6;
-    for (const std::string& book : books)
-        total += book.size() + 7;
-    std::string out;
-    out.reserve(total);
-
-    if (books.size() < 0xFFFF) {
-        AppendLittleEndian(out, books.size(), 2);
-    } else {
-        AppendLittleEndian(out, 0xFFFF, 2);
-        AppendLittleEndian(out, books.size(), 4);
-    }
-    for (const std::string& book : books) {
-        const std::uint64_t length = book.size();
-        if (length < 0xFF) {
-            AppendLittleEndian(out, length, 1);
-        } else if (length < 0xFFFE) {
-            AppendLittleEndian(out, 0xFF, 1);
-            AppendLittleEndian(out, length, 2);
-        } else if (length < 0xFFFFFFFF) {
-            AppendLittleEndian(out, 0xFFFFFF, 3);
-            AppendLittleEndian(out, length, 4);
-        } else {
-            AppendLittleEndian(out, 0xFFFFFF, 3);
-            AppendLittleEndian(out, 0xFFFFFFFF, 4);
-            AppendLittleEndian(out, length, 8);
-        }
-        out.append(book);
-    }
-    return out;
+    std::string bytes;
+    ArchiveWriter out(
+        [](void* context, std::string_view part) {
+            static_cast<std::string*>(context)->append(part);
+            return true;
+        },
+        &bytes);
+    EncodeTo(books, out);
+    return bytes;
 }
 
 SavedListContents DecodeSavedList(std::string_view bytes)
@@ -198,21 +249,24 @@ SavedListContents DecodeSavedList(std::string_view bytes)
 SavedListContents LoadSavedList(const std::string& path)
 {
     const std::optional<std::string> bytes = ReadFileBytes(path);
-    return bytes ? DecodeSavedList(*bytes) : SavedListContents{};
+    return bytes ? DecodeSavedList(*bytes) : SavedListContents {};
 }
 
 std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path)
 {
-    const std::string bytes = EncodeSavedList(books);
     const std::string temporary = path + ".new";
 
     errno = 0;
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return WriteFailure(path, errno != 0 ? errno : EIO);
+    ArchiveWriter out(
+        [](void* context, std::string_view part) {
+            return std::fwrite(part.data(), 1, part.size(), static_cast<std::FILE*>(context)) == part.size();
+        },
+        file);
     int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0
-        || !FlushToDevice(file))
+    if (!EncodeTo(books, out) || std::fflush(file) != 0 || !FlushToDevice(file))
         error = errno != 0 ? errno : EIO;
     if (std::fclose(file) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;

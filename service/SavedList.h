@@ -13,7 +13,7 @@ inline constexpr const char* kSavedListFile = "MyList.arc";
 
 struct SavedListContents
 {
-    bool readable = false;          // the whole file was read without a failure
+    bool readable = false; // the whole file was read without a failure
     std::vector<std::string> books; // what the list holds after loading, damage included
 };
 

@@ -38,7 +38,7 @@ SearchResults ReadSearchResults(const TiXmlDocument& doc)
 SearchResults ReadSearchResultsDocument(std::string_view bytes)
 {
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, bytes))
+    if (!LoadXmlDocument(doc, std::string(bytes)))
         return {};
     return ReadSearchResults(doc);
 }

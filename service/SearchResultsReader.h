@@ -10,10 +10,10 @@ namespace folioquest {
 
 struct SearchResults
 {
-    bool readable = false;                  // the document loaded; nothing else is set otherwise
-    std::optional<std::string> messageRow;  // the one row of a document without results
+    bool readable = false; // the document loaded; nothing else is set otherwise
+    std::optional<std::string> messageRow; // the one row of a document without results
     std::optional<std::uint32_t> totalPages; // the page count; set whenever results follow the message
-    std::vector<std::string> rows;          // one book row per entry, in document order
+    std::vector<std::string> rows; // one book row per entry, in document order
 };
 
 SearchResults ReadSearchResultsFile(const std::string& path);

@@ -9,20 +9,22 @@
 
 namespace folioquest {
 
-bool LoadXmlDocument(TiXmlDocument& doc, std::string_view bytes)
+bool LoadXmlDocument(TiXmlDocument& doc, std::string text)
 {
     // As LoadFile: the text ends at the first NUL byte, and CR LF and lone CR become LF.
-    const std::size_t end = std::min(bytes.find('\0'), bytes.size());
-    std::string text;
-    text.reserve(end + 4);
-    for (std::size_t i = 0; i < end; ++i) {
-        if (bytes[i] == '\r') {
-            text.push_back('\n');
-            if (i + 1 < end && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            text.push_back(bytes[i]);
+    text.resize(std::min(text.find('\0'), text.size()));
+    if (text.find('\r') != std::string::npos) {
+        std::size_t out = 0;
+        for (std::size_t in = 0; in < text.size(); ++in) {
+            if (text[in] == '\r') {
+                text[out++] = '\n';
+                if (in + 1 < text.size() && text[in + 1] == '\n')
+                    ++in;
+            } else {
+                text[out++] = text[in];
+            }
         }
+        text.resize(out);
     }
     if (!IsWithinXmlLimits(text))
         return false;
@@ -35,8 +37,8 @@ bool LoadXmlDocument(TiXmlDocument& doc, std::string_view bytes)
 
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path)
 {
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    return bytes && LoadXmlDocument(doc, *bytes);
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    return bytes && LoadXmlDocument(doc, std::move(*bytes));
 }
 
 } // namespace folioquest

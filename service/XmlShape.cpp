@@ -44,7 +44,11 @@ std::size_t Utf8Step(unsigned char lead)
 class ShapeScanner
 {
 public:
-    ShapeScanner(std::string_view text, std::size_t stopAbove) : m_text(text), m_nStopAbove(stopAbove) {}
+    ShapeScanner(std::string_view text, std::size_t stopAbove)
+        : m_text(text)
+        , m_nStopAbove(stopAbove)
+    {
+    }
 
     XmlShape run()
     {
@@ -85,10 +89,7 @@ private:
         return i < m_text.size() ? static_cast<unsigned char>(m_text[i]) : 0;
     }
 
-    bool stopped() const
-    {
-        return m_shape.maxDepth > m_nStopAbove || m_shape.maxAttributes > m_nStopAbove;
-    }
+    bool stopped() const { return m_shape.maxDepth > m_nStopAbove || m_shape.maxAttributes > m_nStopAbove; }
 
     bool startsWith(std::size_t p, std::string_view s, bool ignoreCase = false) const
     {
@@ -115,7 +116,8 @@ private:
     std::size_t skipWhiteSpace(std::size_t p) const
     {
         while (p < m_text.size()) {
-            if (at(p) == 0xEF && ((at(p + 1) == 0xBB && at(p + 2) == 0xBF)
+            if (at(p) == 0xEF
+                && ((at(p + 1) == 0xBB && at(p + 2) == 0xBF)
                     || (at(p + 1) == 0xBF && (at(p + 2) == 0xBE || at(p + 2) == 0xBF)))) {
                 p += 3;
                 continue;
@@ -153,7 +155,8 @@ private:
             }
             return semicolon + 1;
         }
-        static constexpr std::array<std::string_view, 5> kEntities{"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+        static constexpr std::array<std::string_view, 5> kEntities { "&amp;", "&lt;", "&gt;", "&quot;",
+            "&apos;" };
         for (std::string_view entity : kEntities) {
             if (startsWith(p, entity))
                 return p + entity.size();
@@ -163,9 +166,18 @@ private:
 
     std::size_t skipText(std::size_t p) const
     {
-        p = skipWhiteSpace(p);
-        while (p < m_text.size() && at(p) != '<') {
-            p = IsWhite(at(p)) ? p + 1 : skipCharacter(p);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+        while (p < m_text.size()) {
+            const unsigned char c = bytes[p];
+            if (c == '<')
+                break;
+            // Most text is single bytes (white space included); only entities and UTF-8 lead
+            // bytes need a closer look.
+            if (c < 0xC2 && c != '&') {
+                ++p;
+                continue;
+            }
+            p = skipCharacter(p);
             if (p == kError)
                 return kError;
         }

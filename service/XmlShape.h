@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxXmlAttributes = 256;
 
 struct XmlShape
 {
-    std::size_t maxDepth = 0;      // deepest element nesting the parser would reach
+    std::size_t maxDepth = 0; // deepest element nesting the parser would reach
     std::size_t maxAttributes = 0; // most attributes the parser would read on one element
 };
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using namespace folioquest;
 
 constexpr int kUsageExit = 2;
@@ -46,10 +46,10 @@ struct UsageError
 std::uint32_t ParsePage(const std::string& text)
 {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        throw UsageError{"not a page number: " + text};
+        throw UsageError { "not a page number: " + text };
     const unsigned long long value = std::stoull(text);
     if (value > UINT32_MAX)
-        throw UsageError{"page number out of range: " + text};
+        throw UsageError { "page number out of range: " + text };
     return static_cast<std::uint32_t>(value);
 }
 
@@ -66,10 +66,10 @@ Arguments SplitArguments(const std::vector<std::string>& args, const std::string
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (!allowedOption.empty() && args[i] == allowedOption) {
             if (i + 1 >= args.size() || split.option)
-                throw UsageError{allowedOption + " needs one value"};
+                throw UsageError { allowedOption + " needs one value" };
             split.option = args[++i];
         } else if (args[i].size() > 2 && args[i].rfind("--", 0) == 0) {
-            throw UsageError{"unknown option: " + args[i]};
+            throw UsageError { "unknown option: " + args[i] };
         } else {
             split.positional.push_back(args[i]);
         }
@@ -93,7 +93,7 @@ ServiceSettings Settings()
 #ifdef FOLIOQUEST_CHECK_STORED_SETTINGS
     return LoadServiceSettings();
 #else
-    return ApplyEnvironmentOverrides(ServiceSettings{});
+    return ApplyEnvironmentOverrides(ServiceSettings {});
 #endif
 }
 
@@ -101,7 +101,7 @@ int CheckSearch(const std::vector<std::string>& args)
 {
     const Arguments split = SplitArguments(args, "--page");
     if (split.positional.size() != 1)
-        throw UsageError{"search takes one FILE"};
+        throw UsageError { "search takes one FILE" };
     const std::uint32_t page = split.option ? ParsePage(*split.option) : 1;
     const SearchResults results = ReadSearchResultsFile(split.positional[0]);
     json object;
@@ -118,11 +118,12 @@ int CheckDetails(const std::vector<std::string>& args)
 {
     const Arguments split = SplitArguments(args, "");
     if (split.positional.size() != 1)
-        throw UsageError{"details takes one FILE"};
+        throw UsageError { "details takes one FILE" };
     const BookDetails details = ReadBookDetailsFile(split.positional[0]);
     json offers = json::array();
     for (const BookOffer& offer : details.offers)
-        offers.push_back({{"store", offer.store}, {"price_cell", PriceCell(offer)}, {"link", offer.link}});
+        offers.push_back(
+            { { "store", offer.store }, { "price_cell", PriceCell(offer) }, { "link", offer.link } });
     json object;
     object["readable"] = details.readable;
     object["message_row"] = OrNull(details.messageRow);
@@ -136,7 +137,7 @@ int CheckSavedList(const std::vector<std::string>& args)
 {
     const Arguments split = SplitArguments(args, "--resave");
     if (split.positional.size() != 1)
-        throw UsageError{"savedlist takes one FILE"};
+        throw UsageError { "savedlist takes one FILE" };
     const SavedListContents contents = LoadSavedList(split.positional[0]);
     json object;
     object["readable"] = contents.readable;
@@ -162,7 +163,7 @@ int CheckAddress(const std::vector<std::string>& args)
     else if (words.size() == 2 && words[0] == "details")
         address = DetailsAddress(settings, words[1]);
     else
-        throw UsageError{"address takes \"search KEYWORDS PAGE\" or \"details ISBN\""};
+        throw UsageError { "address takes \"search KEYWORDS PAGE\" or \"details ISBN\"" };
     std::cout << RedactAccessCode(address, settings.accessCode) << '\n';
     return 0;
 }
@@ -170,7 +171,7 @@ int CheckAddress(const std::vector<std::string>& args)
 int Run(const std::vector<std::string>& args)
 {
     if (args.empty())
-        throw UsageError{"no command"};
+        throw UsageError { "no command" };
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "search")
@@ -181,7 +182,7 @@ int Run(const std::vector<std::string>& args)
         return CheckSavedList(rest);
     if (command == "address")
         return CheckAddress(rest);
-    throw UsageError{"unknown command: " + command};
+    throw UsageError { "unknown command: " + command };
 }
 
 } // namespace

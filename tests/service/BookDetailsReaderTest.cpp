@@ -1,5 +1,5 @@
-#include "ServiceTestData.h"
 #include "service/BookDetailsReader.h"
+#include "ServiceTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ TEST(BookDetailsReader, OffersInOrder)
         const char* priceCell;
         const char* link;
     } expected[] = {
-        {"Campus Books", "12.50 (New)", "https://campus.example/buy?isbn=9780030105678&ref=fq"},
-        {"Second Hand Shelf", "8.00 ()", "https://shelf.example/b/1"},
-        {"Texts & More", "9.99 (Used - good)", "https://texts.example/9780030105678"},
+        { "Campus Books", "12.50 (New)", "https://campus.example/buy?isbn=9780030105678&ref=fq" },
+        { "Second Hand Shelf", "8.00 ()", "https://shelf.example/b/1" },
+        { "Texts & More", "9.99 (Used - good)", "https://texts.example/9780030105678" },
     };
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(details.offers[i].store, expected[i].store);
@@ -70,7 +70,7 @@ TEST(BookDetailsReader, OddShapesNeverFail)
 
 TEST(BookDetailsReader, UnreadableDocumentsGiveNothing)
 {
-    for (const char* name : {"not-xml.xml", "does-not-exist.xml"}) {
+    for (const char* name : { "not-xml.xml", "does-not-exist.xml" }) {
         const BookDetails details = ReadBookDetailsFile(ServiceTestFile(name));
         EXPECT_FALSE(details.readable) << name;
         EXPECT_EQ(details.messageRow, std::nullopt);

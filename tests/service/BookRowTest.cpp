@@ -18,16 +18,16 @@ TEST(BookRow, ExtractIsbn)
         const char* row;
         std::optional<std::string> isbn;
     } cases[] = {
-        {"Calculus\nBy: Spivak\nPublish Date: 1967\nISBN: 0914098896\n", "0914098896"},
-        {"\nBy: \nPublish Date: \nISBN: \n", ""},
+        { "Calculus\nBy: Spivak\nPublish Date: 1967\nISBN: 0914098896\n", "0914098896" },
+        { "\nBy: \nPublish Date: \nISBN: \n", "" },
         // Without the closing line feed nothing is cut off.
-        {"T\nISBN: 123", "123"},
+        { "T\nISBN: 123", "123" },
         // The first occurrence counts.
-        {"ISBN: 1\nISBN: 2\n", "1\nISBN: 2"},
+        { "ISBN: 1\nISBN: 2\n", "1\nISBN: 2" },
         // A message row names no book.
-        {"No results were found.", std::nullopt},
-        {"Service busy", std::nullopt},
-        {"", std::nullopt},
+        { "No results were found.", std::nullopt },
+        { "Service busy", std::nullopt },
+        { "", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExtractIsbn(c.row), c.isbn) << c.row;

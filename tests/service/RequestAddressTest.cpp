@@ -29,7 +29,7 @@ TEST(RequestAddress, PageIsPlainUnsignedDecimal)
     {
         std::uint32_t page;
         const char* ending;
-    } cases[] = {{0, "&page=0"}, {12, "&page=12"}, {4294967295u, "&page=4294967295"}};
+    } cases[] = { { 0, "&page=0" }, { 12, "&page=12" }, { 4294967295u, "&page=4294967295" } };
     for (const auto& c : cases) {
         const std::string address = SearchAddress(Settings(), "x", c.page);
         EXPECT_TRUE(address.ends_with(c.ending)) << address;
@@ -43,12 +43,12 @@ TEST(RequestAddress, KeywordsAreEncodedSoTheyCannotAddQueryKeys)
         const char* keywords;
         const char* encoded;
     } cases[] = {
-        {"", "&keywords=&page=1"},
-        {"linear algebra", "&keywords=linear%20algebra&page=1"},
-        {"a&page=9", "&keywords=a%26page%3D9&page=1"},
-        {"C++ #1 50%", "&keywords=C%2B%2B%20%231%2050%25&page=1"},
-        {"Ex-1.2_b~", "&keywords=Ex-1.2_b~&page=1"},
-        {"\xC3\xA9t\xC3\xA9", "&keywords=%C3%A9t%C3%A9&page=1"},
+        { "", "&keywords=&page=1" },
+        { "linear algebra", "&keywords=linear%20algebra&page=1" },
+        { "a&page=9", "&keywords=a%26page%3D9&page=1" },
+        { "C++ #1 50%", "&keywords=C%2B%2B%20%231%2050%25&page=1" },
+        { "Ex-1.2_b~", "&keywords=Ex-1.2_b~&page=1" },
+        { "\xC3\xA9t\xC3\xA9", "&keywords=%C3%A9t%C3%A9&page=1" },
     };
     for (const auto& c : cases) {
         const std::string address = SearchAddress(Settings(), c.keywords, 1);
@@ -59,7 +59,8 @@ TEST(RequestAddress, KeywordsAreEncodedSoTheyCannotAddQueryKeys)
 TEST(RequestAddress, DetailsAddress)
 {
     EXPECT_EQ(DetailsAddress(Settings(), "978-0-03-010567-8"),
-        "http://books.example/api_search.php?auth_code=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123&ISBN=978-0-03-010567-8");
+        "http://books.example/"
+        "api_search.php?auth_code=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123&ISBN=978-0-03-010567-8");
     EXPECT_TRUE(DetailsAddress(Settings(), "1 2&x").ends_with("&ISBN=1%202%26x"));
 }
 
@@ -74,7 +75,8 @@ TEST(RequestAddress, RedactionHidesTheAccessCode)
 {
     const ServiceSettings settings = Settings();
     const std::string redacted = RedactAccessCode(SearchAddress(settings, "algebra", 2), settings.accessCode);
-    EXPECT_EQ(redacted, "http://books.example/api_search_book.php?auth_code=REDACTED&keywords=algebra&page=2");
+    EXPECT_EQ(
+        redacted, "http://books.example/api_search_book.php?auth_code=REDACTED&keywords=algebra&page=2");
 
     // A code with characters that get encoded is hidden in its encoded form too.
     ServiceSettings odd = settings;

@@ -1,7 +1,7 @@
+#include "service/SavedList.h"
 #include "ServiceTestData.h"
 #include "TempDir.h"
 #include "service/FileBytes.h"
-#include "service/SavedList.h"
 
 #include <gtest/gtest.h>
 
@@ -34,62 +34,62 @@ TEST(SavedList, AddKeepsOrderAndRefusesEmptyAndDuplicates)
     EXPECT_TRUE(AddToSavedList(books, "B\n"));
     EXPECT_TRUE(AddToSavedList(books, "A\n"));
     EXPECT_FALSE(AddToSavedList(books, "B\n"));
-    EXPECT_TRUE(AddToSavedList(books, "b\n"));       // case counts
-    EXPECT_TRUE(AddToSavedList(books, "B\n "));      // so does any other byte
-    EXPECT_EQ(books, (std::vector<std::string>{"B\n", "A\n", "b\n", "B\n "}));
+    EXPECT_TRUE(AddToSavedList(books, "b\n")); // case counts
+    EXPECT_TRUE(AddToSavedList(books, "B\n ")); // so does any other byte
+    EXPECT_EQ(books, (std::vector<std::string> { "B\n", "A\n", "b\n", "B\n " }));
 }
 
 TEST(SavedList, RemoveByIndex)
 {
-    std::vector<std::string> books{"a", "b", "c"};
+    std::vector<std::string> books { "a", "b", "c" };
     RemoveFromSavedList(books, 1);
-    EXPECT_EQ(books, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(books, (std::vector<std::string> { "a", "c" }));
     RemoveFromSavedList(books, 2);
     EXPECT_EQ(books.size(), 2u);
     RemoveFromSavedList(books, 0);
     RemoveFromSavedList(books, 0);
     EXPECT_TRUE(books.empty());
-    EXPECT_EQ(EncodeSavedList(books), Bytes({0x00, 0x00}));
+    EXPECT_EQ(EncodeSavedList(books), Bytes({ 0x00, 0x00 }));
 }
 
 TEST(SavedList, EncodedForms)
 {
-    EXPECT_EQ(EncodeSavedList({}), Bytes({0x00, 0x00}));
-    EXPECT_EQ(EncodeSavedList({"abc"}), Bytes({0x01, 0x00, 0x03, 'a', 'b', 'c'}));
-    EXPECT_EQ(EncodeSavedList({""}), Bytes({0x01, 0x00, 0x00}));
+    EXPECT_EQ(EncodeSavedList({}), Bytes({ 0x00, 0x00 }));
+    EXPECT_EQ(EncodeSavedList({ "abc" }), Bytes({ 0x01, 0x00, 0x03, 'a', 'b', 'c' }));
+    EXPECT_EQ(EncodeSavedList({ "" }), Bytes({ 0x01, 0x00, 0x00 }));
 
     const struct
     {
         std::size_t length;
         std::string prefix;
     } lengths[] = {
-        {254, Bytes({0xFE})},
-        {255, Bytes({0xFF, 0xFF, 0x00})},
-        {65533, Bytes({0xFF, 0xFD, 0xFF})},
-        {65534, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
-        {70000, Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
+        { 254, Bytes({ 0xFE }) },
+        { 255, Bytes({ 0xFF, 0xFF, 0x00 }) },
+        { 65533, Bytes({ 0xFF, 0xFD, 0xFF }) },
+        { 65534, Bytes({ 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00 }) },
+        { 70000, Bytes({ 0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 }) },
     };
     for (const auto& c : lengths) {
         const std::string text(c.length, 'x');
-        const std::string bytes = EncodeSavedList({text});
+        const std::string bytes = EncodeSavedList({ text });
         EXPECT_EQ(bytes.substr(2, c.prefix.size()), c.prefix) << c.length;
         EXPECT_EQ(bytes.size(), 2 + c.prefix.size() + c.length);
         const SavedListContents back = DecodeSavedList(bytes);
         EXPECT_TRUE(back.readable);
-        EXPECT_EQ(back.books, std::vector<std::string>{text});
+        EXPECT_EQ(back.books, std::vector<std::string> { text });
     }
 }
 
 TEST(SavedList, LongCountRoundTrips)
 {
-    for (std::size_t count : {65534u, 65535u, 70000u}) {
+    for (std::size_t count : { 65534u, 65535u, 70000u }) {
         const std::vector<std::string> books(count, "x");
         const std::string bytes = EncodeSavedList(books);
         if (count < 65535)
-            EXPECT_EQ(bytes.substr(0, 2), Bytes({0xFE, 0xFF}));
+            EXPECT_EQ(bytes.substr(0, 2), Bytes({ 0xFE, 0xFF }));
         else
-            EXPECT_EQ(bytes.substr(0, 6), Bytes({0xFF, 0xFF, int(count & 0xFF), int((count >> 8) & 0xFF),
-                                              int(count >> 16), 0x00}));
+            EXPECT_EQ(bytes.substr(0, 6),
+                Bytes({ 0xFF, 0xFF, int(count & 0xFF), int((count >> 8) & 0xFF), int(count >> 16), 0x00 }));
         const SavedListContents back = DecodeSavedList(bytes);
         EXPECT_TRUE(back.readable);
         EXPECT_EQ(back.books.size(), count);
@@ -104,17 +104,21 @@ TEST(SavedList, ReadsEveryLengthForm)
         std::string bytes;
         std::vector<std::string> books;
     } cases[] = {
-        {"two-byte length", Bytes({0x01, 0x00, 0xFF, 0x02, 0x00, 'h', 'i'}), {"hi"}},
-        {"four-byte length", Bytes({0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00, 'h', 'i'}), {"hi"}},
-        {"eight-byte length",
-            Bytes({0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0, 'z'}),
-            {"z"}},
-        {"long count", Bytes({0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x01, 'q'}), {"q"}},
-        {"wide string", Bytes({0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x02, 'h', 0x00, 0xE9, 0x00}), {"h\xC3\xA9"}},
-        {"wide with two-byte length", Bytes({0x01, 0x00, 0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 0x3D, 0xD8, 0x00, 0xDE}),
-            {"\xF0\x9F\x98\x80"}},
-        {"wide lone surrogate", Bytes({0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0xD8}), {"\xEF\xBF\xBD"}},
-        {"bytes after the last string are ignored", Bytes({0x01, 0x00, 0x01, 'a', 'b'}), {"a"}},
+        { "two-byte length", Bytes({ 0x01, 0x00, 0xFF, 0x02, 0x00, 'h', 'i' }), { "hi" } },
+        { "four-byte length", Bytes({ 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00, 'h', 'i' }),
+            { "hi" } },
+        { "eight-byte length",
+            Bytes({ 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0, 'z' }),
+            { "z" } },
+        { "long count", Bytes({ 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x01, 'q' }), { "q" } },
+        { "wide string", Bytes({ 0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x02, 'h', 0x00, 0xE9, 0x00 }),
+            { "h\xC3\xA9" } },
+        { "wide with two-byte length",
+            Bytes({ 0x01, 0x00, 0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 0x3D, 0xD8, 0x00, 0xDE }),
+            { "\xF0\x9F\x98\x80" } },
+        { "wide lone surrogate", Bytes({ 0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0xD8 }),
+            { "\xEF\xBF\xBD" } },
+        { "bytes after the last string are ignored", Bytes({ 0x01, 0x00, 0x01, 'a', 'b' }), { "a" } },
     };
     for (const auto& c : cases) {
         const SavedListContents contents = DecodeSavedList(c.bytes);
@@ -131,19 +135,21 @@ TEST(SavedList, DamagedFiles)
         std::string bytes;
         std::vector<std::string> books;
     } cases[] = {
-        {"empty file", "", {}},
-        {"half a count", Bytes({0x01}), {}},
-        {"short long count", Bytes({0xFF, 0xFF, 0x01, 0x00}), {}},
+        { "empty file", "", {} },
+        { "half a count", Bytes({ 0x01 }), {} },
+        { "short long count", Bytes({ 0xFF, 0xFF, 0x01, 0x00 }), {} },
         // Counts larger than the bytes that follow could hold are not allocated.
-        {"huge count", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 'a'}), {}},
-        {"count past the end", Bytes({0x05, 0x00, 0x01, 'a', 0x01}), {}},
+        { "huge count", Bytes({ 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 'a' }), {} },
+        { "count past the end", Bytes({ 0x05, 0x00, 0x01, 'a', 0x01 }), {} },
         // Damage after the count keeps the count's elements, unread ones empty.
-        {"length past the end", Bytes({0x03, 0x00, 0x01, 'a', 0x09, 'b', 'c'}), {"a", "", ""}},
-        {"string missing", Bytes({0x02, 0x00, 0x01, 'a'}), {"a", ""}},
-        {"huge length", Bytes({0x02, 0x00, 0x01, 'a', 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF}), {"a", ""}},
-        {"eight-byte length too large",
-            Bytes({0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0}), {""}},
-        {"wide length past the end", Bytes({0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x02, 'h', 0x00, 'i'}), {""}},
+        { "length past the end", Bytes({ 0x03, 0x00, 0x01, 'a', 0x09, 'b', 'c' }), { "a", "", "" } },
+        { "string missing", Bytes({ 0x02, 0x00, 0x01, 'a' }), { "a", "" } },
+        { "huge length", Bytes({ 0x02, 0x00, 0x01, 'a', 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF }),
+            { "a", "" } },
+        { "eight-byte length too large",
+            Bytes({ 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0 }),
+            { "" } },
+        { "wide length past the end", Bytes({ 0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x02, 'h', 0x00, 'i' }), { "" } },
     };
     for (const auto& c : cases) {
         const SavedListContents contents = DecodeSavedList(c.bytes);
@@ -156,16 +162,20 @@ TEST(SavedList, FixturesLoadAndResaveNarrow)
 {
     const SavedListContents wide = LoadSavedList(ServiceTestFile("wide-string.arc"));
     EXPECT_TRUE(wide.readable);
-    EXPECT_EQ(wide.books, (std::vector<std::string>{"T\xC3\xA9s", "abc"}));
-    EXPECT_EQ(EncodeSavedList(wide.books), Bytes({0x02, 0x00, 0x04, 'T', 0xC3, 0xA9, 's', 0x03, 'a', 'b', 'c'}));
+    EXPECT_EQ(wide.books, (std::vector<std::string> { "T\xC3\xA9s", "abc" }));
+    EXPECT_EQ(
+        EncodeSavedList(wide.books), Bytes({ 0x02, 0x00, 0x04, 'T', 0xC3, 0xA9, 's', 0x03, 'a', 'b', 'c' }));
 
     const SavedListContents damaged = LoadSavedList(ServiceTestFile("damaged.arc"));
     EXPECT_FALSE(damaged.readable);
-    EXPECT_EQ(damaged.books, (std::vector<std::string>{"ok", "", ""}));
+    EXPECT_EQ(damaged.books, (std::vector<std::string> { "ok", "", "" }));
 
-    const SavedListContents missing = LoadSavedList(ServiceTestFile("no-such-list.arc"));
-    EXPECT_FALSE(missing.readable);
-    EXPECT_TRUE(missing.books.empty());
+    TempDir folder;
+    for (const std::string& path : { ServiceTestFile("no-such-list.arc"), folder.path().string() }) {
+        const SavedListContents missing = LoadSavedList(path);
+        EXPECT_FALSE(missing.readable) << path;
+        EXPECT_TRUE(missing.books.empty()) << path;
+    }
 }
 
 TEST(SavedList, SaveReplacesTheFileWhole)
@@ -173,7 +183,7 @@ TEST(SavedList, SaveReplacesTheFileWhole)
     TempDir dir;
     const std::string path = (dir / "MyList.arc").string();
     WriteFile(path, "old contents");
-    const std::vector<std::string> books{"One\nBy: A\nPublish Date: 1\nISBN: 1\n", std::string(300, 'y')};
+    const std::vector<std::string> books { "One\nBy: A\nPublish Date: 1\nISBN: 1\n", std::string(300, 'y') };
     EXPECT_EQ(SaveSavedList(books, path), std::nullopt);
     EXPECT_EQ(ReadFileBytes(path), EncodeSavedList(books));
     EXPECT_EQ(LoadSavedList(path).books, books);
@@ -185,7 +195,8 @@ TEST(SavedList, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
     TempDir dir;
     // The target's folder does not exist: the write fails before anything is touched.
-    const std::optional<std::string> noFolder = SaveSavedList({"a"}, (dir / "missing" / "MyList.arc").string());
+    const std::optional<std::string> noFolder
+        = SaveSavedList({ "a" }, (dir / "missing" / "MyList.arc").string());
     ASSERT_TRUE(noFolder.has_value());
     EXPECT_NE(noFolder->find("No such file or directory"), std::string::npos) << *noFolder;
 
@@ -193,14 +204,14 @@ TEST(SavedList, FailedSaveKeepsTheOldFileAndSaysWhy)
     const std::filesystem::path old = dir / "old" / "MyList.arc";
     std::filesystem::create_directories(old.parent_path() / "MyList.arc.new");
     WriteFile(old, "old contents");
-    EXPECT_TRUE(SaveSavedList({"a"}, old.string()).has_value());
+    EXPECT_TRUE(SaveSavedList({ "a" }, old.string()).has_value());
     EXPECT_EQ(ReadFileBytes(old.string()), "old contents");
 
     // The target is a folder: the new file is written but cannot replace it.
     const std::filesystem::path blocked = dir / "MyList.arc";
     std::filesystem::create_directory(blocked);
     WriteFile(blocked / "inside", "kept");
-    const std::optional<std::string> replace = SaveSavedList({"a"}, blocked.string());
+    const std::optional<std::string> replace = SaveSavedList({ "a" }, blocked.string());
     ASSERT_TRUE(replace.has_value());
     EXPECT_NE(replace->find("MyList.arc"), std::string::npos) << *replace;
     EXPECT_EQ(ReadFileBytes((blocked / "inside").string()), "kept");

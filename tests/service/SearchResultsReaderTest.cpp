@@ -1,5 +1,6 @@
-#include "ServiceTestData.h"
 #include "service/SearchResultsReader.h"
+#include "ServiceTestData.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(SearchResultsReader, OddShapesNeverFail)
     EXPECT_EQ(results.totalPages, 2u); // CDATA is character data too
     // Comments and entries without any child element are no books; missing fields and
     // non-element nodes in a field's place are empty texts.
-    const std::vector<std::string> expected{
+    const std::vector<std::string> expected {
         "Only a title\nBy: \nPublish Date: \nISBN: \n",
         "T\nBy: \nPublish Date: \nISBN: 1\n",
         "\nBy: A\nPublish Date: D\nISBN: 2\n",
@@ -53,13 +54,15 @@ TEST(SearchResultsReader, OddShapesNeverFail)
 
 TEST(SearchResultsReader, UnreadableDocumentsGiveNothing)
 {
-    for (const char* name : {"not-xml.xml", "does-not-exist.xml"}) {
+    for (const char* name : { "not-xml.xml", "does-not-exist.xml" }) {
         const SearchResults results = ReadSearchResultsFile(ServiceTestFile(name));
         EXPECT_FALSE(results.readable) << name;
         EXPECT_EQ(results.messageRow, std::nullopt);
         EXPECT_EQ(results.totalPages, std::nullopt);
         EXPECT_TRUE(results.rows.empty());
     }
+    TempDir folder; // a folder where the file should be
+    EXPECT_FALSE(ReadSearchResultsFile(folder.path().string()).readable);
     EXPECT_FALSE(ReadSearchResultsDocument("").readable);
     EXPECT_FALSE(ReadSearchResultsDocument("<results><m>x</m>").readable);
 }
@@ -73,16 +76,16 @@ TEST(SearchResultsReader, DocumentsWithoutWhatIsRead)
         std::optional<std::uint32_t> totalPages;
         std::size_t rows;
     } cases[] = {
-        {"<other><m>No results were found.</m></other>", std::nullopt, std::nullopt, 0},
-        {"<results/>", std::nullopt, std::nullopt, 0},
-        {"<results>just text</results>", std::nullopt, std::nullopt, 0},
-        {"<results><m/></results>", "", std::nullopt, 0},
-        {"<results><m>x</m><!-- c --></results>", std::nullopt, 0, 0},
-        {"<results><m>x</m><a/></results>", std::nullopt, 0, 0},
-        {"<results><m>x</m><a/><b/><p/></results>", std::nullopt, 0, 0},
-        {"<results><m>x</m><a/><b/><!-- 5 --><e><t>T</t></e></results>", std::nullopt, 0, 1},
+        { "<other><m>No results were found.</m></other>", std::nullopt, std::nullopt, 0 },
+        { "<results/>", std::nullopt, std::nullopt, 0 },
+        { "<results>just text</results>", std::nullopt, std::nullopt, 0 },
+        { "<results><m/></results>", "", std::nullopt, 0 },
+        { "<results><m>x</m><!-- c --></results>", std::nullopt, 0, 0 },
+        { "<results><m>x</m><a/></results>", std::nullopt, 0, 0 },
+        { "<results><m>x</m><a/><b/><p/></results>", std::nullopt, 0, 0 },
+        { "<results><m>x</m><a/><b/><!-- 5 --><e><t>T</t></e></results>", std::nullopt, 0, 1 },
         // The first "results" element counts, even after other top-level nodes.
-        {"<!-- x --><results><m>hi</m></results><results><m>no</m></results>", "hi", std::nullopt, 0},
+        { "<!-- x --><results><m>hi</m></results><results><m>no</m></results>", "hi", std::nullopt, 0 },
     };
     for (const auto& c : cases) {
         const SearchResults results = ReadSearchResultsDocument(c.document);
@@ -100,18 +103,18 @@ TEST(SearchResultsReader, PageCountText)
         const char* text;
         std::uint32_t pages;
     } cases[] = {
-        {"3", 3},
-        {"0", 0},
-        {"", 0},
-        {"none", 0},
-        {"-1", 4294967295u},
-        {"-2", 4294967294u},
-        {"+12", 12},
-        {" \t 42abc", 42},
-        {"007", 7},
-        {"4294967295", 4294967295u},
-        {"99999999999999999999", 4294967295u},
-        {"- 5", 0},
+        { "3", 3 },
+        { "0", 0 },
+        { "", 0 },
+        { "none", 0 },
+        { "-1", 4294967295u },
+        { "-2", 4294967294u },
+        { "+12", 12 },
+        { " \t 42abc", 42 },
+        { "007", 7 },
+        { "4294967295", 4294967295u },
+        { "99999999999999999999", 4294967295u },
+        { "- 5", 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePageCount(c.text), c.pages) << '"' << c.text << '"';

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "app/SettingsLoader.h"
+#include "TempDir.h"
 
 #include <QSettings>
 
@@ -19,7 +19,8 @@ protected:
     void TearDown() override { Clear(); }
     static void Clear()
     {
-        for (const char* name : {"FOLIOQUEST_SERVICE_URL", "FOLIOQUEST_ACCESS_CODE", "FOLIOQUEST_SUPPORT_MAIL"})
+        for (const char* name :
+            { "FOLIOQUEST_SERVICE_URL", "FOLIOQUEST_ACCESS_CODE", "FOLIOQUEST_SUPPORT_MAIL" })
             unsetenv(name);
     }
     TempDir m_dir;

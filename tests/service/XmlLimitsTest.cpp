@@ -81,26 +81,26 @@ TEST(XmlLimits, ScanFollowsTheParsersTokens)
         bool deep; // the parser itself would nest past the limit
     } cases[] = {
         // A UTF-8 lead byte makes the parser step over the "</" that follows it.
-        {Repeat("<a>\xE0</a>", 300), true},
-        {Repeat("<a>\xF0</a>", 300), true},
-        {Repeat("<a>\xC3</a>", 300), true},
+        { Repeat("<a>\xE0</a>", 300), true },
+        { Repeat("<a>\xF0</a>", 300), true },
+        { Repeat("<a>\xC3</a>", 300), true },
         // A numeric reference runs to the next ';', over anything between.
-        {Repeat("<a>&#x</a>x1;", 300), true},
-        {Repeat("<a>&#</a>#5;", 300), true},
+        { Repeat("<a>&#x</a>x1;", 300), true },
+        { Repeat("<a>&#</a>#5;", 300), true },
         // The same inside attribute values hides the closing quote.
-        {Repeat("<a v='\xE0'/>'>", 300), true},
+        { Repeat("<a v='\xE0'/>'>", 300), true },
         // End tags inside comments, CDATA, declarations and unknown nodes do not close anything.
-        {Repeat("<a><!--</a>-->", 300), true},
-        {Repeat("<a><![CDATA[</a>]]>", 300), true},
-        {Repeat("<a><?xml version='</a>'?>", 300), true},
+        { Repeat("<a><!--</a>-->", 300), true },
+        { Repeat("<a><![CDATA[</a>]]>", 300), true },
+        { Repeat("<a><?xml version='</a>'?>", 300), true },
         // Tags that are only text or attribute values open nothing.
-        {"<r><!--" + Repeat("<a>", 300) + "--></r>", false},
-        {"<r><![CDATA[" + Repeat("<a>", 300) + "]]></r>", false},
-        {"<r v='" + Repeat("<a>", 300) + "'/>", false},
-        {"<r>" + Repeat("<a/>", 300) + "</r>", false},
-        {"<r>" + Repeat("&lt;a>", 300) + "</r>", false},
-        {"<r><!DOCTYPE " + Repeat("x", 300) + "><?php <a><a> ?></r>", false},
-        {Repeat("<a></a>", 300), false},
+        { "<r><!--" + Repeat("<a>", 300) + "--></r>", false },
+        { "<r><![CDATA[" + Repeat("<a>", 300) + "]]></r>", false },
+        { "<r v='" + Repeat("<a>", 300) + "'/>", false },
+        { "<r>" + Repeat("<a/>", 300) + "</r>", false },
+        { "<r>" + Repeat("&lt;a>", 300) + "</r>", false },
+        { "<r><!DOCTYPE " + Repeat("x", 300) + "><?php <a><a> ?></r>", false },
+        { Repeat("<a></a>", 300), false },
     };
     for (const auto& c : cases) {
         const XmlShape shape = ScanXmlShape(c.document, 100000);
