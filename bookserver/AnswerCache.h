@@ -12,7 +12,10 @@ namespace folioquest {
 class CAnswerCache
 {
 public:
-    explicit CAnswerCache(std::size_t capacity) : m_nCapacity(capacity) {}
+    explicit CAnswerCache(std::size_t capacity)
+        : m_nCapacity(capacity)
+    {
+    }
 
     std::optional<std::string> Find(const std::string& key);
     void Store(const std::string& key, std::string answer);

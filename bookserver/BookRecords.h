@@ -26,7 +26,7 @@ struct Offer
 struct SearchPage
 {
     std::uint64_t totalBooks = 0; // at most kMaxSearchResults
-    bool moreThanShown = false;   // the keywords matched more books than kMaxSearchResults
+    bool moreThanShown = false; // the keywords matched more books than kMaxSearchResults
     std::uint32_t totalPages = 0;
     std::vector<Book> books;
 };

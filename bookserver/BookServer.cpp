@@ -1,8 +1,8 @@
 #include "BookServer.h"
 
 #include "AccessCode.h"
-#include "CataloguePool.h"
 #include "AnswerCache.h"
+#include "CataloguePool.h"
 #include "Documents.h"
 #include "Isbn.h"
 
@@ -62,11 +62,16 @@ std::optional<std::uint32_t> ParsePage(std::string_view text)
 const char* StatusText(int status)
 {
     switch (status) {
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    default: return "Request Failed";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return "Request Failed";
     }
 }
 
@@ -94,8 +99,8 @@ bool IsAccessCodeKey(std::string_view key)
 {
     constexpr std::string_view name = "auth_code";
     return key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
 }
 
 void AppendLoggable(std::string& out, std::string_view text)
@@ -122,8 +127,10 @@ class CBookServer::CImpl
 {
 public:
     CImpl(CCataloguePool& catalogue, BookServerSettings settings)
-        : m_catalogue(catalogue), m_settings(std::move(settings)), m_covers(kCoverCacheSize),
-          m_searches(m_settings.searchCacheEntries)
+        : m_catalogue(catalogue)
+        , m_settings(std::move(settings))
+        , m_covers(kCoverCacheSize)
+        , m_searches(m_settings.searchCacheEntries)
     {
         m_server.set_socket_options(ExclusiveAddressUse);
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
@@ -135,26 +142,26 @@ public:
         m_server.set_payload_max_length(64 * 1024);
 
         m_server.Get("/api_search_book.php",
-                     [this](const httplib::Request& req, httplib::Response& res) { Search(req, res); });
+            [this](const httplib::Request& req, httplib::Response& res) { Search(req, res); });
         m_server.Get("/api_search.php",
-                     [this](const httplib::Request& req, httplib::Response& res) { Details(req, res); });
+            [this](const httplib::Request& req, httplib::Response& res) { Details(req, res); });
         m_server.Get(R"(/covers/([0-9]{13})\.jpg)",
-                     [this](const httplib::Request& req, httplib::Response& res) { Cover(req, res); });
+            [this](const httplib::Request& req, httplib::Response& res) { Cover(req, res); });
         m_server.Get(R"(/store/([a-z0-9-]{1,64})/([0-9]{13}))",
-                     [this](const httplib::Request& req, httplib::Response& res) { Store(req, res); });
+            [this](const httplib::Request& req, httplib::Response& res) { Store(req, res); });
 
-        m_server.set_error_handler(httplib::Server::HandlerWithResponse(
-            [](const httplib::Request&, httplib::Response& res) {
-            // The request line was longer than the HTTP layer reads; answer in the service's own terms.
-            if (res.status == 414) {
-                AnswerMessage(res, "The request is too long.");
+        m_server.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+                // The request line was longer than the HTTP layer reads; answer in the service's own terms.
+                if (res.status == 414) {
+                    AnswerMessage(res, "The request is too long.");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+                if (!res.body.empty())
+                    return httplib::Server::HandlerResponse::Unhandled;
+                AnswerPage(res, res.status, ErrorPage(res.status, StatusText(res.status)));
                 return httplib::Server::HandlerResponse::Handled;
-            }
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            AnswerPage(res, res.status, ErrorPage(res.status, StatusText(res.status)));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+            }));
         m_server.set_exception_handler(
             [this](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
                 std::string what = "unknown error";
@@ -181,7 +188,8 @@ public:
 
     int Bind(const std::string& host, int port)
     {
-        const int bound = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+        const int bound
+            = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
         if (bound > 0) {
             const bool ipv6 = host.find(':') != std::string::npos;
             const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
@@ -208,7 +216,7 @@ private:
     bool Authorised(const httplib::Request& req) const
     {
         return req.has_param("auth_code")
-               && AccessCodeMatches(req.get_param_value("auth_code"), m_settings.accessCode);
+            && AccessCodeMatches(req.get_param_value("auth_code"), m_settings.accessCode);
     }
 
     std::string BaseAddress(const httplib::Request& req) const
@@ -237,8 +245,8 @@ private:
                 return AnswerXml(res, *document);
 
         const SearchPage found = m_catalogue.Borrow()->Search(keywords, *page);
-        const std::string document = found.books.empty() ? MessageDocument(kNoResultsMessage)
-                                                         : SearchResultsDocument(found, *page);
+        const std::string document
+            = found.books.empty() ? MessageDocument(kNoResultsMessage) : SearchResultsDocument(found, *page);
         if (cacheable)
             m_searches.Store(key, document);
         AnswerXml(res, document);
@@ -302,7 +310,7 @@ private:
     CAnswerCache m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
-    std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bStopRequested { false };
     httplib::Server m_server;
 };
 
@@ -313,10 +321,22 @@ CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
 
 CBookServer::~CBookServer() = default;
 
-int CBookServer::Bind(const std::string& host, int port) { return m_pImpl->Bind(host, port); }
-bool CBookServer::Serve() { return m_pImpl->Serve(); }
-void CBookServer::Stop() { m_pImpl->Stop(); }
-bool CBookServer::IsRunning() const { return m_pImpl->IsRunning(); }
+int CBookServer::Bind(const std::string& host, int port)
+{
+    return m_pImpl->Bind(host, port);
+}
+bool CBookServer::Serve()
+{
+    return m_pImpl->Serve();
+}
+void CBookServer::Stop()
+{
+    m_pImpl->Stop();
+}
+bool CBookServer::IsRunning() const
+{
+    return m_pImpl->IsRunning();
+}
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)
 {

@@ -37,7 +37,7 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
         throw SqliteError("cannot open the catalogue " + path.string() + ": no such file");
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
@@ -67,15 +67,15 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
         " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
         " WHERE b.isbn = ?1 AND o.store = ?2 ORDER BY o.position LIMIT 1");
-    m_coverByIsbn = PrepareStatement(db,
-        "SELECT c.jpeg FROM covers AS c JOIN books AS b ON b.id = c.book_id WHERE b.isbn = ?1");
+    m_coverByIsbn = PrepareStatement(
+        db, "SELECT c.jpeg FROM covers AS c JOIN books AS b ON b.id = c.book_id WHERE b.isbn = ?1");
     m_bookCount = PrepareStatement(db, "SELECT count(*) FROM books");
 }
 
 Book CCatalogue::ReadBook(sqlite3_stmt* statement)
 {
-    return Book{ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
-                ColumnText(statement, 3)};
+    return Book { ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
+        ColumnText(statement, 3) };
 }
 
 SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
@@ -94,9 +94,8 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
         }
     }
 
-    const std::string query = BuildFtsQuery(keywords, [this](std::string_view word) {
-        return m_commonWords.find(word) != m_commonWords.end();
-    });
+    const std::string query = BuildFtsQuery(
+        keywords, [this](std::string_view word) { return m_commonWords.find(word) != m_commonWords.end(); });
     if (query.empty())
         return result;
 
@@ -119,7 +118,7 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     result.totalBooks = ids.size();
     result.totalPages = static_cast<std::uint32_t>((ids.size() + kBooksPerPage - 1) / kBooksPerPage);
 
-    const std::uint64_t offset = std::uint64_t{page - 1} * kBooksPerPage;
+    const std::uint64_t offset = std::uint64_t { page - 1 } * kBooksPerPage;
     if (offset >= ids.size())
         return result;
 
@@ -167,7 +166,7 @@ std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)
     BindText(m_offersByIsbn.get(), 1, isbn13);
     while (sqlite3_step(m_offersByIsbn.get()) == SQLITE_ROW) {
         sqlite3_stmt* s = m_offersByIsbn.get();
-        offers.push_back(Offer{ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3)});
+        offers.push_back(Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
     }
     return offers;
 }
@@ -180,7 +179,7 @@ std::optional<Offer> CCatalogue::StoreOffer(std::string_view storeSlug, std::str
     if (sqlite3_step(m_storeOffer.get()) != SQLITE_ROW)
         return std::nullopt;
     sqlite3_stmt* s = m_storeOffer.get();
-    return Offer{ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3)};
+    return Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) };
 }
 
 std::optional<std::string> CCatalogue::Cover(std::string_view isbn13)

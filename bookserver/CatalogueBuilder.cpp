@@ -52,24 +52,27 @@ void StepDone(sqlite3* db, sqlite3_stmt* statement)
 
 } // namespace
 
-CCatalogueBuilder::CCatalogueBuilder(std::filesystem::path target, std::string_view kind, std::string_view version)
-    : m_target(std::move(target)), m_temporary(TemporaryBeside(m_target))
+CCatalogueBuilder::CCatalogueBuilder(
+    std::filesystem::path target, std::string_view kind, std::string_view version)
+    : m_target(std::move(target))
+    , m_temporary(TemporaryBeside(m_target))
 {
     if (m_target.has_parent_path())
         std::filesystem::create_directories(m_target.parent_path());
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(m_temporary.string().c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot create the catalogue " + m_temporary.string() + ": " + sqlite3_errstr(rc));
     ExecuteSql(db, kSchema);
 
     m_insertStore = PrepareStatement(db, "INSERT INTO stores(slug, name) VALUES(?1, ?2)");
-    m_insertBook = PrepareStatement(db, "INSERT INTO books(isbn, title, authors, published) VALUES(?1, ?2, ?3, ?4)");
+    m_insertBook
+        = PrepareStatement(db, "INSERT INTO books(isbn, title, authors, published) VALUES(?1, ?2, ?3, ?4)");
     m_insertIndex = PrepareStatement(db, "INSERT INTO books_fts(rowid, title, authors) VALUES(?1, ?2, ?3)");
-    m_insertOffer = PrepareStatement(db,
-        "INSERT INTO offers(book_id, position, store, note, price) VALUES(?1, ?2, ?3, ?4, ?5)");
+    m_insertOffer = PrepareStatement(
+        db, "INSERT INTO offers(book_id, position, store, note, price) VALUES(?1, ?2, ?3, ?4, ?5)");
     m_insertCover = PrepareStatement(db, "INSERT INTO covers(book_id, jpeg) VALUES(?1, ?2)");
 
     auto meta = PrepareStatement(db, "INSERT INTO meta(key, value) VALUES(?1, ?2)");
@@ -102,7 +105,8 @@ void CCatalogueBuilder::AddStore(std::string_view slug, std::string_view name)
     StepDone(m_db.get(), m_insertStore.get());
 }
 
-void CCatalogueBuilder::AddBook(const Book& book, const std::vector<Offer>& offers, std::string_view coverJpeg)
+void CCatalogueBuilder::AddBook(
+    const Book& book, const std::vector<Offer>& offers, std::string_view coverJpeg)
 {
     sqlite3* db = m_db.get();
     BindText(m_insertBook.get(), 1, book.isbn);
@@ -129,8 +133,8 @@ void CCatalogueBuilder::AddBook(const Book& book, const std::vector<Offer>& offe
 
     if (!coverJpeg.empty()) {
         sqlite3_bind_int64(m_insertCover.get(), 1, id);
-        sqlite3_bind_blob(m_insertCover.get(), 2, coverJpeg.data(), static_cast<int>(coverJpeg.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(
+            m_insertCover.get(), 2, coverJpeg.data(), static_cast<int>(coverJpeg.size()), SQLITE_TRANSIENT);
         StepDone(db, m_insertCover.get());
     }
 }
@@ -138,10 +142,11 @@ void CCatalogueBuilder::AddBook(const Book& book, const std::vector<Offer>& offe
 void CCatalogueBuilder::Finish()
 {
     sqlite3* db = m_db.get();
-    ExecuteSql(db, "INSERT INTO books_fts(books_fts) VALUES('optimize');"
-                   "CREATE VIRTUAL TABLE temp.vocabulary USING fts5vocab(main, books_fts, 'row');");
+    ExecuteSql(db,
+        "INSERT INTO books_fts(books_fts) VALUES('optimize');"
+        "CREATE VIRTUAL TABLE temp.vocabulary USING fts5vocab(main, books_fts, 'row');");
     const std::string common = "INSERT INTO common_words(term) SELECT term FROM temp.vocabulary WHERE doc >= "
-                               + std::to_string(kCommonWordBooks) + ";";
+        + std::to_string(kCommonWordBooks) + ";";
     ExecuteSql(db, common.c_str());
     ExecuteSql(db, "DROP TABLE temp.vocabulary; COMMIT; ANALYZE;");
     m_insertStore.reset();

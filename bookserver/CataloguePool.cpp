@@ -2,7 +2,8 @@
 
 namespace folioquest {
 
-CCataloguePool::CCataloguePool(std::filesystem::path path) : m_path(std::move(path))
+CCataloguePool::CCataloguePool(std::filesystem::path path)
+    : m_path(std::move(path))
 {
     m_arrIdle.push_back(std::make_unique<CCatalogue>(m_path));
 }

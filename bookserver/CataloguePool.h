@@ -20,7 +20,10 @@ public:
     {
     public:
         CLease(CCataloguePool& pool, std::unique_ptr<CCatalogue> catalogue)
-            : m_pPool(&pool), m_pCatalogue(std::move(catalogue)) {}
+            : m_pPool(&pool)
+            , m_pCatalogue(std::move(catalogue))
+        {
+        }
         ~CLease() { m_pPool->Return(std::move(m_pCatalogue)); }
         CLease(const CLease&) = delete;
         CLease& operator=(const CLease&) = delete;

@@ -41,15 +41,15 @@ std::vector<Row> ParseTsv(std::string_view text, std::size_t columns, std::strin
         Row row;
         for (std::size_t start = 0;;) {
             const std::size_t tab = line.find('\t', start);
-            row.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            row.push_back(
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
             if (tab == std::string_view::npos)
                 break;
             start = tab + 1;
         }
         if (row.size() != columns)
             throw std::runtime_error(std::string(fileName) + " line " + std::to_string(lineNumber) + " has "
-                                     + std::to_string(row.size()) + " fields instead of "
-                                     + std::to_string(columns));
+                + std::to_string(row.size()) + " fields instead of " + std::to_string(columns));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -73,51 +73,47 @@ std::uint64_t Mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-constexpr std::array kSubjects{
-    "Linear Algebra", "Calculus", "Organic Chemistry", "Physical Chemistry", "Microeconomics", "Macroeconomics",
-    "Thermodynamics", "Fluid Mechanics", "Electromagnetism", "Quantum Mechanics", "Classical Mechanics",
-    "Statistics", "Probability", "Number Theory", "Topology", "Real Analysis", "Complex Analysis", "Geometry",
-    "Differential Equations", "Numerical Methods", "Operating Systems", "Computer Networks", "Databases",
-    "Compilers", "Algorithms", "Data Structures", "Machine Learning", "Computer Graphics", "Cryptography",
-    "Software Engineering", "Digital Logic", "Signal Processing", "Control Systems", "Circuit Analysis",
-    "Materials Science", "Structural Engineering", "Biochemistry", "Cell Biology", "Genetics", "Microbiology",
-    "Ecology", "Evolution", "Neuroscience", "Immunology", "Pharmacology", "Anatomy", "Physiology", "Pathology",
-    "Nursing Practice", "Public Health", "Epidemiology", "Psychology", "Sociology", "Anthropology",
-    "Political Science", "International Relations", "World History", "European History", "American History",
-    "Philosophy", "Ethics", "Logic", "Linguistics", "Rhetoric", "Composition", "Literature", "Poetry",
-    "Art History", "Music Theory", "Accounting", "Corporate Finance", "Marketing", "Management", "Business Law",
-    "Econometrics", "Game Theory", "Astronomy", "Astrophysics", "Geology", "Oceanography", "Meteorology",
-    "Climate Science", "Environmental Science", "Spanish", "French", "German", "Japanese", "Latin",
-    "Mandarin Chinese", "Optics", "Acoustics", "Robotics", "Artificial Intelligence", "Statistical Learning",
-    "Discrete Mathematics", "Abstract Algebra", "Set Theory", "Graph Theory", "Combinatorics"};
-constexpr std::array kForms{"Introduction to ", "Principles of ", "Fundamentals of ", "Essentials of ",
-                            "Foundations of ", "Elements of ", "A First Course in ", "Advanced ",
-                            "Applied ", "Modern ", "Topics in ", "Readings in ", "Lectures on ",
-                            "Exploring ", "Understanding ", "Concepts of "};
-constexpr std::array kQualifiers{"", "", "", ": A Modern Approach", ": Theory and Practice",
-                                 ": An Integrated Approach", " for Engineers", " for Scientists",
-                                 ": Methods and Applications", ": A Visual Introduction", " with Applications",
-                                 ": Problems and Solutions", " in Context", ": A Concise Course",
-                                 ": From First Principles", " for the Life Sciences"};
-constexpr std::array kEditions{"", "", "Second Edition", "Third Edition", "Fourth Edition", "Fifth Edition",
-                               "Sixth Edition", "Seventh Edition", "Eighth Edition", "Ninth Edition",
-                               "Tenth Edition", "Eleventh Edition"};
-constexpr std::array kFirstNames{
-    "Alice", "Benjamin", "Clara", "Daniel", "Elena", "Felix", "Grace", "Henry", "Irene", "Jonas", "Karen",
-    "Liam", "Maria", "Nathan", "Olivia", "Peter", "Quinn", "Rosa", "Samuel", "Teresa", "Umar", "Vera",
-    "William", "Xenia", "Yusuf", "Zoe", "Amara", "Bruno", "Chloe", "Dmitri", "Esther", "Farid", "Greta",
-    "Hiro", "Ingrid", "Jamal", "Keiko", "Lucas", "Mina", "Noor", "Oscar", "Priya", "Rafael", "Sofia",
-    "Tomas", "Ulla", "Victor", "Wen", "Yara", "Zain"};
-constexpr std::array kLastNames{
-    "Abbott", "Baker", "Castillo", "Dawson", "Eriksen", "Fischer", "Garcia", "Hoffman", "Ibrahim", "Jensen",
-    "Kowalski", "Larsen", "Moreau", "Nakamura", "Okafor", "Petrov", "Quigley", "Rossi", "Schneider",
-    "Tanaka", "Underwood", "Varga", "Whitfield", "Xu", "Yamamoto", "Zimmerman", "Adeyemi", "Bergstrom",
-    "Chandra", "Delacroix", "Esposito", "Fontaine", "Gallagher", "Haddad", "Ishikawa", "Jovanovic", "Kaur",
-    "Lindqvist", "Mendoza", "Novak", "Oliveira", "Park", "Ramirez", "Sato", "Thornton", "Ueda", "Vasquez",
-    "Walsh", "Yilmaz", "Zhang", "Albrecht", "Brennan", "Cho", "Dubois", "Engel", "Farrell", "Gupta", "Hughes",
-    "Iverson", "Keller", "Lombardi", "Murphy", "Nguyen", "Oyelaran", "Pereira", "Reyes", "Sandoval",
-    "Takahashi", "Volkov", "Weber"};
-constexpr std::array kSyntheticNotes{"New", "Used", "Rental"};
+constexpr std::array kSubjects { "Linear Algebra", "Calculus", "Organic Chemistry", "Physical Chemistry",
+    "Microeconomics", "Macroeconomics", "Thermodynamics", "Fluid Mechanics", "Electromagnetism",
+    "Quantum Mechanics", "Classical Mechanics", "Statistics", "Probability", "Number Theory", "Topology",
+    "Real Analysis", "Complex Analysis", "Geometry", "Differential Equations", "Numerical Methods",
+    "Operating Systems", "Computer Networks", "Databases", "Compilers", "Algorithms", "Data Structures",
+    "Machine Learning", "Computer Graphics", "Cryptography", "Software Engineering", "Digital Logic",
+    "Signal Processing", "Control Systems", "Circuit Analysis", "Materials Science", "Structural Engineering",
+    "Biochemistry", "Cell Biology", "Genetics", "Microbiology", "Ecology", "Evolution", "Neuroscience",
+    "Immunology", "Pharmacology", "Anatomy", "Physiology", "Pathology", "Nursing Practice", "Public Health",
+    "Epidemiology", "Psychology", "Sociology", "Anthropology", "Political Science", "International Relations",
+    "World History", "European History", "American History", "Philosophy", "Ethics", "Logic", "Linguistics",
+    "Rhetoric", "Composition", "Literature", "Poetry", "Art History", "Music Theory", "Accounting",
+    "Corporate Finance", "Marketing", "Management", "Business Law", "Econometrics", "Game Theory",
+    "Astronomy", "Astrophysics", "Geology", "Oceanography", "Meteorology", "Climate Science",
+    "Environmental Science", "Spanish", "French", "German", "Japanese", "Latin", "Mandarin Chinese", "Optics",
+    "Acoustics", "Robotics", "Artificial Intelligence", "Statistical Learning", "Discrete Mathematics",
+    "Abstract Algebra", "Set Theory", "Graph Theory", "Combinatorics" };
+constexpr std::array kForms { "Introduction to ", "Principles of ", "Fundamentals of ", "Essentials of ",
+    "Foundations of ", "Elements of ", "A First Course in ", "Advanced ", "Applied ", "Modern ", "Topics in ",
+    "Readings in ", "Lectures on ", "Exploring ", "Understanding ", "Concepts of " };
+constexpr std::array kQualifiers { "", "", "", ": A Modern Approach", ": Theory and Practice",
+    ": An Integrated Approach", " for Engineers", " for Scientists", ": Methods and Applications",
+    ": A Visual Introduction", " with Applications", ": Problems and Solutions", " in Context",
+    ": A Concise Course", ": From First Principles", " for the Life Sciences" };
+constexpr std::array kEditions { "", "", "Second Edition", "Third Edition", "Fourth Edition", "Fifth Edition",
+    "Sixth Edition", "Seventh Edition", "Eighth Edition", "Ninth Edition", "Tenth Edition",
+    "Eleventh Edition" };
+constexpr std::array kFirstNames { "Alice", "Benjamin", "Clara", "Daniel", "Elena", "Felix", "Grace", "Henry",
+    "Irene", "Jonas", "Karen", "Liam", "Maria", "Nathan", "Olivia", "Peter", "Quinn", "Rosa", "Samuel",
+    "Teresa", "Umar", "Vera", "William", "Xenia", "Yusuf", "Zoe", "Amara", "Bruno", "Chloe", "Dmitri",
+    "Esther", "Farid", "Greta", "Hiro", "Ingrid", "Jamal", "Keiko", "Lucas", "Mina", "Noor", "Oscar", "Priya",
+    "Rafael", "Sofia", "Tomas", "Ulla", "Victor", "Wen", "Yara", "Zain" };
+constexpr std::array kLastNames { "Abbott", "Baker", "Castillo", "Dawson", "Eriksen", "Fischer", "Garcia",
+    "Hoffman", "Ibrahim", "Jensen", "Kowalski", "Larsen", "Moreau", "Nakamura", "Okafor", "Petrov", "Quigley",
+    "Rossi", "Schneider", "Tanaka", "Underwood", "Varga", "Whitfield", "Xu", "Yamamoto", "Zimmerman",
+    "Adeyemi", "Bergstrom", "Chandra", "Delacroix", "Esposito", "Fontaine", "Gallagher", "Haddad", "Ishikawa",
+    "Jovanovic", "Kaur", "Lindqvist", "Mendoza", "Novak", "Oliveira", "Park", "Ramirez", "Sato", "Thornton",
+    "Ueda", "Vasquez", "Walsh", "Yilmaz", "Zhang", "Albrecht", "Brennan", "Cho", "Dubois", "Engel", "Farrell",
+    "Gupta", "Hughes", "Iverson", "Keller", "Lombardi", "Murphy", "Nguyen", "Oyelaran", "Pereira", "Reyes",
+    "Sandoval", "Takahashi", "Volkov", "Weber" };
+constexpr std::array kSyntheticNotes { "New", "Used", "Rental" };
 
 // Catalogue order: shorter titles, then shorter author lists first, so that the order of a broad search
 // (too many matches to rank one by one) is the order bm25 would give books that match every word.
@@ -126,8 +122,7 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
     return title.size() * 4 + authors.size();
 }
 
-template <typename Array>
-auto Pick(const Array& values, std::uint64_t random)
+template <typename Array> auto Pick(const Array& values, std::uint64_t random)
 {
     return values[random % values.size()];
 }
@@ -174,7 +169,7 @@ void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRendere
     for (const Row& row : offerRows) {
         if (!storeSlugs.count(row[1]))
             throw std::runtime_error("offers.tsv names an unknown store " + std::string(row[1]));
-        offers[row[0]].push_back(Offer{std::string(row[1]), {}, std::string(row[2]), std::string(row[3])});
+        offers[row[0]].push_back(Offer { std::string(row[1]), {}, std::string(row[2]), std::string(row[3]) });
     }
 
     CCatalogueBuilder builder(path, "shipped", ShippedDataVersion());
@@ -183,7 +178,8 @@ void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRendere
     for (const Row& row : books) {
         if (!IsValidIsbn13(row[0]))
             throw std::runtime_error("books.tsv holds an invalid ISBN-13 " + std::string(row[0]));
-        const Book book{std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3])};
+        const Book book { std::string(row[0]), std::string(row[1]), std::string(row[2]),
+            std::string(row[3]) };
         const std::string cover = renderCover ? renderCover(book, std::string(row[4])) : std::string();
         builder.AddBook(book, offers[row[0]], cover);
     }
@@ -211,7 +207,7 @@ Book SyntheticBook(std::uint64_t index)
     std::string isbn = std::to_string(index);
     isbn = "979" + std::string(9 - std::min<std::size_t>(9, isbn.size()), '0') + isbn;
     isbn += Isbn13CheckDigit(isbn);
-    return Book{isbn, title, authors, std::to_string(1970 + (r >> 28) % 56)};
+    return Book { isbn, title, authors, std::to_string(1970 + (r >> 28) % 56) };
 }
 
 void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t count)
@@ -228,7 +224,7 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
     for (std::uint64_t i = 0; i < count; ++i) {
         const Book book = SyntheticBook(i);
         order.emplace_back(static_cast<std::uint32_t>(CatalogueOrderKey(book.title, book.authors)),
-                           static_cast<std::uint32_t>(i));
+            static_cast<std::uint32_t>(i));
     }
     std::sort(order.begin(), order.end());
 
@@ -242,9 +238,11 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
         for (std::size_t k = 0; k < offerCount && k < stores.size(); ++k) {
             const std::uint64_t o = Mix(r + k);
             const std::string note = Pick(kSyntheticNotes, o);
-            const std::uint64_t percent = note == "New" ? 85 + o % 20 : note == "Used" ? 40 + o % 35 : 18 + o % 20;
-            offers.push_back(Offer{std::string(stores[(firstStore + k) % stores.size()][0]), {}, note,
-                                   Price(listCents * percent / 100)});
+            const std::uint64_t percent = note == "New" ? 85 + o % 20
+                : note == "Used"                        ? 40 + o % 35
+                                                        : 18 + o % 20;
+            offers.push_back(Offer { std::string(stores[(firstStore + k) % stores.size()][0]), {}, note,
+                Price(listCents * percent / 100) });
         }
         builder.AddBook(SyntheticBook(i), offers, {});
     }
@@ -281,7 +279,7 @@ CatalogueStamp ReadCatalogueStamp(const std::filesystem::path& path)
 namespace folioquest {
 
 std::string EnsureCatalogue(const std::filesystem::path& path, std::optional<std::uint64_t> syntheticBooks,
-                            const CoverRenderer& renderCover)
+    const CoverRenderer& renderCover)
 {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {

@@ -1,5 +1,6 @@
 #pragma once
-// The two kinds of catalogue the server can build: the shipped textbooks, and N made-up books for scale tests.
+// The two kinds of catalogue the server can build: the shipped textbooks, and N made-up books for scale
+// tests.
 #include "BookRecords.h"
 
 #include <cstdint>
@@ -43,6 +44,6 @@ namespace folioquest {
 // data. Returns a line saying what was done, empty when nothing was. Throws std::runtime_error when the
 // file exists but is not a catalogue, so a stray file is never overwritten.
 std::string EnsureCatalogue(const std::filesystem::path& path, std::optional<std::uint64_t> syntheticBooks,
-                            const CoverRenderer& renderCover);
+    const CoverRenderer& renderCover);
 
 } // namespace folioquest

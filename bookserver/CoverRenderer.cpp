@@ -87,8 +87,10 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
 {
     const std::uint64_t h = Hash(book.isbn + book.title);
     const int hue = static_cast<int>(h % 360);
-    const QColor base = QColor::fromHsv(hue, 140 + static_cast<int>((h >> 9) % 80), 120 + static_cast<int>((h >> 17) % 70));
-    const QColor light = QColor::fromHsv((hue + 25) % 360, base.hsvSaturation() - 30, std::min(255, base.value() + 60));
+    const QColor base
+        = QColor::fromHsv(hue, 140 + static_cast<int>((h >> 9) % 80), 120 + static_cast<int>((h >> 17) % 70));
+    const QColor light
+        = QColor::fromHsv((hue + 25) % 360, base.hsvSaturation() - 30, std::min(255, base.value() + 60));
     const QColor accent = QColor::fromHsv((hue + 150 + static_cast<int>((h >> 33) % 60)) % 360, 170, 230);
 
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -137,7 +139,7 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
 
     QFont authorFont("DejaVu Sans");
     const QRect authorBox(titleBox.left(), titleBox.top() + titleHeight + 28, titleBox.width(),
-                          panel.bottom() - 16 - (titleBox.top() + titleHeight + 28));
+        panel.bottom() - 16 - (titleBox.top() + titleHeight + 28));
     FitText(authorFont, authors, authorBox, 20, 10);
     painter.setFont(authorFont);
     painter.setPen(QColor(225, 228, 235));
@@ -148,9 +150,9 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
     painter.setFont(small);
     painter.setPen(QColor(255, 255, 255, 220));
     painter.drawText(QRect(30, kHeight - 50, kWidth - 60, 30), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromStdString(book.published));
+        QString::fromStdString(book.published));
     painter.drawText(QRect(30, kHeight - 50, kWidth - 60, 30), Qt::AlignVCenter | Qt::AlignRight,
-                     QStringLiteral("ISBN ") + QString::fromStdString(book.isbn));
+        QStringLiteral("ISBN ") + QString::fromStdString(book.isbn));
     painter.end();
     return image;
 }

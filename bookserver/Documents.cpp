@@ -42,9 +42,9 @@ std::string SearchResultsDocument(const SearchPage& page, std::uint32_t pageNumb
     out.reserve(512 + page.books.size() * 256);
     out += "<results>";
     AppendElement(out, "message",
-                  page.moreThanShown ? "Found more than " + std::to_string(page.totalBooks) + " books; showing the first "
-                                           + std::to_string(page.totalBooks) + "."
-                                     : "Found " + CountText(page.totalBooks, "book.", "books."));
+        page.moreThanShown ? "Found more than " + std::to_string(page.totalBooks)
+                + " books; showing the first " + std::to_string(page.totalBooks) + "."
+                           : "Found " + CountText(page.totalBooks, "book.", "books."));
     AppendElement(out, "found", std::to_string(page.totalBooks));
     AppendElement(out, "page", std::to_string(pageNumber));
     AppendElement(out, "pages", std::to_string(page.totalPages));
@@ -65,12 +65,14 @@ std::string CoverAddress(std::string_view baseAddress, std::string_view isbn13)
     return std::string(baseAddress) + "/covers/" + std::string(isbn13) + ".jpg";
 }
 
-std::string StorePageAddress(std::string_view baseAddress, std::string_view storeSlug, std::string_view isbn13)
+std::string StorePageAddress(
+    std::string_view baseAddress, std::string_view storeSlug, std::string_view isbn13)
 {
     return std::string(baseAddress) + "/store/" + std::string(storeSlug) + "/" + std::string(isbn13);
 }
 
-std::string BookDetailsDocument(const Book& book, const std::vector<Offer>& offers, std::string_view baseAddress)
+std::string BookDetailsDocument(
+    const Book& book, const std::vector<Offer>& offers, std::string_view baseAddress)
 {
     std::string out(kDeclaration);
     out += "<results>";
@@ -98,12 +100,13 @@ std::string StorePage(const Offer& offer, const Book& book)
            ".price{font-size:2em;font-weight:bold}.note{color:#555}</style></head><body>";
     out += "<h1>" + store + "</h1>";
     out += "<h2>" + EscapeMarkup(book.title) + "</h2>";
-    out += "<p>By " + EscapeMarkup(book.authors) + " &middot; " + EscapeMarkup(book.published) + " &middot; ISBN "
-           + EscapeMarkup(book.isbn) + "</p>";
+    out += "<p>By " + EscapeMarkup(book.authors) + " &middot; " + EscapeMarkup(book.published)
+        + " &middot; ISBN " + EscapeMarkup(book.isbn) + "</p>";
     out += "<p><span class=\"price\">" + EscapeMarkup(offer.price) + "</span> <span class=\"note\">("
-           + EscapeMarkup(offer.note) + ")</span></p>";
-    out += "<p>" + store + " is a demonstration bookstore of the Folioquest local book service; "
-           "nothing here is for sale.</p></body></html>\n";
+        + EscapeMarkup(offer.note) + ")</span></p>";
+    out += "<p>" + store
+        + " is a demonstration bookstore of the Folioquest local book service; "
+          "nothing here is for sale.</p></body></html>\n";
     return out;
 }
 
@@ -111,7 +114,7 @@ std::string ErrorPage(int status, std::string_view text)
 {
     const std::string title = std::to_string(status) + " " + EscapeMarkup(text);
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + title
-           + "</title></head><body><h1>" + title + "</h1></body></html>\n";
+        + "</title></head><body><h1>" + title + "</h1></body></html>\n";
 }
 
 } // namespace folioquest

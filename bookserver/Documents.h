@@ -21,10 +21,12 @@ std::string SearchResultsDocument(const SearchPage& page, std::uint32_t pageNumb
 
 // Message, ISBN, cover address (third child), then one <offer> per offer (note, store, price, link).
 // baseAddress is "http://host:port", the prefix of the cover and store page addresses.
-std::string BookDetailsDocument(const Book& book, const std::vector<Offer>& offers, std::string_view baseAddress);
+std::string BookDetailsDocument(
+    const Book& book, const std::vector<Offer>& offers, std::string_view baseAddress);
 
 std::string CoverAddress(std::string_view baseAddress, std::string_view isbn13);
-std::string StorePageAddress(std::string_view baseAddress, std::string_view storeSlug, std::string_view isbn13);
+std::string StorePageAddress(
+    std::string_view baseAddress, std::string_view storeSlug, std::string_view isbn13);
 
 // The page Buy Now opens: the store's offer of the book.
 std::string StorePage(const Offer& offer, const Book& book);

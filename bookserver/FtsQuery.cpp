@@ -36,7 +36,8 @@ std::string AsciiLowerCase(std::string_view text)
 
 } // namespace
 
-std::string BuildFtsQuery(std::string_view keywords, const std::function<bool(std::string_view)>& isCommonWord)
+std::string BuildFtsQuery(
+    std::string_view keywords, const std::function<bool(std::string_view)>& isCommonWord)
 {
     const std::string clean = SanitiseUtf8(keywords);
     std::vector<std::string_view> tokens;

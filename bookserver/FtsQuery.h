@@ -15,7 +15,7 @@ inline constexpr std::size_t kMinPrefixBytes = 3;
 // words the catalogue holds in so many books that expanding them would cost more than it finds
 // (isCommonWord, asked with the token in ASCII lower case).
 // Returns an empty text when the keywords hold no word at all.
-std::string BuildFtsQuery(std::string_view keywords,
-                          const std::function<bool(std::string_view lowerCaseWord)>& isCommonWord = {});
+std::string BuildFtsQuery(
+    std::string_view keywords, const std::function<bool(std::string_view lowerCaseWord)>& isCommonWord = {});
 
 } // namespace folioquest

@@ -3,7 +3,10 @@
 namespace folioquest {
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 char Isbn13CheckDigit(std::string_view firstTwelveDigits)

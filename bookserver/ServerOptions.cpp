@@ -86,7 +86,8 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
 
 std::string ServerUsage()
 {
-    return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] [--quiet]"
+    return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] "
+           "[--quiet]"
            " [--help]\n"
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"
@@ -100,7 +101,8 @@ std::string ServerUsage()
            "  --help             this text\n"
            "\n"
            "The access code is taken from FOLIOQUEST_ACCESS_CODE, else it is the demo code the client uses.\n"
-           "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM stops.\n";
+           "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
+           "stops.\n";
 }
 
 } // namespace folioquest

@@ -1,13 +1,13 @@
 #include "ShutdownSignal.h"
 
-#include <thread>
-
 #ifdef _WIN32
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <thread>
 #else
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace folioquest {
@@ -15,8 +15,11 @@ namespace folioquest {
 #ifdef _WIN32
 
 namespace {
-std::atomic<bool> g_bSignalled{false};
-extern "C" void NoteSignal(int) { g_bSignalled = true; }
+std::atomic<bool> g_bShutdown { false };
+extern "C" void NoteSignal(int)
+{
+    g_bShutdown = true;
+}
 } // namespace
 
 void PrepareShutdownSignals()
@@ -25,13 +28,15 @@ void PrepareShutdownSignals()
     std::signal(SIGTERM, NoteSignal);
 }
 
-void CallOnShutdownSignal(std::function<void()> onSignal)
+void WaitForShutdownSignal()
 {
-    std::thread([onSignal = std::move(onSignal)] {
-        while (!g_bSignalled)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        onSignal();
-    }).detach();
+    while (!g_bShutdown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void RequestShutdown()
+{
+    g_bShutdown = true;
 }
 
 #else
@@ -55,15 +60,17 @@ void PrepareShutdownSignals()
     signal(SIGPIPE, SIG_IGN);
 }
 
-void CallOnShutdownSignal(std::function<void()> onSignal)
+void WaitForShutdownSignal()
 {
-    std::thread([onSignal = std::move(onSignal)] {
-        const sigset_t set = ShutdownSet();
-        int received = 0;
-        while (sigwait(&set, &received) != 0) {
-        }
-        onSignal();
-    }).detach();
+    const sigset_t set = ShutdownSet();
+    int received = 0;
+    while (sigwait(&set, &received) != 0) { }
+}
+
+// Every thread blocks the signal, so it stays pending until the waiter takes it.
+void RequestShutdown()
+{
+    kill(getpid(), SIGTERM);
 }
 
 #endif

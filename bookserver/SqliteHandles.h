@@ -29,8 +29,8 @@ public:
 inline SqliteStatement PrepareStatement(sqlite3* db, std::string_view sql)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr)
+    if (sqlite3_prepare_v3(
+            db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
         != SQLITE_OK)
         throw SqliteError(std::string("cannot prepare a catalogue statement: ") + sqlite3_errmsg(db));
     return SqliteStatement(statement);
@@ -55,7 +55,7 @@ inline std::string ColumnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = sqlite3_column_text(statement, column);
     return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+               static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
                 : std::string();
 }
 
@@ -63,7 +63,10 @@ inline std::string ColumnText(sqlite3_stmt* statement, int column)
 class CStatementUse
 {
 public:
-    explicit CStatementUse(sqlite3_stmt* statement) : m_pStatement(statement) {}
+    explicit CStatementUse(sqlite3_stmt* statement)
+        : m_pStatement(statement)
+    {
+    }
     ~CStatementUse()
     {
         sqlite3_reset(m_pStatement);

@@ -4,6 +4,7 @@
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
+#include "SanitizerHooks.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
 
@@ -13,6 +14,7 @@
 #include <exception>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -33,12 +35,12 @@ int main(int argc, char** argv)
     // Covers are drawn without a screen; the server never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    char* qtArgv[] = { argv[0], nullptr };
     QGuiApplication application(qtArgc, qtArgv);
 
     try {
-        const std::string done = EnsureCatalogue(options.cataloguePath, options.syntheticBooks,
-                                                 &CCoverRenderer::RenderJpeg);
+        const std::string done
+            = EnsureCatalogue(options.cataloguePath, options.syntheticBooks, &CCoverRenderer::RenderJpeg);
         if (!done.empty())
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
@@ -64,8 +66,17 @@ int main(int argc, char** argv)
         std::cout << "listening on http://" << (ipv6 ? "[" + options.bindAddress + "]" : options.bindAddress)
                   << ":" << port << std::endl;
 
-        CallOnShutdownSignal([&server] { server.Stop(); });
-        if (!server.Serve()) {
+        // Requests are served on a thread of their own; this one waits for the signal, then stops the
+        // server and outlives everything that touches it.
+        bool served = true;
+        std::thread serving([&server, &served] {
+            served = server.Serve();
+            RequestShutdown();
+        });
+        WaitForShutdownSignal();
+        server.Stop();
+        serving.join();
+        if (!served) {
             std::cerr << "folioquest-bookserver: serving stopped with an error\n";
             return 1;
         }

@@ -25,27 +25,28 @@ namespace {
 const std::string kCode = "BenchAccessCode0123456789abcde";
 
 // What people type: subjects, title words, prefixes, authors, and combinations of them.
-const std::vector<std::string> kKeywords = {
-    "linear algebra", "organic chem", "calculus", "thermodynamics engineers", "quantum mechanics",
-    "tanaka", "principles of economics", "data structures", "genetics third edition", "introduction to",
-    "neuro", "machine learning", "graph theory", "world history", "fluid", "grace hoffman",
-    "astrophysics modern approach", "accounting", "signal processing", "latin", "epidemiology",
-    "fundamentals of", "robotics", "compilers", "ecology applications", "spanish", "ethics",
-    "number theory", "microbiology", "game theory"};
+const std::vector<std::string> kKeywords = { "linear algebra", "organic chem", "calculus",
+    "thermodynamics engineers", "quantum mechanics", "tanaka", "principles of economics", "data structures",
+    "genetics third edition", "introduction to", "neuro", "machine learning", "graph theory", "world history",
+    "fluid", "grace hoffman", "astrophysics modern approach", "accounting", "signal processing", "latin",
+    "epidemiology", "fundamentals of", "robotics", "compilers", "ecology applications", "spanish", "ethics",
+    "number theory", "microbiology", "game theory" };
 
 std::string Target(const std::string& keywords, int page)
 {
     std::string encoded;
     for (char c : keywords)
         encoded += c == ' ' ? std::string("%20") : std::string(1, c);
-    return "/api_search_book.php?auth_code=" + kCode + "&keywords=" + encoded + "&page=" + std::to_string(page);
+    return "/api_search_book.php?auth_code=" + kCode + "&keywords=" + encoded
+        + "&page=" + std::to_string(page);
 }
 
 // A server on a loopback port over one catalogue, for the life of the program.
 struct RunningServer
 {
     RunningServer(const std::filesystem::path& catalogue, std::size_t searchCache)
-        : pool(catalogue), server(pool, folioquest::BookServerSettings{kCode, {}, {}, searchCache})
+        : pool(catalogue)
+        , server(pool, folioquest::BookServerSettings { kCode, {}, {}, searchCache })
     {
         port = server.Bind("127.0.0.1", 0);
         thread = std::thread([this] { server.Serve(); });
@@ -69,7 +70,8 @@ std::filesystem::path CataloguePath(std::int64_t books)
         const char* path = std::getenv("FOLIOQUEST_BENCH_CATALOGUE_1M");
         return path ? std::filesystem::path(path) : std::filesystem::path();
     }
-    const auto path = std::filesystem::temp_directory_path() / ("folioquest-bench-" + std::to_string(books) + ".sqlite");
+    const auto path
+        = std::filesystem::temp_directory_path() / ("folioquest-bench-" + std::to_string(books) + ".sqlite");
     if (!std::filesystem::exists(path))
         folioquest::BuildSyntheticCatalogue(path, static_cast<std::uint64_t>(books));
     return path;
@@ -79,7 +81,7 @@ std::filesystem::path CataloguePath(std::int64_t books)
 RunningServer* ServerFor(std::int64_t books, bool cached = false)
 {
     static std::map<std::pair<std::int64_t, bool>, std::unique_ptr<RunningServer>> servers;
-    auto& server = servers[{books, cached}];
+    auto& server = servers[{ books, cached }];
     if (!server) {
         const auto path = CataloguePath(books);
         if (path.empty() || !std::filesystem::exists(path))
@@ -92,7 +94,8 @@ RunningServer* ServerFor(std::int64_t books, bool cached = false)
 double Percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+    return values[std::min(
+        values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
 // One client, one request at a time: the latency a user waits for a page of results.
@@ -124,7 +127,12 @@ void BM_SearchLatency(benchmark::State& state)
     state.counters["p99_ms"] = Percentile(millis, 0.99);
     state.counters["max_ms"] = Percentile(millis, 1.0);
 }
-BENCHMARK(BM_SearchLatency)->Arg(10'000)->Arg(1'000'000)->Iterations(1500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLatency)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Iterations(1500)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The catalogue alone, without HTTP: what one search costs the server.
 void BM_CatalogueSearch(benchmark::State& state)
@@ -137,7 +145,8 @@ void BM_CatalogueSearch(benchmark::State& state)
     folioquest::CCatalogue catalogue(path);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(catalogue.Search(kKeywords[i % kKeywords.size()], 1 + static_cast<std::uint32_t>(i / kKeywords.size() % 3)));
+        benchmark::DoNotOptimize(catalogue.Search(
+            kKeywords[i % kKeywords.size()], 1 + static_cast<std::uint32_t>(i / kKeywords.size() % 3)));
         ++i;
     }
 }
@@ -146,7 +155,7 @@ BENCHMARK(BM_CatalogueSearch)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMic
 // Requests per second with clients sending at once, each over its own kept-alive connection.
 double RequestsPerSecond(int port, int clients, int perClient, bool search)
 {
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     const auto start = std::chrono::steady_clock::now();
     for (int c = 0; c < clients; ++c)
@@ -155,8 +164,9 @@ double RequestsPerSecond(int port, int clients, int perClient, bool search)
             client.set_keep_alive(true);
             for (int i = 0; i < perClient; ++i) {
                 // The fixed document: the answer to a wrong access code, which never reaches the catalogue.
-                const std::string target = search ? Target(kKeywords[(c * 7 + i) % kKeywords.size()], 1 + i % 2)
-                                                  : "/api_search_book.php?auth_code=wrong&keywords=x&page=1";
+                const std::string target = search
+                    ? Target(kKeywords[(c * 7 + i) % kKeywords.size()], 1 + i % 2)
+                    : "/api_search_book.php?auth_code=wrong&keywords=x&page=1";
                 const auto result = client.Get(target);
                 if (!result || result->status != 200)
                     ++failures;
@@ -190,7 +200,11 @@ void BM_Throughput8Clients(benchmark::State& state)
 }
 // Second argument: 0 every search reaches the catalogue, 1 with the server's search cache (the same
 // 60 searches repeat, as popular searches do).
-BENCHMARK(BM_Throughput8Clients)->ArgsProduct({{10'000, 1'000'000}, {0, 1}})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throughput8Clients)
+    ->ArgsProduct({ { 10'000, 1'000'000 }, { 0, 1 } })
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,7 +8,7 @@ TEST(AnswerCache, KeepsTheMostRecentlyUsedAnswers)
     cache.Store("a", "1");
     cache.Store("b", "2");
     EXPECT_EQ(cache.Find("a"), "1"); // "a" is now the most recent
-    cache.Store("c", "3");           // so "b" goes
+    cache.Store("c", "3"); // so "b" goes
     EXPECT_EQ(cache.Find("a"), "1");
     EXPECT_FALSE(cache.Find("b"));
     EXPECT_EQ(cache.Find("c"), "3");

@@ -34,30 +34,31 @@ protected:
     }
 
     TempDir m_dir;
-    CCatalogue m_catalogue{Built(m_dir)};
+    CCatalogue m_catalogue { Built(m_dir) };
 };
 
 } // namespace
 
 TEST_F(CatalogueTest, MatchesWordPrefixesOfTitlesAndAuthorsWhateverTheCase)
 {
-    EXPECT_EQ(Titles("GÖDEL"), std::vector<std::string>{"Gödel, Escher, Bach"});
-    EXPECT_EQ(Titles("godel esch"), std::vector<std::string>{"Gödel, Escher, Bach"}); // accents folded, prefixes
-    EXPECT_EQ(Titles("eva tardos"), std::vector<std::string>{"Algorithm Design"});   // an author
-    EXPECT_EQ(Titles("kernighan c"), std::vector<std::string>{"The C Programming Language"});
-    EXPECT_EQ(Titles("o'brien"), std::vector<std::string>{"Q&A <Special> \"Quotes\""});
+    EXPECT_EQ(Titles("GÖDEL"), std::vector<std::string> { "Gödel, Escher, Bach" });
+    EXPECT_EQ(
+        Titles("godel esch"), std::vector<std::string> { "Gödel, Escher, Bach" }); // accents folded, prefixes
+    EXPECT_EQ(Titles("eva tardos"), std::vector<std::string> { "Algorithm Design" }); // an author
+    EXPECT_EQ(Titles("kernighan c"), std::vector<std::string> { "The C Programming Language" });
+    EXPECT_EQ(Titles("o'brien"), std::vector<std::string> { "Q&A <Special> \"Quotes\"" });
     EXPECT_TRUE(Titles("escher algebra").empty()); // every word must match
     EXPECT_TRUE(Titles("xylophone").empty());
 }
 
 TEST_F(CatalogueTest, RanksTitleMatchesAboveAuthorMatches)
 {
-    EXPECT_EQ(Titles("topology"), (std::vector<std::string>{"Topology", "Essays on Shapes"}));
+    EXPECT_EQ(Titles("topology"), (std::vector<std::string> { "Topology", "Essays on Shapes" }));
 }
 
 TEST_F(CatalogueTest, FindsOneBookByAnyFormOfItsIsbn)
 {
-    for (const char* typed : {"9780321295354", "978-0-321-29535-4", "0321295358", "0-321-29535-8"}) {
+    for (const char* typed : { "9780321295354", "978-0-321-29535-4", "0321295358", "0-321-29535-8" }) {
         const auto page = m_catalogue.Search(typed, 1);
         ASSERT_EQ(page.books.size(), 1u) << typed;
         EXPECT_EQ(page.books[0].title, "Algorithm Design");
@@ -88,10 +89,10 @@ TEST_F(CatalogueTest, PagesHoldTenBooksEach)
 
 TEST_F(CatalogueTest, HostileKeywordsAreOnlyText)
 {
-    const std::string keywords[] = {"", " ", "\"", "\"\"", "*", "a*", "NEAR", "NEAR(algebra workbook)",
-                                    "algebra OR gödel", "algebra NOT workbook", "-- ;DROP TABLE books", "title:q",
-                                    "{title authors}:algebra", "^algebra", "algebra\xFF\xFE", std::string(1, '\0'),
-                                    std::string(100'000, 'a'), "'); DELETE FROM books; --"};
+    const std::string keywords[] = { "", " ", "\"", "\"\"", "*", "a*", "NEAR", "NEAR(algebra workbook)",
+        "algebra OR gödel", "algebra NOT workbook", "-- ;DROP TABLE books", "title:q",
+        "{title authors}:algebra", "^algebra", "algebra\xFF\xFE", std::string(1, '\0'),
+        std::string(100'000, 'a'), "'); DELETE FROM books; --" };
     for (const auto& k : keywords)
         EXPECT_NO_THROW(m_catalogue.Search(k, 1)) << k;
     EXPECT_TRUE(Titles("algebra OR gödel").empty()); // OR is a word here, not an operator
@@ -170,7 +171,7 @@ TEST(CatalogueFile, BroadSearchesStopAtTheResultLimit)
             std::string isbn = std::to_string(i);
             isbn = "979" + std::string(9 - isbn.size(), '0') + isbn;
             isbn += folioquest::Isbn13CheckDigit(isbn);
-            builder.AddBook({isbn, "Common Title " + std::to_string(i), "Writer", "2000"}, {}, {});
+            builder.AddBook({ isbn, "Common Title " + std::to_string(i), "Writer", "2000" }, {}, {});
         }
         builder.Finish();
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Runs a program with arguments and extra environment, reading its standard output line by line and
 // sending it signals (POSIX only; the program tests are skipped elsewhere).
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +17,7 @@ class CChildProcess
 {
 public:
     CChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& environment, const std::string& stderrFile = "/dev/null")
+        const std::vector<std::string>& environment, const std::string& stderrFile = "/dev/null")
     {
         int out[2];
         if (pipe(out) != 0)
@@ -32,7 +32,7 @@ public:
             close(out[1]);
             for (const auto& entry : environment)
                 putenv(const_cast<char*>(entry.c_str()));
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            std::vector<char*> argv { const_cast<char*>(program.c_str()) };
             for (const auto& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
@@ -64,10 +64,11 @@ public:
                 m_strBuffer.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return std::nullopt;
-            pollfd fd{m_nOut, POLLIN, 0};
+            pollfd fd { m_nOut, POLLIN, 0 };
             if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
                 return std::nullopt;
             char chunk[4096];

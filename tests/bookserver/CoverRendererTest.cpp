@@ -17,7 +17,8 @@ double DifferentShare(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60)
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue())
+                > 60)
                 ++different;
         }
     return static_cast<double>(different) / (a.width() * a.height());
@@ -33,11 +34,12 @@ std::pair<int, int> LightAndDark(const QImage& image, const QRect& area)
             light += grey > 200;
             dark += grey < 60;
         }
-    return {light, dark};
+    return { light, dark };
 }
 
-const Book kAlgorithms{"9780262033848", "Introduction to Algorithms", "Thomas H. Cormen, Charles E. Leiserson", "2009"};
-const Book kCalculus{"9781285741550", "Calculus: Early Transcendentals", "James Stewart", "2015"};
+const Book kAlgorithms { "9780262033848", "Introduction to Algorithms",
+    "Thomas H. Cormen, Charles E. Leiserson", "2009" };
+const Book kCalculus { "9781285741550", "Calculus: Early Transcendentals", "James Stewart", "2015" };
 
 } // namespace
 
@@ -59,9 +61,11 @@ TEST(CoverRenderer, TitleAndAuthorsAreSetLightOnDark)
     EXPECT_GT(titleDark, 5000) << "panel behind the title";
 
     // A long title shrinks to fit the panel rather than running over the authors or off the cover.
-    const Book longTitle{"9780000000002", std::string(12, ' ') + "Proceedings of the Extraordinarily Long-Winded "
-                         "International Symposium on Unnecessarily Verbose Textbook Titles and Their Discontents",
-                         "A. Author", "2020"};
+    const Book longTitle { "9780000000002",
+        std::string(12, ' ')
+            + "Proceedings of the Extraordinarily Long-Winded "
+              "International Symposium on Unnecessarily Verbose Textbook Titles and Their Discontents",
+        "A. Author", "2020" };
     const QImage crowded = CCoverRenderer::Draw(longTitle, "");
     const auto [belowLight, belowDark] = LightAndDark(crowded, QRect(31, 452, 298, 30));
     EXPECT_LT(belowLight, 50) << "nothing drawn below the panel";
@@ -73,7 +77,8 @@ TEST(CoverRenderer, EncodesARealJpeg)
     const std::string jpeg = CCoverRenderer::RenderJpeg(kCalculus, "Mathematics");
     ASSERT_GT(jpeg.size(), 4000u);
     QImage decoded;
-    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPG"));
+    ASSERT_TRUE(decoded.loadFromData(
+        reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPG"));
     EXPECT_EQ(decoded.size(), QSize(CCoverRenderer::kWidth, CCoverRenderer::kHeight));
     EXPECT_LT(DifferentShare(decoded, CCoverRenderer::Draw(kCalculus, "Mathematics")), 0.02);
 }

@@ -13,20 +13,23 @@ TEST(FtsQuery, EveryWordBecomesAQuotedToken)
         std::string keywords;
         std::string expected;
     } cases[] = {
-        {"algebra", "\"algebra\"*"},
-        {"  Linear   Algebra ", "\"Linear\"* \"Algebra\"*"},
-        {"C programming", "\"C\" \"programming\"*"}, // short words stand for themselves
-        {"introduction to", "\"introduction\"* \"to\""},
-        {"O'Hallaron", "\"O\" \"Hallaron\"*"},
-        {"G\xC3\xB6" "del", "\"G\xC3\xB6" "del\"*"},
+        { "algebra", "\"algebra\"*" },
+        { "  Linear   Algebra ", "\"Linear\"* \"Algebra\"*" },
+        { "C programming", "\"C\" \"programming\"*" }, // short words stand for themselves
+        { "introduction to", "\"introduction\"* \"to\"" },
+        { "O'Hallaron", "\"O\" \"Hallaron\"*" },
+        { "G\xC3\xB6"
+          "del",
+            "\"G\xC3\xB6"
+            "del\"*" },
         // Query syntax is only ever text inside quotes.
-        {"a OR b NOT c", "\"a\" \"OR\" \"b\" \"NOT\"* \"c\""},
-        {"NEAR(x y, 2)", "\"NEAR\"* \"x\" \"y\" \"2\""},
-        {"title:calculus", "\"title\"* \"calculus\"*"},
-        {"\"unbalanced", "\"unbalanced\"*"},
-        {"* ^ - -- + ( ) : \"", ""},
-        {"", ""},
-        {"\xFF\xFE", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"*"},
+        { "a OR b NOT c", "\"a\" \"OR\" \"b\" \"NOT\"* \"c\"" },
+        { "NEAR(x y, 2)", "\"NEAR\"* \"x\" \"y\" \"2\"" },
+        { "title:calculus", "\"title\"* \"calculus\"*" },
+        { "\"unbalanced", "\"unbalanced\"*" },
+        { "* ^ - -- + ( ) : \"", "" },
+        { "", "" },
+        { "\xFF\xFE", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"*" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildFtsQuery(c.keywords), c.expected) << c.keywords;

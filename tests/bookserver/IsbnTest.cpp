@@ -35,22 +35,22 @@ TEST(Isbn, NormalisesEveryWayAnIsbnIsTyped)
         const char* typed;
         std::optional<std::string> expected;
     } cases[] = {
-        {"9780262033848", "9780262033848"},
-        {"978-0-262-03384-8", "9780262033848"},
-        {"978 0 262 03384 8", "9780262033848"},
-        {"0262033844", "9780262033848"},     // ISBN-10 of the same book
-        {"0-262-03384-4", "9780262033848"},
-        {"080442957X", "9780804429573"},     // check character X
-        {"080442957x", "9780804429573"},
-        {"9780262033847", std::nullopt},     // wrong check digit
-        {"0262033845", std::nullopt},
-        {"X262033844", std::nullopt},        // X only as the last character
-        {"026203384", std::nullopt},
-        {"97802620338481", std::nullopt},
-        {"", std::nullopt},
-        {"----", std::nullopt},
-        {"978026203384８", std::nullopt},    // a full-width digit is not a digit
-        {"algebra", std::nullopt},
+        { "9780262033848", "9780262033848" },
+        { "978-0-262-03384-8", "9780262033848" },
+        { "978 0 262 03384 8", "9780262033848" },
+        { "0262033844", "9780262033848" }, // ISBN-10 of the same book
+        { "0-262-03384-4", "9780262033848" },
+        { "080442957X", "9780804429573" }, // check character X
+        { "080442957x", "9780804429573" },
+        { "9780262033847", std::nullopt }, // wrong check digit
+        { "0262033845", std::nullopt },
+        { "X262033844", std::nullopt }, // X only as the last character
+        { "026203384", std::nullopt },
+        { "97802620338481", std::nullopt },
+        { "", std::nullopt },
+        { "----", std::nullopt },
+        { "978026203384８", std::nullopt }, // a full-width digit is not a digit
+        { "algebra", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormaliseIsbn(c.typed), c.expected) << c.typed;

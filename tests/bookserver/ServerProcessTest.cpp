@@ -1,6 +1,7 @@
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"
+#include "SanitizerHooks.h"
 #include "TempDir.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
@@ -28,7 +29,8 @@ std::string ReadFile(const std::filesystem::path& path)
 int PortOf(const std::optional<std::string>& firstLine)
 {
     std::smatch match;
-    if (!firstLine || !std::regex_match(*firstLine, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))")))
+    if (!firstLine
+        || !std::regex_match(*firstLine, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))")))
         return -1;
     return std::stoi(match[1]);
 }
@@ -40,8 +42,8 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     TempDir dir;
     const auto catalogue = dir / "data" / "catalogue.sqlite";
     const auto log = dir / "stderr.txt";
-    CChildProcess server(kProgram, {"--port", "0", "--catalogue", catalogue.string()},
-                         {"FOLIOQUEST_ACCESS_CODE=" + kOtherCode}, log.string());
+    CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string() },
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
     const int port = PortOf(server.ReadLine());
     ASSERT_GT(port, 0);
     EXPECT_TRUE(std::filesystem::exists(catalogue));
@@ -60,7 +62,7 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
 
     // Two books, two real and different covers.
     std::vector<std::string> covers;
-    for (const char* isbn : {"9780262033848", "9780980232776"}) {
+    for (const char* isbn : { "9780262033848", "9780980232776" }) {
         const auto details = client.Get(path(folioquest::DetailsAddress(settings, isbn)));
         ASSERT_TRUE(details);
         const auto read = folioquest::ReadBookDetailsDocument(details->body);
@@ -96,19 +98,20 @@ TEST(ServerProgram, UsesAnExistingCatalogueAndTheDemoCodeAndStopsOnCtrlC)
     TempDir dir;
     const auto catalogue = dir / "synthetic.sqlite";
     {
-        CChildProcess builder(kProgram, {"--port", "0", "--catalogue", catalogue.string(), "--synthetic", "200"}, {});
+        CChildProcess builder(
+            kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "200" }, {});
         ASSERT_GT(PortOf(builder.ReadLine()), 0);
         builder.Signal(SIGINT);
         EXPECT_EQ(builder.Wait(), 0);
     }
     const auto modified = std::filesystem::last_write_time(catalogue);
 
-    CChildProcess server(kProgram, {"--port=0", "--catalogue=" + catalogue.string(), "--quiet"}, {});
+    CChildProcess server(kProgram, { "--port=0", "--catalogue=" + catalogue.string(), "--quiet" }, {});
     const int port = PortOf(server.ReadLine());
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
-    const auto answer = client.Get("/api_search_book.php?auth_code=" + std::string(folioquest::kDemoAccessCode)
-                                   + "&keywords=introduction&page=1");
+    const auto answer = client.Get("/api_search_book.php?auth_code="
+        + std::string(folioquest::kDemoAccessCode) + "&keywords=introduction&page=1");
     ASSERT_TRUE(answer);
     const auto results = folioquest::ReadSearchResultsDocument(answer->body);
     EXPECT_FALSE(results.rows.empty());
@@ -122,29 +125,30 @@ TEST(ServerProgram, CommandLineMistakesAndBusyPorts)
 {
     TempDir dir;
     {
-        CChildProcess help(kProgram, {"--help"}, {});
+        CChildProcess help(kProgram, { "--help" }, {});
         EXPECT_EQ(help.ReadLine().value_or("").rfind("Usage: folioquest-bookserver", 0), 0u);
         EXPECT_EQ(help.Wait(), 0);
     }
-    const std::vector<std::vector<std::string>> mistakes = {
-        {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "eighty"}, {"--bogus"},
-        {"--synthetic", "0"}, {"--catalogue", ""}};
+    const std::vector<std::vector<std::string>> mistakes
+        = { { "--port" }, { "--port", "65536" }, { "--port", "-1" }, { "--port", "eighty" }, { "--bogus" },
+              { "--synthetic", "0" }, { "--catalogue", "" } };
     for (const auto& arguments : mistakes) {
         CChildProcess wrong(kProgram, arguments, {});
         EXPECT_EQ(wrong.Wait(), 2) << arguments[0];
     }
 
     const auto catalogue = dir / "c.sqlite";
-    CChildProcess first(kProgram, {"--port", "0", "--catalogue", catalogue.string(), "--synthetic", "20"}, {});
+    CChildProcess first(
+        kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "20" }, {});
     const int port = PortOf(first.ReadLine());
     ASSERT_GT(port, 0);
-    CChildProcess second(kProgram, {"--port", std::to_string(port), "--catalogue", catalogue.string()}, {});
+    CChildProcess second(kProgram, { "--port", std::to_string(port), "--catalogue", catalogue.string() }, {});
     EXPECT_EQ(second.Wait(), 1);
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
 
     std::ofstream(dir / "mine.txt") << "not a catalogue";
-    CChildProcess stray(kProgram, {"--port", "0", "--catalogue", (dir / "mine.txt").string()}, {});
+    CChildProcess stray(kProgram, { "--port", "0", "--catalogue", (dir / "mine.txt").string() }, {});
     EXPECT_EQ(stray.Wait(), 1);
     EXPECT_EQ(ReadFile(dir / "mine.txt"), "not a catalogue");
 }

@@ -1,4 +1,5 @@
 // Round trips against a real server on a loopback port; every document is read by the client's own readers.
+#include "SanitizerHooks.h"
 #include "ServerHarness.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
@@ -23,7 +24,8 @@ class ServerTest : public ::testing::Test
 protected:
     folioquest::SearchResults Search(const std::string& keywords, std::uint32_t page)
     {
-        return ReadSearchResultsFile(m_server.Download(SearchAddress(m_server.Settings(), keywords, page), "search.xml"));
+        return ReadSearchResultsFile(
+            m_server.Download(SearchAddress(m_server.Settings(), keywords, page), "search.xml"));
     }
     folioquest::BookDetails Details(const std::string& isbn)
     {
@@ -60,7 +62,7 @@ TEST_F(ServerTest, SearchPagesRoundTrip)
     EXPECT_EQ(last.totalPages, 3u);
     EXPECT_EQ(last.rows.size(), 3u);
 
-    for (std::uint32_t page : {4u, 4294967295u}) {
+    for (std::uint32_t page : { 4u, 4294967295u }) {
         const auto past = Search("algebra", page);
         EXPECT_EQ(past.messageRow, kNoResults) << page;
         EXPECT_TRUE(past.rows.empty());
@@ -73,7 +75,8 @@ TEST_F(ServerTest, TextWithMarkupCharactersSurvivesTheTrip)
 {
     const auto found = Search("o'brien", 1);
     ASSERT_EQ(found.rows.size(), 1u);
-    EXPECT_EQ(found.rows[0], "Q&A <Special> \"Quotes\"\nBy: Brian O'Brien\nPublish Date: 1999\nISBN: 9780000000002\n");
+    EXPECT_EQ(found.rows[0],
+        "Q&A <Special> \"Quotes\"\nBy: Brian O'Brien\nPublish Date: 1999\nISBN: 9780000000002\n");
     EXPECT_EQ(found.totalPages, 1u);
 
     const auto isbn = Search("978-0-465-02656-2", 1);
@@ -125,10 +128,10 @@ TEST_F(ServerTest, UnknownOrMalformedIsbnsGetAMessageOnly)
         std::string isbn;
         std::string message;
     } cases[] = {
-        {"9780000000026", kNoResults}, // valid, not in the catalogue
-        {"9780000000027", "The ISBN parameter is not a valid ISBN-10 or ISBN-13."},
-        {"", "The ISBN parameter is not a valid ISBN-10 or ISBN-13."},
-        {"<isbn>&amp;", "The ISBN parameter is not a valid ISBN-10 or ISBN-13."},
+        { "9780000000026", kNoResults }, // valid, not in the catalogue
+        { "9780000000027", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
+        { "", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
+        { "<isbn>&amp;", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
     };
     for (const auto& c : cases) {
         const auto details = Details(c.isbn);
@@ -141,14 +144,20 @@ TEST_F(ServerTest, UnknownOrMalformedIsbnsGetAMessageOnly)
 
 TEST_F(ServerTest, OnlyTheExactAccessCodeIsAccepted)
 {
-    const std::string wrongCodes[] = {"", "wrong", kTestAccessCode.substr(0, 29), kTestAccessCode + "X",
-                                      "testaccess0123456789abcdefabcd", std::string(30, 'A')};
+    const std::string wrongCodes[] = { "", "wrong", kTestAccessCode.substr(0, 29), kTestAccessCode + "X",
+        "testaccess0123456789abcdefabcd", std::string(30, 'A') };
     for (const auto& code : wrongCodes) {
         auto settings = m_server.Settings(code);
-        EXPECT_EQ(ReadSearchResultsFile(m_server.Download(SearchAddress(settings, "algebra", 1), "search.xml")).messageRow,
-                  kInvalidCode) << code;
-        EXPECT_EQ(ReadBookDetailsFile(m_server.Download(DetailsAddress(settings, fixture::kGodelIsbn), "descr.xml")).messageRow,
-                  kInvalidCode) << code;
+        EXPECT_EQ(
+            ReadSearchResultsFile(m_server.Download(SearchAddress(settings, "algebra", 1), "search.xml"))
+                .messageRow,
+            kInvalidCode)
+            << code;
+        EXPECT_EQ(
+            ReadBookDetailsFile(m_server.Download(DetailsAddress(settings, fixture::kGodelIsbn), "descr.xml"))
+                .messageRow,
+            kInvalidCode)
+            << code;
     }
     EXPECT_EQ(Raw("/api_search_book.php?keywords=algebra&page=1").messageRow, kInvalidCode);
     EXPECT_EQ(Raw("/api_search.php?ISBN=" + fixture::kGodelIsbn).messageRow, kInvalidCode);
@@ -165,18 +174,18 @@ TEST_F(ServerTest, MissingOrMalformedParametersAreNamed)
         std::string target;
         std::string message;
     } cases[] = {
-        {"/api_search_book.php?" + code + "&page=1", "The keywords parameter is missing."},
-        {"/api_search_book.php?" + code + "&keywords=algebra", "The page parameter is missing."},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=0", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=-1", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=%2B1", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=%201", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=1.5", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=abc", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=4294967296", badPage},
-        {"/api_search_book.php?" + code + "&keywords=algebra&page=99999999999999999999999", badPage},
-        {"/api_search.php?" + code, "The ISBN parameter is missing."},
+        { "/api_search_book.php?" + code + "&page=1", "The keywords parameter is missing." },
+        { "/api_search_book.php?" + code + "&keywords=algebra", "The page parameter is missing." },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=0", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=-1", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=%2B1", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=%201", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=1.5", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=abc", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=4294967296", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=99999999999999999999999", badPage },
+        { "/api_search.php?" + code, "The ISBN parameter is missing." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Raw(c.target).messageRow, c.message) << c.target;
@@ -186,11 +195,10 @@ TEST_F(ServerTest, MissingOrMalformedParametersAreNamed)
 
 TEST_F(ServerTest, AnyKeywordsGetAValidDocument)
 {
-    const std::string keywords[] = {"", " ", "\"", "\"\"", "*", "NEAR", "NEAR(algebra workbook, 1)", "--",
-                                    "algebra OR topology", "title:algebra", "a&b=c", "%", "%00",
-                                    "bad \xFF\xFE utf8 \xC3", std::string("nul\0byte", 8), "\x01\x02\x1F",
-                                    "<results><message>x</message></results>", "'); DROP TABLE books; --",
-                                    std::string(2'000, 'x'), std::string(2'000, ' ')};
+    const std::string keywords[] = { "", " ", "\"", "\"\"", "*", "NEAR", "NEAR(algebra workbook, 1)", "--",
+        "algebra OR topology", "title:algebra", "a&b=c", "%", "%00", "bad \xFF\xFE utf8 \xC3",
+        std::string("nul\0byte", 8), "\x01\x02\x1F", "<results><message>x</message></results>",
+        "'); DROP TABLE books; --", std::string(2'000, 'x'), std::string(2'000, ' ') };
     for (const auto& k : keywords) {
         const auto address = SearchAddress(m_server.Settings(), k, 1);
         const auto result = m_server.Get(address);
@@ -216,8 +224,10 @@ TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
     Details(fixture::kGodelIsbn);
     m_server.Get("/api_search_book.php?AUTH_CODE=" + kTestAccessCode + "&keywords=x&page=1");
     m_server.Get("/api_search_book.php?auth%5Fcode=" + kTestAccessCode + "&keywords=x&page=1");
-    m_server.Get("/api_search.php?auth_code=" + kTestAccessCode + "&auth_code=" + kTestAccessCode + "&ISBN=1");
-    m_server.Get("/api_search_book.php?auth_code=" + kTestAccessCode + "&keywords=line%0Abreak%1B[31m&page=1");
+    m_server.Get(
+        "/api_search.php?auth_code=" + kTestAccessCode + "&auth_code=" + kTestAccessCode + "&ISBN=1");
+    m_server.Get(
+        "/api_search_book.php?auth_code=" + kTestAccessCode + "&keywords=line%0Abreak%1B[31m&page=1");
 
     // The log line of a request is written after its answer; wait for all six.
     std::vector<std::string> log;
@@ -235,21 +245,22 @@ TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
 TEST_F(ServerTest, AddressesFollowTheHostTheClientUsed)
 {
     httplib::Client client("127.0.0.1", m_server.Port());
-    const std::string target = "/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kGodelIsbn;
-    const auto named = client.Get(target, {{"Host", "books.school.example:8480"}});
+    const std::string target
+        = "/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kGodelIsbn;
+    const auto named = client.Get(target, { { "Host", "books.school.example:8480" } });
     ASSERT_TRUE(named);
     EXPECT_EQ(folioquest::ReadBookDetailsDocument(named->body).coverAddress,
-              "http://books.school.example:8480/covers/" + fixture::kGodelIsbn + ".jpg");
+        "http://books.school.example:8480/covers/" + fixture::kGodelIsbn + ".jpg");
 
-    const auto odd = client.Get(target, {{"Host", "x\"><evil/>"}});
+    const auto odd = client.Get(target, { { "Host", "x\"><evil/>" } });
     ASSERT_TRUE(odd);
     EXPECT_EQ(folioquest::ReadBookDetailsDocument(odd->body).coverAddress,
-              m_server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg");
+        m_server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg");
 }
 
 TEST_F(ServerTest, ConcurrentClientsEachGetTheirOwnAnswers)
 {
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     std::vector<std::thread> clients;
     for (int c = 0; c < 8; ++c)
         clients.emplace_back([&, c] {
@@ -257,16 +268,18 @@ TEST_F(ServerTest, ConcurrentClientsEachGetTheirOwnAnswers)
             client.set_keep_alive(c % 2 == 0);
             for (int i = 0; i < 40; ++i) {
                 const std::uint32_t page = 1 + static_cast<std::uint32_t>((c + i) % 3);
-                const auto search = client.Get(
-                    "/api_search_book.php?auth_code=" + kTestAccessCode + "&keywords=algebra&page=" + std::to_string(page));
-                const auto details = client.Get("/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kAwkwardIsbn);
+                const auto search = client.Get("/api_search_book.php?auth_code=" + kTestAccessCode
+                    + "&keywords=algebra&page=" + std::to_string(page));
+                const auto details = client.Get(
+                    "/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kAwkwardIsbn);
                 if (!search || !details) {
                     ++failures;
                     continue;
                 }
                 const auto results = folioquest::ReadSearchResultsDocument(search->body);
                 const auto offers = folioquest::ReadBookDetailsDocument(details->body);
-                if (results.rows.size() != (page == 3 ? 3u : 10u) || results.totalPages != 3u || offers.offers.size() != 2u)
+                if (results.rows.size() != (page == 3 ? 3u : 10u) || results.totalPages != 3u
+                    || offers.offers.size() != 2u)
                     ++failures;
             }
         });
@@ -277,7 +290,7 @@ TEST_F(ServerTest, ConcurrentClientsEachGetTheirOwnAnswers)
 
 TEST(ServerCovers, MissingCoversAreDrawnOnRequestAndKept)
 {
-    std::atomic<int> drawn{0};
+    std::atomic<int> drawn { 0 };
     CServerHarness server([&drawn](const folioquest::Book& book, const std::string&) {
         ++drawn;
         return "drawn " + book.isbn;
@@ -286,7 +299,8 @@ TEST(ServerCovers, MissingCoversAreDrawnOnRequestAndKept)
     EXPECT_EQ(server.Get(address)->body, "drawn " + fixture::kAwkwardIsbn);
     EXPECT_EQ(server.Get(address)->body, "drawn " + fixture::kAwkwardIsbn);
     EXPECT_EQ(drawn, 1);
-    EXPECT_EQ(server.Get(server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg")->body, fixture::kCoverBytes);
+    EXPECT_EQ(
+        server.Get(server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg")->body, fixture::kCoverBytes);
     EXPECT_EQ(server.Get(server.Base() + "/covers/9780000000026.jpg")->status, 404);
     EXPECT_EQ(drawn, 1);
 }

@@ -99,12 +99,12 @@ TEST_F(ShippedCatalogueTest, WellKnownTextbooksAreFound)
         const char* keywords;
         const char* firstTitle;
     } cases[] = {
-        {"cormen", "Introduction to Algorithms"},
-        {"sicp", nullptr},
-        {"structure interpretation", "Structure and Interpretation of Computer Programs, Second Edition"},
-        {"0-262-51087-1", "Structure and Interpretation of Computer Programs, Second Edition"},
-        {"campbell biology", "Campbell Biology"},
-        {"gödel escher", "Gödel, Escher, Bach: An Eternal Golden Braid"},
+        { "cormen", "Introduction to Algorithms" },
+        { "sicp", nullptr },
+        { "structure interpretation", "Structure and Interpretation of Computer Programs, Second Edition" },
+        { "0-262-51087-1", "Structure and Interpretation of Computer Programs, Second Edition" },
+        { "campbell biology", "Campbell Biology" },
+        { "gödel escher", "Gödel, Escher, Bach: An Eternal Golden Braid" },
     };
     for (const auto& c : cases) {
         const auto page = catalogue.Search(c.keywords, 1);
@@ -113,7 +113,8 @@ TEST_F(ShippedCatalogueTest, WellKnownTextbooksAreFound)
             continue;
         }
         ASSERT_FALSE(page.books.empty()) << c.keywords;
-        EXPECT_EQ(page.books[0].title.rfind(c.firstTitle, 0), 0u) << c.keywords << " -> " << page.books[0].title;
+        EXPECT_EQ(page.books[0].title.rfind(c.firstTitle, 0), 0u)
+            << c.keywords << " -> " << page.books[0].title;
     }
 }
 

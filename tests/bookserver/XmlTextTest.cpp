@@ -1,5 +1,5 @@
-#include "Documents.h"
 #include "XmlText.h"
+#include "Documents.h"
 #include "service/SearchResultsReader.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +18,19 @@ TEST(XmlText, KeepsWellFormedTextAndReplacesTheRest)
         std::string input;
         std::string expected;
     } cases[] = {
-        {"plain ascii", "plain ascii"},
-        {"G\xC3\xB6" "del \xE2\x82\xAC \xF0\x9F\x93\x9A", "G\xC3\xB6" "del \xE2\x82\xAC \xF0\x9F\x93\x9A"},
-        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
-        {std::string("nul\0byte", 8), "nul" + fffd + "byte"},
-        {"bell\x07", "bell" + fffd},
-        {"\xFF\xFE", fffd + fffd},                    // bytes that never start a character
-        {"\xC3", fffd},                                // cut short at the end
-        {"\xC3(", fffd + "("},                         // continuation missing
-        {"\xC0\xAF", fffd + fffd},                     // overlong "/"
-        {"\xED\xA0\x80", fffd},                        // a UTF-16 surrogate
-        {"\xEF\xBF\xBE", fffd},                        // U+FFFE is not allowed in XML
-        {"\xF4\x90\x80\x80", fffd},                    // beyond U+10FFFF
+        { "plain ascii", "plain ascii" },
+        { "G\xC3\xB6"
+          "del \xE2\x82\xAC \xF0\x9F\x93\x9A",
+            "G\xC3\xB6"
+            "del \xE2\x82\xAC \xF0\x9F\x93\x9A" },
+        { "tab\tline\ncr\r", "tab\tline\ncr\r" }, { std::string("nul\0byte", 8), "nul" + fffd + "byte" },
+        { "bell\x07", "bell" + fffd }, { "\xFF\xFE", fffd + fffd }, // bytes that never start a character
+        { "\xC3", fffd }, // cut short at the end
+        { "\xC3(", fffd + "(" }, // continuation missing
+        { "\xC0\xAF", fffd + fffd }, // overlong "/"
+        { "\xED\xA0\x80", fffd }, // a UTF-16 surrogate
+        { "\xEF\xBF\xBE", fffd }, // U+FFFE is not allowed in XML
+        { "\xF4\x90\x80\x80", fffd }, // beyond U+10FFFF
     };
     for (const auto& c : cases)
         EXPECT_EQ(SanitiseUtf8(c.input), c.expected) << c.input;
@@ -54,6 +55,7 @@ TEST(XmlText, AnyBytesMakeADocumentTheClientReads)
         ASSERT_TRUE(read.messageRow.has_value());
         EXPECT_TRUE(read.rows.empty());
     }
-    const auto read = folioquest::ReadSearchResultsDocument(folioquest::MessageDocument("Q&A <tag> \"here\""));
+    const auto read
+        = folioquest::ReadSearchResultsDocument(folioquest::MessageDocument("Q&A <tag> \"here\""));
     EXPECT_EQ(read.messageRow, "Q&A <tag> \"here\"");
 }
