@@ -4,6 +4,7 @@
 #include "Isbn.h"
 
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace folioquest {
@@ -32,6 +33,9 @@ std::string ImmutableUri(const std::filesystem::path& path)
 
 CCatalogue::CCatalogue(const std::filesystem::path& path)
 {
+    // Memory statistics take a process-wide lock on every allocation; request threads would queue on it.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw SqliteError("cannot open the catalogue " + path.string() + ": no such file");
