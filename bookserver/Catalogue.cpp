@@ -31,11 +31,17 @@ std::string ImmutableUri(const std::filesystem::path& path)
 
 } // namespace
 
-CCatalogue::CCatalogue(const std::filesystem::path& path)
+void PrepareSqlite()
 {
     // Memory statistics take a process-wide lock on every allocation; request threads would queue on it.
+    // Only possible before SQLite's first use; afterwards the call is refused and changes nothing.
     static std::once_flag configured;
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+CCatalogue::CCatalogue(const std::filesystem::path& path)
+{
+    PrepareSqlite();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw SqliteError("cannot open the catalogue " + path.string() + ": no such file");

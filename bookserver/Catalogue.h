@@ -13,6 +13,9 @@
 
 namespace folioquest {
 
+// Process-wide SQLite settings for many reading threads; call before anything else uses SQLite.
+void PrepareSqlite();
+
 class CCatalogue
 {
 public:

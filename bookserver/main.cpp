@@ -1,6 +1,7 @@
 // folioquest-bookserver: the local book service the Folioquest client talks to.
 #include "AccessCode.h"
 #include "BookServer.h"
+#include "Catalogue.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     using namespace folioquest;
     PrepareShutdownSignals();
+    PrepareSqlite();
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

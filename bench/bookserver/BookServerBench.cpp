@@ -208,4 +208,13 @@ BENCHMARK(BM_Throughput8Clients)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    folioquest::PrepareSqlite(); // as the server does, before anything uses SQLite
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
