@@ -1,0 +1,28 @@
+#include "AccessCode.h"
+
+#include "service/ServiceSettings.h"
+
+#include <cstdlib>
+
+namespace folioquest {
+
+bool AccessCodeMatches(std::string_view given, std::string_view expected)
+{
+    unsigned difference = given.size() != expected.size() ? 1U : 0U;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto g = static_cast<unsigned char>(i < given.size() ? given[i] : 0);
+        difference |= static_cast<unsigned>(g ^ static_cast<unsigned char>(expected[i]));
+    }
+    return difference == 0;
+}
+
+std::string AccessCodeFromEnvironment()
+{
+    const std::string name(kAccessCodeEnv);
+    const char* value = std::getenv(name.c_str());
+    if (value && *value)
+        return value;
+    return std::string(kDemoAccessCode);
+}
+
+} // namespace folioquest

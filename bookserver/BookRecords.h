@@ -1,0 +1,42 @@
+#pragma once
+// Plain values that travel between the catalogue, its builder and the HTTP answers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folioquest {
+
+struct Book
+{
+    std::string isbn; // ISBN-13, digits only
+    std::string title;
+    std::string authors; // "First Author, Second Author"
+    std::string published;
+};
+
+struct Offer
+{
+    std::string storeSlug; // path segment of the store's page
+    std::string storeName;
+    std::string note; // "New", "Used" or "Rental"
+    std::string price; // "$12.50"
+};
+
+// One page of keyword search results.
+struct SearchPage
+{
+    std::uint64_t totalBooks = 0; // at most kMaxSearchResults
+    bool moreThanShown = false; // the keywords matched more books than kMaxSearchResults
+    std::uint32_t totalPages = 0;
+    std::vector<Book> books;
+};
+
+inline constexpr std::uint32_t kBooksPerPage = 10;
+// A search answers with at most this many books (100 pages), so a very broad query costs no more
+// than a narrow one.
+inline constexpr std::uint32_t kMaxSearchResults = 1000;
+// Up to this many matches are ordered by FTS5's bm25 relevance; beyond it, by catalogue order, in which
+// books with shorter titles and author lists come first (what bm25 prefers when every word matches).
+inline constexpr std::uint32_t kExactRankLimit = 100;
+
+} // namespace folioquest

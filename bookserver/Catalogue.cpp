@@ -1,0 +1,214 @@
+#include "Catalogue.h"
+
+#include "FtsQuery.h"
+#include "Isbn.h"
+
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace folioquest {
+
+namespace {
+
+// The catalogue never changes while it is served (a rebuild writes a new file and renames it), so SQLite
+// may skip the file locks and change checks it would otherwise make for every query.
+std::string ImmutableUri(const std::filesystem::path& path)
+{
+    std::string uri = "file:";
+    for (char c : path.generic_string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* digits = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[static_cast<unsigned char>(c) >> 4];
+            uri += digits[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
+void PrepareSqlite()
+{
+    // Memory statistics take a process-wide lock on every allocation; request threads would queue on it.
+    // Only possible before SQLite's first use; afterwards the call is refused and changes nothing.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+CCatalogue::CCatalogue(const std::filesystem::path& path)
+{
+    PrepareSqlite();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw SqliteError("cannot open the catalogue " + path.string() + ": no such file");
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    m_db.reset(db);
+    if (rc != SQLITE_OK)
+        throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
+    ExecuteSql(db, "PRAGMA query_only = 1; PRAGMA cache_size = -16000; PRAGMA mmap_size = 1073741824;");
+
+    // Catalogues from before the common word list simply have none.
+    sqlite3_stmt* words = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT term FROM common_words", -1, &words, nullptr) == SQLITE_OK) {
+        SqliteStatement owned(words);
+        while (sqlite3_step(words) == SQLITE_ROW)
+            m_commonWords.insert(ColumnText(words, 0));
+    }
+
+    m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
+    m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
+    m_pageOfMatches = PrepareStatement(db,
+        "SELECT b.isbn, b.title, b.authors, b.published"
+        " FROM (SELECT rowid AS id, rank AS score FROM books_fts WHERE books_fts MATCH ?1"
+        "       ORDER BY rank LIMIT ?2 OFFSET ?3) AS hit"
+        " JOIN books AS b ON b.id = hit.id ORDER BY hit.score, hit.id");
+    m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
+    m_offersByIsbn = PrepareStatement(db,
+        "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
+        " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
+        " WHERE b.isbn = ?1 ORDER BY o.position");
+    m_storeOffer = PrepareStatement(db,
+        "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
+        " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
+        " WHERE b.isbn = ?1 AND o.store = ?2 ORDER BY o.position LIMIT 1");
+    m_coverByIsbn = PrepareStatement(
+        db, "SELECT c.jpeg FROM covers AS c JOIN books AS b ON b.id = c.book_id WHERE b.isbn = ?1");
+    m_bookCount = PrepareStatement(db, "SELECT count(*) FROM books");
+}
+
+Book CCatalogue::ReadBook(sqlite3_stmt* statement)
+{
+    return Book { ColumnText(statement, 0), ColumnText(statement, 1), ColumnText(statement, 2),
+        ColumnText(statement, 3) };
+}
+
+SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
+{
+    SearchPage result;
+    if (page == 0)
+        return result;
+
+    if (const auto isbn = NormaliseIsbn(keywords)) {
+        if (auto book = FindBook(*isbn)) {
+            result.totalBooks = 1;
+            result.totalPages = 1;
+            if (page == 1)
+                result.books.push_back(std::move(*book));
+            return result;
+        }
+    }
+
+    const std::string query = BuildFtsQuery(
+        keywords, [this](std::string_view word) { return m_commonWords.find(word) != m_commonWords.end(); });
+    if (query.empty())
+        return result;
+
+    // One pass over the index, in catalogue order, bounded by the result limit.
+    std::vector<sqlite3_int64> ids;
+    {
+        CStatementUse use(m_matchIds.get());
+        BindText(m_matchIds.get(), 1, query);
+        sqlite3_bind_int64(m_matchIds.get(), 2, kMaxSearchResults + 1);
+        int rc;
+        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(m_matchIds.get(), 0));
+        if (rc != SQLITE_DONE)
+            throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
+    }
+    if (ids.size() > kMaxSearchResults) {
+        result.moreThanShown = true;
+        ids.resize(kMaxSearchResults);
+    }
+    result.totalBooks = ids.size();
+    result.totalPages = static_cast<std::uint32_t>((ids.size() + kBooksPerPage - 1) / kBooksPerPage);
+
+    const std::uint64_t offset = std::uint64_t { page - 1 } * kBooksPerPage;
+    if (offset >= ids.size())
+        return result;
+
+    if (ids.size() > kExactRankLimit) {
+        for (std::size_t i = offset; i < ids.size() && i < offset + kBooksPerPage; ++i)
+            if (auto book = FindBookById(ids[i]))
+                result.books.push_back(std::move(*book));
+        return result;
+    }
+
+    CStatementUse use(m_pageOfMatches.get());
+    BindText(m_pageOfMatches.get(), 1, query);
+    sqlite3_bind_int64(m_pageOfMatches.get(), 2, kBooksPerPage);
+    sqlite3_bind_int64(m_pageOfMatches.get(), 3, static_cast<sqlite3_int64>(offset));
+    int rc;
+    while ((rc = sqlite3_step(m_pageOfMatches.get())) == SQLITE_ROW)
+        result.books.push_back(ReadBook(m_pageOfMatches.get()));
+    if (rc != SQLITE_DONE)
+        throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
+    return result;
+}
+
+std::optional<Book> CCatalogue::FindBookById(sqlite3_int64 id)
+{
+    CStatementUse use(m_bookById.get());
+    sqlite3_bind_int64(m_bookById.get(), 1, id);
+    if (sqlite3_step(m_bookById.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ReadBook(m_bookById.get());
+}
+
+std::optional<Book> CCatalogue::FindBook(std::string_view isbn13)
+{
+    CStatementUse use(m_bookByIsbn.get());
+    BindText(m_bookByIsbn.get(), 1, isbn13);
+    if (sqlite3_step(m_bookByIsbn.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ReadBook(m_bookByIsbn.get());
+}
+
+std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)
+{
+    std::vector<Offer> offers;
+    CStatementUse use(m_offersByIsbn.get());
+    BindText(m_offersByIsbn.get(), 1, isbn13);
+    while (sqlite3_step(m_offersByIsbn.get()) == SQLITE_ROW) {
+        sqlite3_stmt* s = m_offersByIsbn.get();
+        offers.push_back(Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
+    }
+    return offers;
+}
+
+std::optional<Offer> CCatalogue::StoreOffer(std::string_view storeSlug, std::string_view isbn13)
+{
+    CStatementUse use(m_storeOffer.get());
+    BindText(m_storeOffer.get(), 1, isbn13);
+    BindText(m_storeOffer.get(), 2, storeSlug);
+    if (sqlite3_step(m_storeOffer.get()) != SQLITE_ROW)
+        return std::nullopt;
+    sqlite3_stmt* s = m_storeOffer.get();
+    return Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) };
+}
+
+std::optional<std::string> CCatalogue::Cover(std::string_view isbn13)
+{
+    CStatementUse use(m_coverByIsbn.get());
+    BindText(m_coverByIsbn.get(), 1, isbn13);
+    if (sqlite3_step(m_coverByIsbn.get()) != SQLITE_ROW)
+        return std::nullopt;
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_coverByIsbn.get(), 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(m_coverByIsbn.get(), 0));
+    return data ? std::string(data, size) : std::string();
+}
+
+std::uint64_t CCatalogue::BookCount()
+{
+    CStatementUse use(m_bookCount.get());
+    if (sqlite3_step(m_bookCount.get()) != SQLITE_ROW)
+        throw SqliteError(std::string("book count failed: ") + sqlite3_errmsg(m_db.get()));
+    return static_cast<std::uint64_t>(sqlite3_column_int64(m_bookCount.get(), 0));
+}
+
+} // namespace folioquest

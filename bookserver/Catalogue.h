@@ -1,0 +1,51 @@
+#pragma once
+// One read-only connection to a catalogue database with its prepared queries. Not shared between
+// threads: CCataloguePool hands one to each request.
+#include "BookRecords.h"
+#include "SqliteHandles.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folioquest {
+
+// Process-wide SQLite settings for many reading threads; call before anything else uses SQLite.
+void PrepareSqlite();
+
+class CCatalogue
+{
+public:
+    // Throws SqliteError when the file is missing or is not a catalogue.
+    explicit CCatalogue(const std::filesystem::path& path);
+
+    // Keywords match title and author word prefixes, ranked by relevance, or one book by its ISBN-10/13.
+    // Page numbers start at 1; a page past the last comes back without books.
+    SearchPage Search(std::string_view keywords, std::uint32_t page);
+
+    std::optional<Book> FindBook(std::string_view isbn13);
+    std::vector<Offer> Offers(std::string_view isbn13);
+    std::optional<Offer> StoreOffer(std::string_view storeSlug, std::string_view isbn13);
+    std::optional<std::string> Cover(std::string_view isbn13);
+    std::uint64_t BookCount();
+
+private:
+    static Book ReadBook(sqlite3_stmt* statement);
+    std::optional<Book> FindBookById(sqlite3_int64 id);
+
+    SqliteConnection m_db;
+    std::set<std::string, std::less<>> m_commonWords;
+    SqliteStatement m_matchIds;
+    SqliteStatement m_bookById;
+    SqliteStatement m_pageOfMatches;
+    SqliteStatement m_bookByIsbn;
+    SqliteStatement m_offersByIsbn;
+    SqliteStatement m_storeOffer;
+    SqliteStatement m_coverByIsbn;
+    SqliteStatement m_bookCount;
+};
+
+} // namespace folioquest

@@ -1,0 +1,19 @@
+#pragma once
+// ISBN checks and the one form the catalogue keys books by (ISBN-13, digits only).
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folioquest {
+
+// The check digit ('0'..'9') that completes twelve ISBN-13 digits.
+char Isbn13CheckDigit(std::string_view firstTwelveDigits);
+
+// True for thirteen digits whose last one is the right check digit.
+bool IsValidIsbn13(std::string_view digits);
+
+// Reads an ISBN-13 or ISBN-10 typed with or without hyphens or spaces and returns it as thirteen digits.
+// A wrong check digit or any other character means it is not an ISBN.
+std::optional<std::string> NormaliseIsbn(std::string_view text);
+
+} // namespace folioquest

@@ -1,0 +1,108 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+
+namespace folioquest {
+
+namespace {
+
+bool ParseNumber(const std::string& text, std::uint64_t maximum, std::uint64_t& value)
+{
+    if (text.empty())
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value <= maximum;
+}
+
+} // namespace
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
+{
+    ParsedOptions parsed;
+    ServerOptions& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const auto takeValue = [&]() -> bool {
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    parsed.error = name + " needs a value";
+                    return false;
+                }
+                value = arguments[++i];
+            }
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--quiet") {
+            options.quiet = true;
+        } else if (name == "--bind") {
+            if (!takeValue())
+                return parsed;
+            if (value->empty()) {
+                parsed.error = "--bind needs an address";
+                return parsed;
+            }
+            options.bindAddress = *value;
+        } else if (name == "--port") {
+            if (!takeValue())
+                return parsed;
+            std::uint64_t port = 0;
+            if (!ParseNumber(*value, 65535, port)) {
+                parsed.error = "--port must be a number from 0 to 65535";
+                return parsed;
+            }
+            options.port = static_cast<int>(port);
+        } else if (name == "--catalogue") {
+            if (!takeValue())
+                return parsed;
+            if (value->empty()) {
+                parsed.error = "--catalogue needs a file name";
+                return parsed;
+            }
+            options.cataloguePath = *value;
+        } else if (name == "--synthetic") {
+            if (!takeValue())
+                return parsed;
+            std::uint64_t count = 0;
+            if (!ParseNumber(*value, 1'000'000'000ULL, count) || count == 0) {
+                parsed.error = "--synthetic must be a number of books from 1 to 1000000000";
+                return parsed;
+            }
+            options.syntheticBooks = count;
+        } else {
+            parsed.error = "unknown option " + name;
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+std::string ServerUsage()
+{
+    return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] "
+           "[--quiet]"
+           " [--help]\n"
+           "\n"
+           "Serves the Folioquest book service over a SQLite catalogue.\n"
+           "\n"
+           "  --bind ADDR        address to listen on (default 127.0.0.1)\n"
+           "  --port N           port to listen on, 0 for any free port (default 8480)\n"
+           "  --catalogue PATH   catalogue database (default catalogue.sqlite); built from the shipped\n"
+           "                     textbooks when the file does not exist\n"
+           "  --synthetic N      when the catalogue has to be built, fill it with N invented books instead\n"
+           "  --quiet            no request log on standard error\n"
+           "  --help             this text\n"
+           "\n"
+           "The access code is taken from FOLIOQUEST_ACCESS_CODE, else it is the demo code the client uses.\n"
+           "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
+           "stops.\n";
+}
+
+} // namespace folioquest

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of folioquest-bookserver.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folioquest {
+
+struct ServerOptions
+{
+    std::string bindAddress = "127.0.0.1";
+    int port = 8480;
+    std::string cataloguePath = "catalogue.sqlite";
+    std::optional<std::uint64_t> syntheticBooks; // build N invented books instead of the shipped ones
+    bool quiet = false;
+    bool help = false;
+};
+
+struct ParsedOptions
+{
+    ServerOptions options;
+    std::string error; // empty when the command line was understood
+};
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments);
+
+std::string ServerUsage();
+
+} // namespace folioquest

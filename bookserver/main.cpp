@@ -1,0 +1,90 @@
+// folioquest-bookserver: the local book service the Folioquest client talks to.
+#include "AccessCode.h"
+#include "BookServer.h"
+#include "Catalogue.h"
+#include "CataloguePool.h"
+#include "CatalogueSources.h"
+#include "CoverRenderer.h"
+#include "SanitizerHooks.h"
+#include "ServerOptions.h"
+#include "ShutdownSignal.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    using namespace folioquest;
+    PrepareShutdownSignals();
+    PrepareSqlite();
+
+    const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "folioquest-bookserver: " << parsed.error << "\n\n" << ServerUsage();
+        return 2;
+    }
+    const ServerOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << ServerUsage();
+        return 0;
+    }
+
+    // Covers are drawn without a screen; the server never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = { argv[0], nullptr };
+    QGuiApplication application(qtArgc, qtArgv);
+
+    try {
+        const std::string done
+            = EnsureCatalogue(options.cataloguePath, options.syntheticBooks, &CCoverRenderer::RenderJpeg);
+        if (!done.empty())
+            std::cerr << "folioquest-bookserver: " << done << "\n";
+
+        CCataloguePool catalogue(options.cataloguePath);
+        std::mutex logMutex;
+        BookServerSettings settings;
+        settings.accessCode = AccessCodeFromEnvironment();
+        settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
+        if (!options.quiet)
+            settings.requestLog = [&logMutex](std::string_view line) {
+                std::lock_guard lock(logMutex);
+                std::cerr << line << '\n';
+            };
+        CBookServer server(catalogue, std::move(settings));
+
+        const int port = server.Bind(options.bindAddress, options.port);
+        if (port <= 0) {
+            std::cerr << "folioquest-bookserver: cannot listen on " << options.bindAddress << " port "
+                      << options.port << "\n";
+            return 1;
+        }
+        const bool ipv6 = options.bindAddress.find(':') != std::string::npos;
+        std::cout << "listening on http://" << (ipv6 ? "[" + options.bindAddress + "]" : options.bindAddress)
+                  << ":" << port << std::endl;
+
+        // Requests are served on a thread of their own; this one waits for the signal, then stops the
+        // server and outlives everything that touches it.
+        bool served = true;
+        std::thread serving([&server, &served] {
+            served = server.Serve();
+            RequestShutdown();
+        });
+        WaitForShutdownSignal();
+        server.Stop();
+        serving.join();
+        if (!served) {
+            std::cerr << "folioquest-bookserver: serving stopped with an error\n";
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "folioquest-bookserver: " << error.what() << "\n";
+        return 1;
+    }
+}

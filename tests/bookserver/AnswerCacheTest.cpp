@@ -1,0 +1,19 @@
+#include "AnswerCache.h"
+
+#include <gtest/gtest.h>
+
+TEST(AnswerCache, KeepsTheMostRecentlyUsedAnswers)
+{
+    folioquest::CAnswerCache cache(2);
+    cache.Store("a", "1");
+    cache.Store("b", "2");
+    EXPECT_EQ(cache.Find("a"), "1"); // "a" is now the most recent
+    cache.Store("c", "3"); // so "b" goes
+    EXPECT_EQ(cache.Find("a"), "1");
+    EXPECT_FALSE(cache.Find("b"));
+    EXPECT_EQ(cache.Find("c"), "3");
+
+    folioquest::CAnswerCache off(0);
+    off.Store("a", "1");
+    EXPECT_FALSE(off.Find("a"));
+}

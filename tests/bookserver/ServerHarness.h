@@ -1,0 +1,94 @@
+#pragma once
+// A book server on an ephemeral loopback port over the fixture catalogue, serving on its own thread,
+// with a client that saves answers to files the way the Folioquest client does.
+#include "BookServer.h"
+#include "CataloguePool.h"
+#include "FixtureCatalogue.h"
+#include "TempDir.h"
+#include "service/RequestAddress.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+inline const std::string kTestAccessCode = "TestAccess0123456789abcdefABCD";
+
+class CServerHarness
+{
+public:
+    explicit CServerHarness(folioquest::CoverRenderer renderMissingCover = {})
+    {
+        fixture::BuildFixtureCatalogue(m_dir / "catalogue.sqlite");
+        m_pPool = std::make_unique<folioquest::CCataloguePool>(m_dir / "catalogue.sqlite");
+        folioquest::BookServerSettings settings;
+        settings.accessCode = kTestAccessCode;
+        settings.requestLog = [this](std::string_view line) {
+            std::lock_guard lock(m_logMutex);
+            m_arrLog.emplace_back(line);
+        };
+        settings.renderMissingCover = std::move(renderMissingCover);
+        m_pServer = std::make_unique<folioquest::CBookServer>(*m_pPool, std::move(settings));
+        m_nPort = m_pServer->Bind("127.0.0.1", 0);
+        if (m_nPort <= 0)
+            throw std::runtime_error("cannot bind a loopback port");
+        m_thread = std::thread([this] { m_pServer->Serve(); });
+        for (int i = 0; i < 500 && !m_pServer->IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~CServerHarness()
+    {
+        m_pServer->Stop();
+        m_thread.join();
+    }
+
+    int Port() const { return m_nPort; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+    folioquest::ServiceSettings Settings(const std::string& accessCode = kTestAccessCode) const
+    {
+        folioquest::ServiceSettings settings;
+        settings.baseAddress = Base();
+        settings.accessCode = accessCode;
+        return settings;
+    }
+
+    // GET of an absolute address on this server.
+    httplib::Result Get(const std::string& address) const
+    {
+        httplib::Client client("127.0.0.1", m_nPort);
+        client.set_read_timeout(std::chrono::seconds(10));
+        const std::string base = Base();
+        return client.Get(address.rfind(base, 0) == 0 ? address.substr(base.size()) : address);
+    }
+
+    // Downloads an address into a file of the working folder and returns the file's path.
+    std::string Download(const std::string& address, const std::string& fileName) const
+    {
+        const auto result = Get(address);
+        if (!result)
+            throw std::runtime_error("no answer for " + address);
+        const auto path = m_dir / fileName;
+        std::ofstream(path, std::ios::binary) << result->body;
+        return path.string();
+    }
+
+    std::vector<std::string> Log()
+    {
+        std::lock_guard lock(m_logMutex);
+        return m_arrLog;
+    }
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<folioquest::CCataloguePool> m_pPool;
+    std::unique_ptr<folioquest::CBookServer> m_pServer;
+    int m_nPort = 0;
+    std::thread m_thread;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_arrLog;
+};

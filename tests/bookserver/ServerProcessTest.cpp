@@ -1,0 +1,154 @@
+// The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
+// code from the environment, the log, and the way it stops.
+#include "ChildProcess.h"
+#include "SanitizerHooks.h"
+#include "TempDir.h"
+#include "service/BookDetailsReader.h"
+#include "service/RequestAddress.h"
+#include "service/SearchResultsReader.h"
+#include "service/ServiceSettings.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+namespace {
+
+const std::string kProgram = FOLIOQUEST_BOOKSERVER_PROGRAM;
+const std::string kOtherCode = "ProcessTest0123456789abcdefXYZ";
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int PortOf(const std::optional<std::string>& firstLine)
+{
+    std::smatch match;
+    if (!firstLine
+        || !std::regex_match(*firstLine, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))")))
+        return -1;
+    return std::stoi(match[1]);
+}
+
+} // namespace
+
+TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
+{
+    TempDir dir;
+    const auto catalogue = dir / "data" / "catalogue.sqlite";
+    const auto log = dir / "stderr.txt";
+    CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string() },
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(std::filesystem::exists(catalogue));
+
+    folioquest::ServiceSettings settings;
+    settings.baseAddress = "http://127.0.0.1:" + std::to_string(port);
+    settings.accessCode = kOtherCode;
+    httplib::Client client("127.0.0.1", port);
+    const auto path = [&](const std::string& address) { return address.substr(settings.baseAddress.size()); };
+
+    const auto search = client.Get(path(folioquest::SearchAddress(settings, "linear algebra", 1)));
+    ASSERT_TRUE(search);
+    const auto results = folioquest::ReadSearchResultsDocument(search->body);
+    ASSERT_GE(results.rows.size(), 2u);
+    EXPECT_NE(results.rows[0].find("Linear Algebra"), std::string::npos) << results.rows[0];
+
+    // Two books, two real and different covers.
+    std::vector<std::string> covers;
+    for (const char* isbn : { "9780262033848", "9780980232776" }) {
+        const auto details = client.Get(path(folioquest::DetailsAddress(settings, isbn)));
+        ASSERT_TRUE(details);
+        const auto read = folioquest::ReadBookDetailsDocument(details->body);
+        ASSERT_TRUE(read.coverAddress);
+        EXPECT_GE(read.offers.size(), 3u);
+        const auto cover = client.Get(path(*read.coverAddress));
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->status, 200);
+        ASSERT_GT(cover->body.size(), 4000u);
+        EXPECT_EQ(cover->body.substr(0, 3), "\xFF\xD8\xFF");
+        EXPECT_EQ(cover->body.substr(cover->body.size() - 2), "\xFF\xD9");
+        covers.push_back(cover->body);
+    }
+    EXPECT_NE(covers[0], covers[1]);
+
+    // The environment's code replaced the demo code.
+    settings.accessCode = std::string(folioquest::kDemoAccessCode);
+    const auto refused = client.Get(path(folioquest::SearchAddress(settings, "algebra", 1)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(folioquest::ReadSearchResultsDocument(refused->body).messageRow, "Invalid access code.");
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(server.ReadRest(), "") << "only the first line goes to standard output";
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(logged.find("/api_search_book.php?auth_code=[redacted]"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
+    EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
+}
+
+TEST(ServerProgram, UsesAnExistingCatalogueAndTheDemoCodeAndStopsOnCtrlC)
+{
+    TempDir dir;
+    const auto catalogue = dir / "synthetic.sqlite";
+    {
+        CChildProcess builder(
+            kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "200" }, {});
+        ASSERT_GT(PortOf(builder.ReadLine()), 0);
+        builder.Signal(SIGINT);
+        EXPECT_EQ(builder.Wait(), 0);
+    }
+    const auto modified = std::filesystem::last_write_time(catalogue);
+
+    CChildProcess server(kProgram, { "--port=0", "--catalogue=" + catalogue.string(), "--quiet" }, {});
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    const auto answer = client.Get("/api_search_book.php?auth_code="
+        + std::string(folioquest::kDemoAccessCode) + "&keywords=introduction&page=1");
+    ASSERT_TRUE(answer);
+    const auto results = folioquest::ReadSearchResultsDocument(answer->body);
+    EXPECT_FALSE(results.rows.empty());
+    EXPECT_TRUE(results.totalPages);
+    server.Signal(SIGINT);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(catalogue), modified) << "an existing catalogue is only read";
+}
+
+TEST(ServerProgram, CommandLineMistakesAndBusyPorts)
+{
+    TempDir dir;
+    {
+        CChildProcess help(kProgram, { "--help" }, {});
+        EXPECT_EQ(help.ReadLine().value_or("").rfind("Usage: folioquest-bookserver", 0), 0u);
+        EXPECT_EQ(help.Wait(), 0);
+    }
+    const std::vector<std::vector<std::string>> mistakes
+        = { { "--port" }, { "--port", "65536" }, { "--port", "-1" }, { "--port", "eighty" }, { "--bogus" },
+              { "--synthetic", "0" }, { "--catalogue", "" } };
+    for (const auto& arguments : mistakes) {
+        CChildProcess wrong(kProgram, arguments, {});
+        EXPECT_EQ(wrong.Wait(), 2) << arguments[0];
+    }
+
+    const auto catalogue = dir / "c.sqlite";
+    CChildProcess first(
+        kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "20" }, {});
+    const int port = PortOf(first.ReadLine());
+    ASSERT_GT(port, 0);
+    CChildProcess second(kProgram, { "--port", std::to_string(port), "--catalogue", catalogue.string() }, {});
+    EXPECT_EQ(second.Wait(), 1);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
+
+    std::ofstream(dir / "mine.txt") << "not a catalogue";
+    CChildProcess stray(kProgram, { "--port", "0", "--catalogue", (dir / "mine.txt").string() }, {});
+    EXPECT_EQ(stray.Wait(), 1);
+    EXPECT_EQ(ReadFile(dir / "mine.txt"), "not a catalogue");
+}

@@ -1,0 +1,306 @@
+// Round trips against a real server on a loopback port; every document is read by the client's own readers.
+#include "SanitizerHooks.h"
+#include "ServerHarness.h"
+#include "service/BookDetailsReader.h"
+#include "service/SearchResultsReader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+
+using folioquest::DetailsAddress;
+using folioquest::ReadBookDetailsFile;
+using folioquest::ReadSearchResultsFile;
+using folioquest::SearchAddress;
+
+namespace {
+
+const std::string kNoResults = "No results were found.";
+const std::string kInvalidCode = "Invalid access code.";
+
+class ServerTest : public ::testing::Test
+{
+protected:
+    folioquest::SearchResults Search(const std::string& keywords, std::uint32_t page)
+    {
+        return ReadSearchResultsFile(
+            m_server.Download(SearchAddress(m_server.Settings(), keywords, page), "search.xml"));
+    }
+    folioquest::BookDetails Details(const std::string& isbn)
+    {
+        return ReadBookDetailsFile(m_server.Download(DetailsAddress(m_server.Settings(), isbn), "descr.xml"));
+    }
+    // A raw path and query on the server, read as a search results document.
+    folioquest::SearchResults Raw(const std::string& target)
+    {
+        const auto result = m_server.Get(target);
+        EXPECT_TRUE(result) << target;
+        if (!result)
+            return {};
+        EXPECT_EQ(result->status, 200) << target;
+        return folioquest::ReadSearchResultsDocument(result->body);
+    }
+
+    CServerHarness m_server;
+};
+
+} // namespace
+
+TEST_F(ServerTest, SearchPagesRoundTrip)
+{
+    const auto first = Search("algebra", 1);
+    ASSERT_TRUE(first.readable);
+    EXPECT_FALSE(first.messageRow);
+    EXPECT_EQ(first.totalPages, 3u);
+    ASSERT_EQ(first.rows.size(), 10u);
+    const std::regex row("Algebra Workbook [0-9]+\nBy: Ann Author\nPublish Date: 2001\nISBN: 979[0-9]{10}\n");
+    for (const auto& text : first.rows)
+        EXPECT_TRUE(std::regex_match(text, row)) << text;
+
+    const auto last = Search("ALGEBRA work", 3);
+    EXPECT_EQ(last.totalPages, 3u);
+    EXPECT_EQ(last.rows.size(), 3u);
+
+    for (std::uint32_t page : { 4u, 4294967295u }) {
+        const auto past = Search("algebra", page);
+        EXPECT_EQ(past.messageRow, kNoResults) << page;
+        EXPECT_TRUE(past.rows.empty());
+        EXPECT_FALSE(past.totalPages);
+    }
+    EXPECT_EQ(Search("xylophone", 1).messageRow, kNoResults);
+}
+
+TEST_F(ServerTest, TextWithMarkupCharactersSurvivesTheTrip)
+{
+    const auto found = Search("o'brien", 1);
+    ASSERT_EQ(found.rows.size(), 1u);
+    EXPECT_EQ(found.rows[0],
+        "Q&A <Special> \"Quotes\"\nBy: Brian O'Brien\nPublish Date: 1999\nISBN: 9780000000002\n");
+    EXPECT_EQ(found.totalPages, 1u);
+
+    const auto isbn = Search("978-0-465-02656-2", 1);
+    ASSERT_EQ(isbn.rows.size(), 1u);
+    EXPECT_EQ(isbn.rows[0].substr(0, isbn.rows[0].find('\n')), "Gödel, Escher, Bach");
+}
+
+TEST_F(ServerTest, DetailsRoundTripWithCoverAndStorePages)
+{
+    const auto details = Details(fixture::kAwkwardIsbn);
+    ASSERT_TRUE(details.readable);
+    EXPECT_FALSE(details.messageRow);
+    EXPECT_EQ(details.coverAddress, m_server.Base() + "/covers/" + fixture::kAwkwardIsbn + ".jpg");
+    ASSERT_EQ(details.offers.size(), 2u);
+    EXPECT_EQ(details.offers[0].store, "South & Sons <Books>");
+    EXPECT_EQ(folioquest::PriceCell(details.offers[0]), "$12.50 (Used)");
+    EXPECT_EQ(folioquest::PriceCell(details.offers[1]), "$3.00 ()");
+
+    for (const auto& offer : details.offers) {
+        const auto page = m_server.Get(offer.link);
+        ASSERT_TRUE(page) << offer.link;
+        EXPECT_EQ(page->status, 200) << offer.link;
+        EXPECT_EQ(page->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+        EXPECT_NE(page->body.find(offer.price), std::string::npos);
+        EXPECT_NE(page->body.find("Q&amp;A &lt;Special&gt;"), std::string::npos) << "title escaped in HTML";
+    }
+    EXPECT_EQ(m_server.Get(details.coverAddress.value_or(""))->status, 404) << "no stored cover, no renderer";
+
+    const auto godel = Details("0465026567"); // the ISBN-10 of the same book
+    ASSERT_TRUE(godel.coverAddress);
+    const auto cover = m_server.Get(*godel.coverAddress);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->status, 200);
+    EXPECT_EQ(cover->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(cover->body, fixture::kCoverBytes);
+
+    const auto unsold = Details(fixture::kNoOffersIsbn);
+    EXPECT_TRUE(unsold.coverAddress);
+    EXPECT_TRUE(unsold.offers.empty());
+
+    EXPECT_EQ(m_server.Get(m_server.Base() + "/store/south-sons/" + fixture::kGodelIsbn)->status, 404);
+    EXPECT_EQ(m_server.Get(m_server.Base() + "/store/../../etc/passwd")->status, 404);
+}
+
+TEST_F(ServerTest, UnknownOrMalformedIsbnsGetAMessageOnly)
+{
+    const struct
+    {
+        std::string isbn;
+        std::string message;
+    } cases[] = {
+        { "9780000000026", kNoResults }, // valid, not in the catalogue
+        { "9780000000027", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
+        { "", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
+        { "<isbn>&amp;", "The ISBN parameter is not a valid ISBN-10 or ISBN-13." },
+    };
+    for (const auto& c : cases) {
+        const auto details = Details(c.isbn);
+        ASSERT_TRUE(details.readable) << c.isbn;
+        EXPECT_EQ(details.messageRow, c.message) << c.isbn;
+        EXPECT_FALSE(details.coverAddress);
+        EXPECT_TRUE(details.offers.empty());
+    }
+}
+
+TEST_F(ServerTest, OnlyTheExactAccessCodeIsAccepted)
+{
+    const std::string wrongCodes[] = { "", "wrong", kTestAccessCode.substr(0, 29), kTestAccessCode + "X",
+        "testaccess0123456789abcdefabcd", std::string(30, 'A') };
+    for (const auto& code : wrongCodes) {
+        auto settings = m_server.Settings(code);
+        EXPECT_EQ(
+            ReadSearchResultsFile(m_server.Download(SearchAddress(settings, "algebra", 1), "search.xml"))
+                .messageRow,
+            kInvalidCode)
+            << code;
+        EXPECT_EQ(
+            ReadBookDetailsFile(m_server.Download(DetailsAddress(settings, fixture::kGodelIsbn), "descr.xml"))
+                .messageRow,
+            kInvalidCode)
+            << code;
+    }
+    EXPECT_EQ(Raw("/api_search_book.php?keywords=algebra&page=1").messageRow, kInvalidCode);
+    EXPECT_EQ(Raw("/api_search.php?ISBN=" + fixture::kGodelIsbn).messageRow, kInvalidCode);
+    // The code is checked before anything else is looked at.
+    EXPECT_EQ(Raw("/api_search_book.php?auth_code=nope").messageRow, kInvalidCode);
+}
+
+TEST_F(ServerTest, MissingOrMalformedParametersAreNamed)
+{
+    const std::string code = "auth_code=" + kTestAccessCode;
+    const std::string badPage = "The page parameter must be a whole number from 1 to 4294967295.";
+    const struct
+    {
+        std::string target;
+        std::string message;
+    } cases[] = {
+        { "/api_search_book.php?" + code + "&page=1", "The keywords parameter is missing." },
+        { "/api_search_book.php?" + code + "&keywords=algebra", "The page parameter is missing." },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=0", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=-1", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=%2B1", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=%201", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=1.5", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=abc", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=4294967296", badPage },
+        { "/api_search_book.php?" + code + "&keywords=algebra&page=99999999999999999999999", badPage },
+        { "/api_search.php?" + code, "The ISBN parameter is missing." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raw(c.target).messageRow, c.message) << c.target;
+    // Leading zeros are still the page number.
+    EXPECT_EQ(Raw("/api_search_book.php?" + code + "&keywords=algebra&page=003").rows.size(), 3u);
+}
+
+TEST_F(ServerTest, AnyKeywordsGetAValidDocument)
+{
+    const std::string keywords[] = { "", " ", "\"", "\"\"", "*", "NEAR", "NEAR(algebra workbook, 1)", "--",
+        "algebra OR topology", "title:algebra", "a&b=c", "%", "%00", "bad \xFF\xFE utf8 \xC3",
+        std::string("nul\0byte", 8), "\x01\x02\x1F", "<results><message>x</message></results>",
+        "'); DROP TABLE books; --", std::string(2'000, 'x'), std::string(2'000, ' ') };
+    for (const auto& k : keywords) {
+        const auto address = SearchAddress(m_server.Settings(), k, 1);
+        const auto result = m_server.Get(address);
+        ASSERT_TRUE(result) << k;
+        EXPECT_EQ(result->status, 200) << k;
+        const auto read = folioquest::ReadSearchResultsDocument(result->body);
+        EXPECT_TRUE(read.readable) << k;
+        EXPECT_TRUE(read.messageRow || !read.rows.empty()) << k;
+    }
+    EXPECT_EQ(Search("algebra OR topology", 1).messageRow, kNoResults);
+
+    // Far longer than any request line the server reads: still a document that says what is wrong.
+    const auto huge = Search(std::string(100'000, 'k'), 1);
+    EXPECT_TRUE(huge.readable);
+    EXPECT_EQ(huge.messageRow, "The request is too long.");
+    // And the server goes on answering.
+    EXPECT_EQ(Search("algebra", 1).rows.size(), 10u);
+}
+
+TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
+{
+    Search("algebra", 1);
+    Details(fixture::kGodelIsbn);
+    m_server.Get("/api_search_book.php?AUTH_CODE=" + kTestAccessCode + "&keywords=x&page=1");
+    m_server.Get("/api_search_book.php?auth%5Fcode=" + kTestAccessCode + "&keywords=x&page=1");
+    m_server.Get(
+        "/api_search.php?auth_code=" + kTestAccessCode + "&auth_code=" + kTestAccessCode + "&ISBN=1");
+    m_server.Get(
+        "/api_search_book.php?auth_code=" + kTestAccessCode + "&keywords=line%0Abreak%1B[31m&page=1");
+
+    // The log line of a request is written after its answer; wait for all six.
+    std::vector<std::string> log;
+    for (int i = 0; i < 500 && (log = m_server.Log()).size() < 6; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(log.size(), 6u);
+    for (const auto& line : log) {
+        EXPECT_EQ(line.find(kTestAccessCode), std::string::npos) << line;
+        EXPECT_NE(line.find("=[redacted]"), std::string::npos) << line;
+        EXPECT_EQ(line.find_first_of("\n\r\x1B"), std::string::npos) << line;
+    }
+    EXPECT_NE(log[0].find("keywords=algebra"), std::string::npos) << log[0];
+}
+
+TEST_F(ServerTest, AddressesFollowTheHostTheClientUsed)
+{
+    httplib::Client client("127.0.0.1", m_server.Port());
+    const std::string target
+        = "/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kGodelIsbn;
+    const auto named = client.Get(target, { { "Host", "books.school.example:8480" } });
+    ASSERT_TRUE(named);
+    EXPECT_EQ(folioquest::ReadBookDetailsDocument(named->body).coverAddress,
+        "http://books.school.example:8480/covers/" + fixture::kGodelIsbn + ".jpg");
+
+    const auto odd = client.Get(target, { { "Host", "x\"><evil/>" } });
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(folioquest::ReadBookDetailsDocument(odd->body).coverAddress,
+        m_server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg");
+}
+
+TEST_F(ServerTest, ConcurrentClientsEachGetTheirOwnAnswers)
+{
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c)
+        clients.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", m_server.Port());
+            client.set_keep_alive(c % 2 == 0);
+            for (int i = 0; i < 40; ++i) {
+                const std::uint32_t page = 1 + static_cast<std::uint32_t>((c + i) % 3);
+                const auto search = client.Get("/api_search_book.php?auth_code=" + kTestAccessCode
+                    + "&keywords=algebra&page=" + std::to_string(page));
+                const auto details = client.Get(
+                    "/api_search.php?auth_code=" + kTestAccessCode + "&ISBN=" + fixture::kAwkwardIsbn);
+                if (!search || !details) {
+                    ++failures;
+                    continue;
+                }
+                const auto results = folioquest::ReadSearchResultsDocument(search->body);
+                const auto offers = folioquest::ReadBookDetailsDocument(details->body);
+                if (results.rows.size() != (page == 3 ? 3u : 10u) || results.totalPages != 3u
+                    || offers.offers.size() != 2u)
+                    ++failures;
+            }
+        });
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(ServerCovers, MissingCoversAreDrawnOnRequestAndKept)
+{
+    std::atomic<int> drawn { 0 };
+    CServerHarness server([&drawn](const folioquest::Book& book, const std::string&) {
+        ++drawn;
+        return "drawn " + book.isbn;
+    });
+    const std::string address = server.Base() + "/covers/" + fixture::kAwkwardIsbn + ".jpg";
+    EXPECT_EQ(server.Get(address)->body, "drawn " + fixture::kAwkwardIsbn);
+    EXPECT_EQ(server.Get(address)->body, "drawn " + fixture::kAwkwardIsbn);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(
+        server.Get(server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg")->body, fixture::kCoverBytes);
+    EXPECT_EQ(server.Get(server.Base() + "/covers/9780000000026.jpg")->status, 404);
+    EXPECT_EQ(drawn, 1);
+}
