@@ -21,6 +21,13 @@ fi
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true' EXIT INT TERM
 
+# The first start builds the catalogue and draws its covers; wait until the server takes connections.
+for _ in $(seq 600); do
+  (exec 3<>/dev/tcp/127.0.0.1/8480) 2>/dev/null && break
+  kill -0 $server 2>/dev/null || { echo "folioquest-bookserver did not start." >&2; exit 1; }
+  sleep 0.2
+done
+
 if [ -x "$bin/app/folioquest" ]; then
   (cd "$data" && FOLIOQUEST_SERVICE_URL=http://127.0.0.1:8480 "$bin/app/folioquest")
 else
