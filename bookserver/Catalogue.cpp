@@ -3,8 +3,10 @@
 #include "FtsQuery.h"
 #include "Isbn.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace folioquest {
@@ -63,11 +65,9 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
 
     m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
     m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
-    m_pageOfMatches = PrepareStatement(db,
-        "SELECT b.isbn, b.title, b.authors, b.published"
-        " FROM (SELECT rowid AS id, rank AS score FROM books_fts WHERE books_fts MATCH ?1"
-        "       ORDER BY rank LIMIT ?2 OFFSET ?3) AS hit"
-        " JOIN books AS b ON b.id = hit.id ORDER BY hit.score, hit.id");
+    // Scored without ORDER BY rank: FTS5 answers that by preparing a statement of its own for every query
+    // and sorting through it, which costs more than the few matches it orders.
+    m_scoredMatches = PrepareStatement(db, "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
@@ -139,15 +139,23 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
         return result;
     }
 
-    CStatementUse use(m_pageOfMatches.get());
-    BindText(m_pageOfMatches.get(), 1, query);
-    sqlite3_bind_int64(m_pageOfMatches.get(), 2, kBooksPerPage);
-    sqlite3_bind_int64(m_pageOfMatches.get(), 3, static_cast<sqlite3_int64>(offset));
-    int rc;
-    while ((rc = sqlite3_step(m_pageOfMatches.get())) == SQLITE_ROW)
-        result.books.push_back(ReadBook(m_pageOfMatches.get()));
-    if (rc != SQLITE_DONE)
-        throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
+    // Most relevant first (lowest bm25 score); equal scores in catalogue order.
+    std::vector<std::pair<double, sqlite3_int64>> scored;
+    scored.reserve(ids.size());
+    {
+        CStatementUse use(m_scoredMatches.get());
+        BindText(m_scoredMatches.get(), 1, query);
+        int rc;
+        while ((rc = sqlite3_step(m_scoredMatches.get())) == SQLITE_ROW)
+            scored.emplace_back(sqlite3_column_double(m_scoredMatches.get(), 1),
+                sqlite3_column_int64(m_scoredMatches.get(), 0));
+        if (rc != SQLITE_DONE)
+            throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
+    }
+    std::sort(scored.begin(), scored.end());
+    for (std::size_t i = offset; i < scored.size() && i < offset + kBooksPerPage; ++i)
+        if (auto book = FindBookById(scored[i].second))
+            result.books.push_back(std::move(*book));
     return result;
 }
 

@@ -40,7 +40,7 @@ private:
     std::set<std::string, std::less<>> m_commonWords;
     SqliteStatement m_matchIds;
     SqliteStatement m_bookById;
-    SqliteStatement m_pageOfMatches;
+    SqliteStatement m_scoredMatches;
     SqliteStatement m_bookByIsbn;
     SqliteStatement m_offersByIsbn;
     SqliteStatement m_storeOffer;
