@@ -41,7 +41,8 @@ void PrepareSqlite()
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-CCatalogue::CCatalogue(const std::filesystem::path& path)
+CCatalogue::CCatalogue(
+    const std::filesystem::path& path, std::shared_ptr<const CRelevance::Lengths> bookLengths)
 {
     PrepareSqlite();
     std::error_code ec;
@@ -66,8 +67,13 @@ CCatalogue::CCatalogue(const std::filesystem::path& path)
     m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
     m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
     // Scored without ORDER BY rank: FTS5 answers that by preparing a statement of its own for every query
-    // and sorting through it, which costs more than the few matches it orders.
-    m_scoredMatches = PrepareStatement(db, "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
+    // and sorting through it, which costs more than the few matches it orders. The weights are those of
+    // the rank setting the catalogue builder stores, bm25(10.0, 4.0).
+    m_pRelevance = std::make_unique<CRelevance>(db, std::move(bookLengths));
+    m_scoredMatches = PrepareStatement(db,
+        m_pRelevance->Registered() ? "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0) FROM books_fts"
+                                     " WHERE books_fts MATCH ?1"
+                                   : "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"

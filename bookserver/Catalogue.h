@@ -2,9 +2,11 @@
 // One read-only connection to a catalogue database with its prepared queries. Not shared between
 // threads: CCataloguePool hands one to each request.
 #include "BookRecords.h"
+#include "Relevance.h"
 #include "SqliteHandles.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,8 +21,10 @@ void PrepareSqlite();
 class CCatalogue
 {
 public:
-    // Throws SqliteError when the file is missing or is not a catalogue.
-    explicit CCatalogue(const std::filesystem::path& path);
+    // Throws SqliteError when the file is missing or is not a catalogue. Book lengths from another
+    // connection to the same file spare this one reading them again.
+    explicit CCatalogue(
+        const std::filesystem::path& path, std::shared_ptr<const CRelevance::Lengths> bookLengths = nullptr);
 
     // Keywords match title and author word prefixes, ranked by relevance, or one book by its ISBN-10/13.
     // Page numbers start at 1; a page past the last comes back without books.
@@ -32,11 +36,17 @@ public:
     std::optional<std::string> Cover(std::string_view isbn13);
     std::uint64_t BookCount();
 
+    const std::shared_ptr<const CRelevance::Lengths>& BookLengths() const
+    {
+        return m_pRelevance->SharedLengths();
+    }
+
 private:
     static Book ReadBook(sqlite3_stmt* statement);
     std::optional<Book> FindBookById(sqlite3_int64 id);
 
     SqliteConnection m_db;
+    std::unique_ptr<CRelevance> m_pRelevance; // registered on m_db, which outlives its use
     std::set<std::string, std::less<>> m_commonWords;
     SqliteStatement m_matchIds;
     SqliteStatement m_bookById;

@@ -6,6 +6,7 @@ CCataloguePool::CCataloguePool(std::filesystem::path path)
     : m_path(std::move(path))
 {
     m_arrIdle.push_back(std::make_unique<CCatalogue>(m_path));
+    m_pBookLengths = m_arrIdle.back()->BookLengths();
 }
 
 CCataloguePool::CLease CCataloguePool::Borrow()
@@ -18,7 +19,7 @@ CCataloguePool::CLease CCataloguePool::Borrow()
             return CLease(*this, std::move(catalogue));
         }
     }
-    return CLease(*this, std::make_unique<CCatalogue>(m_path));
+    return CLease(*this, std::make_unique<CCatalogue>(m_path, m_pBookLengths));
 }
 
 void CCataloguePool::Return(std::unique_ptr<CCatalogue> catalogue)

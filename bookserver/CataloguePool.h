@@ -41,6 +41,7 @@ private:
     void Return(std::unique_ptr<CCatalogue> catalogue);
 
     std::filesystem::path m_path;
+    std::shared_ptr<const CRelevance::Lengths> m_pBookLengths; // read once, shared by every connection
     std::mutex m_mutex;
     std::vector<std::unique_ptr<CCatalogue>> m_arrIdle;
 };
