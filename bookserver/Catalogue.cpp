@@ -64,16 +64,21 @@ CCatalogue::CCatalogue(
             m_commonWords.insert(ColumnText(words, 0));
     }
 
-    m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
     m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
-    // Scored without ORDER BY rank: FTS5 answers that by preparing a statement of its own for every query
-    // and sorting through it, which costs more than the few matches it orders. The weights are those of
-    // the rank setting the catalogue builder stores, bm25(10.0, 4.0).
+    // Matches are found in catalogue order, and the first few are scored in that same pass by the
+    // relevance function; without it, by a second, plain scan with rank. Never ORDER BY rank, which FTS5
+    // answers by preparing a statement of its own for every query. The weights are those of the rank
+    // setting the catalogue builder stores, bm25(10.0, 4.0).
     m_pRelevance = std::make_unique<CRelevance>(db, std::move(bookLengths));
-    m_scoredMatches = PrepareStatement(db,
-        m_pRelevance->Registered() ? "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0) FROM books_fts"
-                                     " WHERE books_fts MATCH ?1"
-                                   : "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
+    if (m_pRelevance->Registered()) {
+        m_matchIds = PrepareStatement(db,
+            "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0, ?3) FROM books_fts"
+            " WHERE books_fts MATCH ?1 LIMIT ?2");
+    } else {
+        m_matchIds
+            = PrepareStatement(db, "SELECT rowid, NULL FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
+    }
+    m_scoredMatches = PrepareStatement(db, "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
@@ -115,15 +120,22 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     if (query.empty())
         return result;
 
-    // One pass over the index, in catalogue order, bounded by the result limit.
+    // One pass over the index, in catalogue order, bounded by the result limit. It scores the first
+    // kExactRankLimit matches, all that get ranked, when the relevance function is there.
     std::vector<sqlite3_int64> ids;
+    std::vector<double> scores;
     {
+        CRelevance::CQuery scoring(*m_pRelevance, query);
         CStatementUse use(m_matchIds.get());
         BindText(m_matchIds.get(), 1, query);
         sqlite3_bind_int64(m_matchIds.get(), 2, kMaxSearchResults + 1);
+        sqlite3_bind_int64(m_matchIds.get(), 3, kExactRankLimit);
         int rc;
-        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW)
+        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW) {
             ids.push_back(sqlite3_column_int64(m_matchIds.get(), 0));
+            if (sqlite3_column_type(m_matchIds.get(), 1) != SQLITE_NULL)
+                scores.push_back(sqlite3_column_double(m_matchIds.get(), 1));
+        }
         if (rc != SQLITE_DONE)
             throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
     }
@@ -148,7 +160,10 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     // Most relevant first (lowest bm25 score); equal scores in catalogue order.
     std::vector<std::pair<double, sqlite3_int64>> scored;
     scored.reserve(ids.size());
-    {
+    if (scores.size() == ids.size()) {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            scored.emplace_back(scores[i], ids[i]);
+    } else {
         CStatementUse use(m_scoredMatches.get());
         BindText(m_scoredMatches.get(), 1, query);
         int rc;

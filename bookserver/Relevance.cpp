@@ -13,6 +13,7 @@ namespace {
 struct QueryStatistics
 {
     double averageLength = 0.0;
+    sqlite3_int64 scoredRows = 0;
     std::vector<double> idf;
     std::vector<double> frequency; // scratch for the row being scored
 };
@@ -28,9 +29,12 @@ void DeleteStatistics(void* statistics)
     delete static_cast<QueryStatistics*>(statistics);
 }
 
-int QueryStatisticsOf(const Fts5ExtensionApi* api, Fts5Context* fts, QueryStatistics** out)
+} // namespace
+
+int CRelevance::QueryStatisticsOf(const Fts5ExtensionApi* api, Fts5Context* fts, void** out)
 {
-    if (auto* cached = static_cast<QueryStatistics*>(api->xGetAuxdata(fts, 0))) {
+    auto* self = static_cast<CRelevance*>(api->xUserData(fts));
+    if (auto* cached = api->xGetAuxdata(fts, 0)) {
         *out = cached;
         return SQLITE_OK;
     }
@@ -45,9 +49,22 @@ int QueryStatisticsOf(const Fts5ExtensionApi* api, Fts5Context* fts, QueryStatis
         rc = api->xColumnTotalSize(fts, -1, &tokens);
     if (rc == SQLITE_OK)
         statistics->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+    // Phrase i of the query FTS5 parsed is the i-th quoted word, unless one of them held no word at all.
+    const bool knownQuery = self->m_arrPhrases.size() == static_cast<std::size_t>(phrases);
     for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
         sqlite3_int64 hits = 0;
-        rc = api->xQueryPhrase(fts, i, &hits, CountRow);
+        const std::string* phrase = knownQuery ? &self->m_arrPhrases[static_cast<std::size_t>(i)] : nullptr;
+        const auto known = phrase ? self->m_mapPhraseMatches.find(*phrase) : self->m_mapPhraseMatches.end();
+        if (known != self->m_mapPhraseMatches.end()) {
+            hits = known->second;
+        } else {
+            rc = api->xQueryPhrase(fts, i, &hits, CountRow);
+            if (rc == SQLITE_OK && phrase) {
+                if (self->m_mapPhraseMatches.size() >= kMaxKnownPhrases)
+                    self->m_mapPhraseMatches.clear();
+                self->m_mapPhraseMatches.emplace(*phrase, hits);
+            }
+        }
         if (rc == SQLITE_OK) {
             // Written as bm25 writes it, so the result is the same double.
             double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
@@ -63,6 +80,8 @@ int QueryStatisticsOf(const Fts5ExtensionApi* api, Fts5Context* fts, QueryStatis
     *out = rc == SQLITE_OK ? statistics : nullptr;
     return rc;
 }
+
+namespace {
 
 constexpr int kIndexedColumns = 2; // title, authors
 
@@ -90,6 +109,29 @@ bool SumVarints(const unsigned char* data, int size, std::uint32_t& sum)
 }
 
 } // namespace
+
+CRelevance::CQuery::CQuery(CRelevance& relevance, std::string_view ftsQuery)
+    : m_relevance(relevance)
+{
+    // "word"* "wo""rd" ...: each phrase with its quotes and star, so a prefix and a whole word differ.
+    auto& phrases = m_relevance.m_arrPhrases;
+    phrases.clear();
+    for (std::size_t at = 0; at < ftsQuery.size();) {
+        if (ftsQuery[at] != '"') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < ftsQuery.size()
+            && !(ftsQuery[end] == '"' && (end + 1 >= ftsQuery.size() || ftsQuery[end + 1] != '"')))
+            end += ftsQuery[end] == '"' ? 2 : 1;
+        end = std::min(end + 1, ftsQuery.size());
+        if (end < ftsQuery.size() && ftsQuery[end] == '*')
+            ++end;
+        phrases.emplace_back(ftsQuery.substr(at, end - at));
+        at = end;
+    }
+}
 
 CRelevance::CRelevance(sqlite3* db, std::shared_ptr<const Lengths> lengths)
     : m_pLengths(std::move(lengths))
@@ -143,8 +185,13 @@ void CRelevance::Score(
     const double b = 0.75;
     const auto* self = static_cast<const CRelevance*>(api->xUserData(fts));
 
-    QueryStatistics* statistics = nullptr;
-    int rc = QueryStatisticsOf(api, fts, &statistics);
+    void* data = nullptr;
+    int rc = QueryStatisticsOf(api, fts, &data);
+    auto* statistics = static_cast<QueryStatistics*>(data);
+    if (rc == SQLITE_OK && argc > 2 && ++statistics->scoredRows > sqlite3_value_int64(argv[2])) {
+        sqlite3_result_null(result);
+        return;
+    }
     int instances = 0;
     if (rc == SQLITE_OK) {
         std::fill(statistics->frequency.begin(), statistics->frequency.end(), 0.0);
@@ -157,7 +204,7 @@ void CRelevance::Score(
         rc = api->xInst(fts, i, &phrase, &column, &offset);
         if (rc == SQLITE_OK)
             statistics->frequency[static_cast<std::size_t>(phrase)]
-                += argc > column ? sqlite3_value_double(argv[column]) : 1.0;
+                += std::min(argc, 2) > column ? sqlite3_value_double(argv[column]) : 1.0;
     }
 
     double length = 0.0;

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace folioquest {
@@ -14,7 +17,8 @@ namespace folioquest {
 class CRelevance
 {
 public:
-    // SQL name of the ranking function; called as bm25 is: (fts_table, title_weight, authors_weight).
+    // SQL name of the ranking function; called as bm25 is: (fts_table, title_weight, authors_weight),
+    // with an optional fourth argument: how many rows of a query to score; later rows get NULL.
     static constexpr const char* kFunctionName = "folioquest_relevance";
 
     // Tokens in title and authors, by rowid; kUnknownLength where not known.
@@ -31,13 +35,34 @@ public:
     bool Registered() const { return m_bRegistered; }
     const std::shared_ptr<const Lengths>& SharedLengths() const { return m_pLengths; }
 
+    // The catalogue never changes, so how many books match a phrase is worth keeping between queries.
+    // While a CQuery lives, the function's query is the given FTS5 query ("word"* "word" ...), whose
+    // phrases it may then look up here instead of counting their matches again.
+    class CQuery
+    {
+    public:
+        CQuery(CRelevance& relevance, std::string_view ftsQuery);
+        ~CQuery() { m_relevance.m_arrPhrases.clear(); }
+        CQuery(const CQuery&) = delete;
+        CQuery& operator=(const CQuery&) = delete;
+
+    private:
+        CRelevance& m_relevance;
+    };
+
 private:
     static void Score(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int argc,
         sqlite3_value** argv);
     static std::shared_ptr<const Lengths> ReadLengths(sqlite3* db);
+    // The per-query statistics bm25 keeps (phrase weights, average length), made on the first row.
+    static int QueryStatisticsOf(const Fts5ExtensionApi* api, Fts5Context* fts, void** out);
+
+    static constexpr std::size_t kMaxKnownPhrases = 20000;
 
     std::shared_ptr<const Lengths> m_pLengths;
     bool m_bRegistered = false;
+    std::vector<std::string> m_arrPhrases; // of the current CQuery, as written in it
+    std::unordered_map<std::string, sqlite3_int64> m_mapPhraseMatches; // books matching a phrase
 };
 
 } // namespace folioquest

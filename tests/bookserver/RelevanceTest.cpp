@@ -65,7 +65,26 @@ protected:
     folioquest::SqliteConnection m_db;
 };
 
-// Read lengths, and no lengths at all (every row then asks FTS5, as bm25 does).
+void ExpectSameScores(const Scores& actual, const Scores& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].first, expected[i].first) << what;
+        EXPECT_TRUE(SameBits(actual[i].second, expected[i].second))
+            << what << " rowid " << expected[i].first << ": " << actual[i].second << " vs "
+            << expected[i].second;
+    }
+}
+
+// One and several phrases, prefixes and whole words, a word in many books, one in none, and a quoted
+// piece without a word (FTS5 drops it, so phrases no longer line up with the quoted pieces).
+const std::vector<std::string> kMatches
+    = { R"("algebra"*)", R"("linear"* "algebra"*)", R"("of")", R"("introduction"* "to")", R"("a")",
+          R"("advanced"* "modern"* "topics"*)", R"("nosuchword")", R"("-" "algebra"*)" };
+const std::string kRelevance = "folioquest_relevance(books_fts, 10.0, 4.0)";
+
+// Read lengths, and no lengths at all (every row then asks FTS5, as bm25 does). Each query is scored
+// on its own, then twice as the catalogue runs it: once counting its phrases' matches, once reusing them.
 TEST_P(RelevanceTest, ScoresEveryMatchExactlyAsTheCataloguesRankDoes)
 {
     const bool knownLengths = GetParam();
@@ -73,23 +92,40 @@ TEST_P(RelevanceTest, ScoresEveryMatchExactlyAsTheCataloguesRankDoes)
     ASSERT_TRUE(relevance.Registered());
     ASSERT_EQ(relevance.SharedLengths()->empty(), !knownLengths);
 
-    // One and several phrases, prefixes and whole words, a word in many books, one in none.
-    const std::vector<std::string> matches = { R"("algebra"*)", R"("linear"* "algebra"*)", R"("of")",
-        R"("introduction"* "to")", R"("a")", R"("advanced"* "modern"* "topics"*)", R"("nosuchword")" };
     std::size_t compared = 0;
-    for (const auto& match : matches) {
+    for (const auto& match : kMatches) {
         const Scores expected = ScoresOf(m_db.get(), "rank", match);
-        const Scores actual = ScoresOf(m_db.get(), "folioquest_relevance(books_fts, 10.0, 4.0)", match);
-        ASSERT_EQ(actual.size(), expected.size()) << match;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(actual[i].first, expected[i].first) << match;
-            EXPECT_TRUE(SameBits(actual[i].second, expected[i].second))
-                << match << " rowid " << expected[i].first << ": " << actual[i].second << " vs "
-                << expected[i].second;
+        ExpectSameScores(ScoresOf(m_db.get(), kRelevance, match), expected, match);
+        for (const char* round : { "counted", "reused" }) {
+            CRelevance::CQuery query(relevance, match);
+            ExpectSameScores(ScoresOf(m_db.get(), kRelevance, match), expected, match + " " + round);
         }
         compared += expected.size();
     }
     EXPECT_GT(compared, 1000u); // the table above reaches many books, not a handful
+}
+
+TEST_P(RelevanceTest, ScoresOnlyTheFirstRowsItIsAskedFor)
+{
+    CRelevance relevance(m_db.get(), GetParam() ? nullptr : std::make_shared<const CRelevance::Lengths>());
+    const std::string match = R"("of")";
+    const Scores expected = ScoresOf(m_db.get(), "rank", match);
+    ASSERT_GT(expected.size(), 100u);
+    auto statement = folioquest::PrepareStatement(m_db.get(),
+        "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0, 100) FROM books_fts WHERE books_fts MATCH "
+        "?1");
+    folioquest::BindText(statement.get(), 1, match);
+    std::size_t row = 0;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        ASSERT_LT(row, expected.size());
+        EXPECT_EQ(sqlite3_column_int64(statement.get(), 0), expected[row].first);
+        if (row < 100)
+            EXPECT_TRUE(SameBits(sqlite3_column_double(statement.get(), 1), expected[row].second)) << row;
+        else
+            EXPECT_EQ(sqlite3_column_type(statement.get(), 1), SQLITE_NULL) << row;
+        ++row;
+    }
+    EXPECT_EQ(row, expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RelevanceTest, ::testing::Bool(),
