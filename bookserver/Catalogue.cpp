@@ -54,7 +54,16 @@ CCatalogue::CCatalogue(
     m_db.reset(db);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open the catalogue " + path.string() + ": " + sqlite3_errstr(rc));
+    // The index's terms in order, one row per occurrence, read lazily: the first term after a word
+    // comes back at once. Made before query_only, which refuses even temporary tables.
+    const bool terms
+        = sqlite3_exec(db,
+              "CREATE VIRTUAL TABLE temp.books_terms USING fts5vocab(main, books_fts, 'instance')", nullptr,
+              nullptr, nullptr)
+        == SQLITE_OK;
     ExecuteSql(db, "PRAGMA query_only = 1; PRAGMA cache_size = -16000; PRAGMA mmap_size = 1073741824;");
+    if (terms)
+        m_nextTerm = PrepareStatement(db, "SELECT term FROM temp.books_terms WHERE term > ?1 LIMIT 1");
 
     // Catalogues from before the common word list simply have none.
     sqlite3_stmt* words = nullptr;
@@ -65,20 +74,17 @@ CCatalogue::CCatalogue(
     }
 
     m_bookById = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE id = ?1");
-    // Matches are found in catalogue order, and the first few are scored in that same pass by the
-    // relevance function; without it, by a second, plain scan with rank. Never ORDER BY rank, which FTS5
-    // answers by preparing a statement of its own for every query. The weights are those of the rank
-    // setting the catalogue builder stores, bm25(10.0, 4.0).
+    // Matches are found in catalogue order without scores: a statement with a ranking function makes
+    // FTS5 gather every match's positions, which for broad searches costs more than the ranking saves.
+    // The few that get ranked are scored by a second pass, with the relevance function or else rank, but
+    // never ORDER BY rank, which FTS5 answers by preparing a statement of its own for every query. The
+    // weights are those of the rank setting the catalogue builder stores, bm25(10.0, 4.0).
+    m_matchIds = PrepareStatement(db, "SELECT rowid FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
     m_pRelevance = std::make_unique<CRelevance>(db, std::move(bookLengths));
-    if (m_pRelevance->Registered()) {
-        m_matchIds = PrepareStatement(db,
-            "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0, ?3) FROM books_fts"
-            " WHERE books_fts MATCH ?1 LIMIT ?2");
-    } else {
-        m_matchIds
-            = PrepareStatement(db, "SELECT rowid, NULL FROM books_fts WHERE books_fts MATCH ?1 LIMIT ?2");
-    }
-    m_scoredMatches = PrepareStatement(db, "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
+    m_scoredMatches = PrepareStatement(db,
+        m_pRelevance->Registered() ? "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0) FROM books_fts"
+                                     " WHERE books_fts MATCH ?1"
+                                   : "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
@@ -115,27 +121,21 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
         }
     }
 
-    const std::string query = BuildFtsQuery(
-        keywords, [this](std::string_view word) { return m_commonWords.find(word) != m_commonWords.end(); });
+    const std::string query = BuildFtsQuery(keywords, [this](std::string_view word) {
+        return m_commonWords.find(word) != m_commonWords.end() || HasNoLongerTerm(word);
+    });
     if (query.empty())
         return result;
 
-    // One pass over the index, in catalogue order, bounded by the result limit. It scores the first
-    // kExactRankLimit matches, all that get ranked, when the relevance function is there.
+    // One pass over the index, in catalogue order, bounded by the result limit.
     std::vector<sqlite3_int64> ids;
-    std::vector<double> scores;
     {
-        CRelevance::CQuery scoring(*m_pRelevance, query);
         CStatementUse use(m_matchIds.get());
         BindText(m_matchIds.get(), 1, query);
         sqlite3_bind_int64(m_matchIds.get(), 2, kMaxSearchResults + 1);
-        sqlite3_bind_int64(m_matchIds.get(), 3, kExactRankLimit);
         int rc;
-        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(m_matchIds.get())) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(m_matchIds.get(), 0));
-            if (sqlite3_column_type(m_matchIds.get(), 1) != SQLITE_NULL)
-                scores.push_back(sqlite3_column_double(m_matchIds.get(), 1));
-        }
         if (rc != SQLITE_DONE)
             throw SqliteError(std::string("keyword search failed: ") + sqlite3_errmsg(m_db.get()));
     }
@@ -160,10 +160,8 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
     // Most relevant first (lowest bm25 score); equal scores in catalogue order.
     std::vector<std::pair<double, sqlite3_int64>> scored;
     scored.reserve(ids.size());
-    if (scores.size() == ids.size()) {
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            scored.emplace_back(scores[i], ids[i]);
-    } else {
+    {
+        CRelevance::CQuery scoring(*m_pRelevance, query);
         CStatementUse use(m_scoredMatches.get());
         BindText(m_scoredMatches.get(), 1, query);
         int rc;
@@ -178,6 +176,28 @@ SearchPage CCatalogue::Search(std::string_view keywords, std::uint32_t page)
         if (auto book = FindBookById(scored[i].second))
             result.books.push_back(std::move(*book));
     return result;
+}
+
+bool CCatalogue::HasNoLongerTerm(std::string_view word)
+{
+    // Only plain ASCII words are spelled in the index exactly as the query spells them (lower case).
+    if (!m_nextTerm || word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        }))
+        return false;
+    if (const auto known = m_mapNoLongerTerm.find(word); known != m_mapNoLongerTerm.end())
+        return known->second;
+
+    CStatementUse use(m_nextTerm.get());
+    BindText(m_nextTerm.get(), 1, word);
+    const int rc = sqlite3_step(m_nextTerm.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return false;
+    const bool none = rc == SQLITE_DONE || !ColumnText(m_nextTerm.get(), 0).starts_with(word);
+    if (m_mapNoLongerTerm.size() >= kMaxKnownWords)
+        m_mapNoLongerTerm.clear();
+    m_mapNoLongerTerm.emplace(std::string(word), none);
+    return none;
 }
 
 std::optional<Book> CCatalogue::FindBookById(sqlite3_int64 id)

@@ -6,6 +6,7 @@
 #include "SqliteHandles.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,6 +45,13 @@ public:
 private:
     static Book ReadBook(sqlite3_stmt* statement);
     std::optional<Book> FindBookById(sqlite3_int64 id);
+    // True when no term of the index extends word ("calculus" but no "calculuses"): the prefix query
+    // "word"* then matches exactly what "word" matches, with the same hits and scores, and "word" is far
+    // cheaper. FTS5 reads every book of every term a prefix covers before it can return the first
+    // match, while a single term is read only as far as the result limit.
+    bool HasNoLongerTerm(std::string_view word);
+
+    static constexpr std::size_t kMaxKnownWords = 20000;
 
     SqliteConnection m_db;
     std::unique_ptr<CRelevance> m_pRelevance; // registered on m_db, which outlives its use
@@ -56,6 +64,8 @@ private:
     SqliteStatement m_storeOffer;
     SqliteStatement m_coverByIsbn;
     SqliteStatement m_bookCount;
+    SqliteStatement m_nextTerm; // null when this SQLite has no fts5vocab
+    std::map<std::string, bool, std::less<>> m_mapNoLongerTerm; // the catalogue never changes
 };
 
 } // namespace folioquest

@@ -13,7 +13,6 @@ namespace {
 struct QueryStatistics
 {
     double averageLength = 0.0;
-    sqlite3_int64 scoredRows = 0;
     std::vector<double> idf;
     std::vector<double> frequency; // scratch for the row being scored
 };
@@ -188,10 +187,6 @@ void CRelevance::Score(
     void* data = nullptr;
     int rc = QueryStatisticsOf(api, fts, &data);
     auto* statistics = static_cast<QueryStatistics*>(data);
-    if (rc == SQLITE_OK && argc > 2 && ++statistics->scoredRows > sqlite3_value_int64(argv[2])) {
-        sqlite3_result_null(result);
-        return;
-    }
     int instances = 0;
     if (rc == SQLITE_OK) {
         std::fill(statistics->frequency.begin(), statistics->frequency.end(), 0.0);
@@ -204,7 +199,7 @@ void CRelevance::Score(
         rc = api->xInst(fts, i, &phrase, &column, &offset);
         if (rc == SQLITE_OK)
             statistics->frequency[static_cast<std::size_t>(phrase)]
-                += std::min(argc, 2) > column ? sqlite3_value_double(argv[column]) : 1.0;
+                += argc > column ? sqlite3_value_double(argv[column]) : 1.0;
     }
 
     double length = 0.0;

@@ -17,8 +17,7 @@ namespace folioquest {
 class CRelevance
 {
 public:
-    // SQL name of the ranking function; called as bm25 is: (fts_table, title_weight, authors_weight),
-    // with an optional fourth argument: how many rows of a query to score; later rows get NULL.
+    // SQL name of the ranking function; called as bm25 is: (fts_table, title_weight, authors_weight).
     static constexpr const char* kFunctionName = "folioquest_relevance";
 
     // Tokens in title and authors, by rowid; kUnknownLength where not known.

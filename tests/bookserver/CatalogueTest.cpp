@@ -191,3 +191,44 @@ TEST(CatalogueFile, BroadSearchesStopAtTheResultLimit)
     ASSERT_EQ(narrow.books.size(), 1u);
     EXPECT_EQ(narrow.books[0].title, "Common Title 1204");
 }
+
+// A typed word stands for every word it starts; a word no other word extends is searched as itself,
+// which has to find exactly the same books.
+TEST(CatalogueFile, WordsFindTheWordsTheyStart)
+{
+    TempDir dir;
+    const std::vector<std::string> titles = { "Algebra Basics", "Algebraic Topology", "Calculus One",
+        "Calculus Two", "Calculi of Variations", "Zygote Biology" };
+    {
+        folioquest::CCatalogueBuilder builder(dir / "words.sqlite", "test", "1");
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            std::string isbn = "979000000" + std::to_string(100 + i);
+            isbn += folioquest::Isbn13CheckDigit(isbn);
+            builder.AddBook({ isbn, titles[i], "Writer", "2000" }, {}, {});
+        }
+        builder.Finish();
+    }
+    CCatalogue catalogue(dir / "words.sqlite");
+    const struct
+    {
+        const char* keywords;
+        std::vector<std::string> titles; // sorted
+    } cases[] = {
+        { "algebra", { "Algebra Basics", "Algebraic Topology" } },
+        { "ALGEBRAIC", { "Algebraic Topology" } },
+        { "calculus", { "Calculus One", "Calculus Two" } },
+        { "calcul", { "Calculi of Variations", "Calculus One", "Calculus Two" } },
+        { "calculus two", { "Calculus Two" } },
+        { "zygote", { "Zygote Biology" } }, // the index's last word
+        { "zygotes", {} },
+        { "topolog", { "Algebraic Topology" } },
+    };
+    for (int round = 0; round < 2; ++round) // the second round answers from what the first learnt
+        for (const auto& c : cases) {
+            std::vector<std::string> found;
+            for (const auto& book : catalogue.Search(c.keywords, 1).books)
+                found.push_back(book.title);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, c.titles) << c.keywords << " round " << round;
+        }
+}

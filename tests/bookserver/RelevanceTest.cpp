@@ -105,29 +105,6 @@ TEST_P(RelevanceTest, ScoresEveryMatchExactlyAsTheCataloguesRankDoes)
     EXPECT_GT(compared, 1000u); // the table above reaches many books, not a handful
 }
 
-TEST_P(RelevanceTest, ScoresOnlyTheFirstRowsItIsAskedFor)
-{
-    CRelevance relevance(m_db.get(), GetParam() ? nullptr : std::make_shared<const CRelevance::Lengths>());
-    const std::string match = R"("of")";
-    const Scores expected = ScoresOf(m_db.get(), "rank", match);
-    ASSERT_GT(expected.size(), 100u);
-    auto statement = folioquest::PrepareStatement(m_db.get(),
-        "SELECT rowid, folioquest_relevance(books_fts, 10.0, 4.0, 100) FROM books_fts WHERE books_fts MATCH "
-        "?1");
-    folioquest::BindText(statement.get(), 1, match);
-    std::size_t row = 0;
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        ASSERT_LT(row, expected.size());
-        EXPECT_EQ(sqlite3_column_int64(statement.get(), 0), expected[row].first);
-        if (row < 100)
-            EXPECT_TRUE(SameBits(sqlite3_column_double(statement.get(), 1), expected[row].second)) << row;
-        else
-            EXPECT_EQ(sqlite3_column_type(statement.get(), 1), SQLITE_NULL) << row;
-        ++row;
-    }
-    EXPECT_EQ(row, expected.size());
-}
-
 INSTANTIATE_TEST_SUITE_P(Lengths, RelevanceTest, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ReadOnce" : "LookedUpPerRow"; });
 
