@@ -1,6 +1,7 @@
 // Repaint cost of the scrollable picture view: a repaint copies one view-sized surface, so a view
 // showing the tall information picture must repaint about as fast as one showing a tiny picture.
 // Each figure is also given against a bare window of the same size repainted in the same run.
+#include "HeadlessQt.h"
 #include "controls/BitmapCtrl.h"
 
 #include <QApplication>
@@ -141,9 +142,7 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    PrepareHeadlessQt();
     QApplication app(argc, argv);
     // The program runs with the classic Windows style; its scroll bars repaint with the view.
     QApplication::setStyle(QStringLiteral("Windows"));

@@ -2,6 +2,7 @@
 // - painting a full viewport of 1,000 six-line rows vs a QTableView with Qt's default delegate painting the
 //   same texts (goal: ratio <= 2);
 // - inserting 10,000 rows one by one, as the readers do, vs filling the same model in one batch (goal <= 2).
+#include "HeadlessQt.h"
 #include "listview/ListCtrlEx.h"
 
 #include <QApplication>
@@ -143,9 +144,7 @@ BENCHMARK(BM_InsertRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    PrepareHeadlessQt();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
