@@ -1,0 +1,10 @@
+#pragma once
+// The dialog font of the program's windows ("MS Shell Dlg" 8 point) at a given DPI.
+#include <QFont>
+
+namespace folioquest {
+
+// LOGFONT height -MulDiv(8, DPI, 72): -11 at 96 DPI, -13 at 120.
+QFont DialogFont(int nDpi);
+
+} // namespace folioquest

@@ -1,0 +1,18 @@
+#pragma once
+// The application object: prepares the process and the toolkit, then runs the main window until it
+// closes. The program has no command line options and works in its current directory.
+#include <QApplication>
+
+class CFolioquestApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // Settings that must be made before the application object exists: every size is a device pixel.
+    static void PrepareProcess();
+
+    CFolioquestApp(int& argc, char** argv);
+
+    // Runs the main window; the program's exit code.
+    int InitInstance();
+};

@@ -1,0 +1,727 @@
+#include "FolioquestDlg.h"
+
+#include "AboutDlg.h"
+#include "DialogFont.h"
+#include "InformationPicture.h"
+#include "SplashScreen.h"
+#include "controls/BitmapCtrl.h"
+#include "controls/Label.h"
+#include "controls/PictureControl.h"
+#include "listview/ListCtrlEx.h"
+#include "listview/LogFont.h"
+#include "listview/NarrowText.h"
+#include "listview/Picture.h"
+#include "resources/Resources.h"
+#include "service/BookRow.h"
+#include "service/RequestAddress.h"
+#include "service/SavedList.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+
+using namespace folioquest;
+
+namespace {
+
+// Pictures of the main window, by resource id.
+constexpr unsigned kHomeInstructions = 129;
+constexpr unsigned kWoodBackground = 130;
+constexpr unsigned kBand = 134;
+constexpr unsigned kSearchTabActive = 135;
+constexpr unsigned kSavedTabInactive = 136;
+constexpr unsigned kSavedTabActive = 137;
+constexpr unsigned kInfoTabActive = 138;
+constexpr unsigned kInfoTabInactive = 139;
+constexpr unsigned kSearchTabInactive = 140;
+constexpr unsigned kDetailsPanel = 141;
+constexpr unsigned kSearchButton = 144;
+
+constexpr std::string_view kNoResultsText = "No results were found.";
+
+const QString kTitle = QStringLiteral("Folioquest");
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A Yes/No question with Yes as the default answer, as the user answers it.
+bool AskYesNo(QWidget* pParent, const QString& strQuestion)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, strQuestion, QMessageBox::Yes | QMessageBox::No, pParent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ShowError(QWidget* pParent, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Critical, kTitle, strText, QMessageBox::Ok, pParent);
+    box.exec();
+}
+
+// Only web pages are opened from an offer; any other kind of address is ignored.
+bool IsWebAddress(const QUrl& url)
+{
+    const QString strScheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (strScheme == QLatin1String("http") || strScheme == QLatin1String("https"));
+}
+
+} // namespace
+
+CFolioquestDlg::CFolioquestDlg(
+    ServiceSettings settings, std::chrono::milliseconds splashTime, QWidget* pParent)
+    : QDialog(pParent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
+    , m_settings(std::move(settings))
+    , m_splashTime(splashTime)
+    , m_nDpi(logicalDpiY())
+    , m_units(BaseUnitsForDpi(m_nDpi))
+    , m_dialogFont(DialogFont(m_nDpi))
+{
+    setWindowTitle(kTitle);
+    setFont(m_dialogFont);
+    // The background is painted whole by paintEvent: nothing needs filling first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(MainClientSize(m_units));
+    CreateControls();
+
+    m_workerThread.m_onProgress = [this](int nPosition) { OnDownloadProgress(nPosition); };
+    m_workerThread.m_onFinished
+        = [this](const CDownloadRunner::Finished& download) { FinishDownload(download); };
+}
+
+CFolioquestDlg::~CFolioquestDlg()
+{
+    // Workers hand their results to this window: they end before any control goes.
+    m_workerThread.CancelAndWait();
+}
+
+void CFolioquestDlg::CreateControls()
+{
+    const auto place = [this](int nId) { return MainControlRect(nId, m_units); };
+    // Static pictures let clicks through to the window, which tests their rectangles itself.
+    const auto picture = [this, &place](int nId) {
+        auto* pControl = new CPictureControl(this);
+        pControl->Create(nId, place(nId), this);
+        pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return pControl;
+    };
+    const auto button = [this, &place](int nId, const QString& strText) {
+        auto* pButton = new QPushButton(strText, this);
+        pButton->setGeometry(place(nId));
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
+        return pButton;
+    };
+
+    m_pKeywordsEdit = new QLineEdit(this);
+    m_pKeywordsEdit->setGeometry(place(IDC_KEYWORDS));
+    m_progress = new QProgressBar(this);
+    m_progress->setGeometry(place(IDC_PROGRESS));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_pNextButton = button(IDC_NEXT, QStringLiteral("Next >>"));
+    m_pPreviousButton = button(IDC_PREVIOUS, QStringLiteral("<<Previous"));
+    m_pBackButton = button(IDC_BACK, QStringLiteral(" Back"));
+    m_mainPicture = picture(IDC_MAIN_PICTURE);
+    m_searchTab = picture(IDC_SEARCH_TAB);
+    m_savedTab = picture(IDC_SAVED_TAB);
+    m_infoTab = picture(IDC_INFO_TAB);
+    m_pageLabel = new CLabel(this, CLabel::SS_CENTER, IDC_PAGE_LABEL);
+    m_pageLabel->setGeometry(place(IDC_PAGE_LABEL));
+    m_pageLabel->hide();
+    m_searchButton = picture(IDC_SEARCH_BUTTON);
+
+    m_list = new CListCtrlEx(this);
+    m_infoView = new CBitmapCtrl(this);
+    m_infoView->SetSupportMail(Text(m_settings.supportMail));
+
+    QWidget::setTabOrder(m_pKeywordsEdit, m_pNextButton);
+    QWidget::setTabOrder(m_pNextButton, m_pPreviousButton);
+    QWidget::setTabOrder(m_pPreviousButton, m_pBackButton);
+    QWidget::setTabOrder(m_pBackButton, m_list);
+}
+
+int CFolioquestDlg::DoModal()
+{
+    if (!m_bInitialized)
+        OnInitDialog();
+    if (m_bEnding)
+        return 0;
+    return exec();
+}
+
+bool CFolioquestDlg::OnInitDialog()
+{
+    m_bInitialized = true;
+    // The About item lives in the window's context menu (contextMenuEvent).
+    setWindowIcon(ApplicationIcon());
+
+    if (m_splashTime.count() > 0) {
+        CSplashScreen splash(this, m_nDpi, m_splashTime);
+        splash.exec();
+    }
+    if (m_bEnding)
+        return true;
+
+    m_savedBooks = LoadSavedList(kSavedListFile).books;
+    m_bListLoaded = true;
+
+    m_layoutScale = LayoutScaleForClientHeight(height());
+    SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
+    m_homePictureRect = m_mainPicture->geometry();
+
+    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
+    m_editFont
+        = FontFromLogFont(IsLargeLayout(m_layoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+    m_pKeywordsEdit->setFont(m_editFont);
+
+    m_pageLabel->SetLabelPointSize(14);
+    m_pageLabel->SetLabelFaceName(QStringLiteral("MS San Serif"), 0);
+    m_pageLabel->SetLabelTransparent(true);
+
+    m_progress->setRange(0, 100);
+    m_targetFile = kFirstTargetFile;
+
+    m_coverPicture = new CPictureControl(m_mainPicture);
+    m_coverPicture->Create(IDC_COVER, InitialCoverRect(), m_mainPicture);
+    m_coverPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_searchButton->LoadFromResource(kSearchButton, "PNG");
+    m_searchButton->setGeometry(QRect(m_searchButton->pos(), m_searchButton->GetImageSize()));
+
+    m_pKeywordsEdit->setText(Text(m_keywords));
+    ShowHomeView();
+    m_pKeywordsEdit->setFocus();
+    return true;
+}
+
+QWidget* CFolioquestDlg::GetDlgItem(int nId) const
+{
+    switch (nId) {
+    case IDC_KEYWORDS:
+        return m_pKeywordsEdit;
+    case IDC_LIST:
+        return m_list;
+    case IDC_MAIN_PICTURE:
+        return m_mainPicture;
+    case IDC_PROGRESS:
+        return m_progress;
+    case IDC_NEXT:
+        return m_pNextButton;
+    case IDC_PREVIOUS:
+        return m_pPreviousButton;
+    case IDC_BACK:
+        return m_pBackButton;
+    case IDC_SEARCH_TAB:
+        return m_searchTab;
+    case IDC_SAVED_TAB:
+        return m_savedTab;
+    case IDC_INFO_TAB:
+        return m_infoTab;
+    case IDC_COVER:
+        return m_coverPicture;
+    case IDC_PAGE_LABEL:
+        return m_pageLabel;
+    case IDC_SEARCH_BUTTON:
+        return m_searchButton;
+    default:
+        return nullptr;
+    }
+}
+
+void CFolioquestDlg::HideAllViews()
+{
+    m_list->DestroyWindow();
+    m_pKeywordsEdit->hide();
+    m_pPreviousButton->hide();
+    m_pNextButton->hide();
+    m_pBackButton->hide();
+    m_progress->hide();
+    m_mainPicture->hide();
+    m_mainPicture->SetCaption("");
+    if (m_coverPicture) {
+        m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
+        m_coverPicture->hide();
+    }
+    m_pageLabel->hide();
+    m_infoView->DestroyWindow();
+    m_searchButton->hide();
+}
+
+void CFolioquestDlg::ShowHomeView()
+{
+    m_viewMode = ViewHome;
+    HideAllViews();
+    m_mainPicture->setGeometry(m_homePictureRect);
+    m_mainPicture->show();
+    m_pKeywordsEdit->show();
+    m_searchButton->show();
+    m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
+}
+
+void CFolioquestDlg::StartSearch()
+{
+    HideAllViews();
+    m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_progress->show();
+    m_pPreviousButton->show();
+    m_pNextButton->show();
+    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
+    m_targetFile = kSearchFile;
+    CreateList(ListView::SearchResults);
+    m_viewMode = ViewSearchResults;
+    StartDownload();
+}
+
+void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
+{
+    HideAllViews();
+    m_progress->show();
+    m_pBackButton->show();
+    m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
+    m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
+    m_mainPicture->show();
+    m_requestUrl = DetailsAddress(m_settings, strIsbn);
+    m_targetFile = kDetailsFile;
+    CreateList(ListView::BookDetails);
+    m_viewMode = ViewBookDetails;
+    StartDownload();
+}
+
+void CFolioquestDlg::ShowSavedList()
+{
+    HideAllViews();
+    m_viewMode = ViewSavedList;
+    CreateList(ListView::SavedList);
+    m_list->InsertItems(0, m_savedBooks);
+}
+
+void CFolioquestDlg::ShowInformationPage()
+{
+    HideAllViews();
+    m_viewMode = ViewInformation;
+    m_infoView->DestroyWindow();
+    m_infoView->Create(
+        CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
+    m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
+    m_infoView->SetBitmap(InformationBitmap(m_layoutScale));
+    update();
+}
+
+void CFolioquestDlg::CreateList(ListView view)
+{
+    const ListConfiguration config = ListConfigurationFor(view, m_layoutScale);
+    m_list->m_nRowLines = config.nRowLines;
+    m_list->m_bHighlightSelection = config.bHighlightSelection;
+    m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
+    m_list->Create(this, config.rcWindow, IDC_LIST);
+    for (std::size_t nCol = 0; nCol < config.arrColumns.size(); ++nCol)
+        m_list->InsertColumn(int(nCol), config.arrColumns[nCol].pszHeading, config.arrColumns[nCol].nWidth);
+    if (config.bOwnHeaderAndDialogFont) {
+        m_list->AttachHeader(m_list->GetHeaderCtrl());
+        m_list->SetFont(&m_dialogFont, true);
+    }
+    m_list->m_pNotifyWnd = this;
+}
+
+bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& point) const
+{
+    const QRect rcControl(control.mapTo(this, QPoint(0, 0)), control.size());
+    return rcControl.contains(point);
+}
+
+void CFolioquestDlg::SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned nInfo)
+{
+    m_searchTab->LoadFromResource(nSearch, "PNG");
+    m_savedTab->LoadFromResource(nSaved, "PNG");
+    m_infoTab->LoadFromResource(nInfo, "PNG");
+}
+
+void CFolioquestDlg::ChangeTab(Tab tab)
+{
+    switch (tab) {
+    case Tab::Search:
+        SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
+        ShowHomeView();
+        break;
+    case Tab::Saved:
+        SetTabPictures(kSearchTabInactive, kSavedTabActive, kInfoTabInactive);
+        ShowSavedList();
+        break;
+    case Tab::Information:
+        SetTabPictures(kSearchTabInactive, kSavedTabInactive, kInfoTabActive);
+        ShowInformationPage();
+        break;
+    }
+    // The band behind the tabs is drawn again with them.
+    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
+}
+
+void CFolioquestDlg::OnCommand(int nId)
+{
+    switch (nId) {
+    case IDOK:
+    case IDC_SEARCH_COMMAND:
+        OnOK();
+        break;
+    case IDC_NEXT:
+        OnNext();
+        break;
+    case IDC_PREVIOUS:
+        OnPrevious();
+        break;
+    case IDC_BACK:
+        OnBack();
+        break;
+    default:
+        break;
+    }
+}
+
+void CFolioquestDlg::OnOK()
+{
+    m_currentPage = 1;
+    StartSearch();
+}
+
+void CFolioquestDlg::OnNext()
+{
+    if (m_currentPage < m_totalPages) {
+        ++m_currentPage;
+        StartSearch();
+    }
+}
+
+void CFolioquestDlg::OnPrevious()
+{
+    if (m_currentPage > 1) {
+        --m_currentPage;
+        StartSearch();
+    }
+}
+
+void CFolioquestDlg::OnBack()
+{
+    StartSearch();
+}
+
+void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
+{
+    if (nFlags & ListForwardedFlag) {
+        OnListClick(point);
+        return;
+    }
+    if (IsPointInControl(*m_searchTab, point))
+        ChangeTab(Tab::Search);
+    else if (IsPointInControl(*m_savedTab, point))
+        ChangeTab(Tab::Saved);
+    else if (IsPointInControl(*m_infoTab, point))
+        ChangeTab(Tab::Information);
+    else if (m_searchButton->isVisible() && IsPointInControl(*m_searchButton, point))
+        OnOK();
+}
+
+void CFolioquestDlg::OnListClick(const QPoint& point)
+{
+    const int nRow = m_list->HitTest(point);
+    const auto inCell = [&](int nCol) {
+        QRect rcCell;
+        return nRow >= 0 && m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point);
+    };
+    switch (m_viewMode) {
+    case ViewSearchResults: {
+        const std::string strText = nRow >= 0 ? m_list->GetItemText(nRow, 0) : std::string();
+        if (!strText.empty() && strText != kNoResultsText)
+            OpenRow(strText, true);
+        break;
+    }
+    case ViewBookDetails:
+        if (inCell(2) && std::size_t(nRow) < m_offerLinks.size())
+            OpenOfferLink(std::size_t(nRow));
+        break;
+    case ViewSavedList:
+        if (inCell(1))
+            OpenRow(m_list->GetItemText(nRow, 0), false);
+        else if (inCell(2))
+            AskToDeleteBook(nRow);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
+{
+    // A row that names no book (a message) is neither kept nor requested.
+    const std::optional<std::string> isbn = ExtractIsbn(strRowText);
+    if (!isbn)
+        return;
+    if (bSave)
+        AddToSavedList(m_savedBooks, strRowText);
+    m_selectedRowText = strRowText;
+    OpenBookDetails(*isbn);
+}
+
+void CFolioquestDlg::OpenOfferLink(std::size_t nRow) const
+{
+    const QUrl url(Text(m_offerLinks[nRow]), QUrl::StrictMode);
+    if (IsWebAddress(url))
+        QDesktopServices::openUrl(url);
+}
+
+void CFolioquestDlg::AskToDeleteBook(int nRow)
+{
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_bEnding)
+        return;
+    if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
+        return;
+    m_list->DeleteItem(nRow);
+    RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
+}
+
+void CFolioquestDlg::StartDownload()
+{
+    if (m_timerId != 0)
+        killTimer(m_timerId);
+    m_timerId = startTimer(kProgressPeriod);
+    CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults };
+    if (m_viewMode == ViewBookDetails)
+        request.kind = CDownloadRunner::Kind::BookDetails;
+    else if (m_viewMode == ViewCoverDownload)
+        request.kind = CDownloadRunner::Kind::Cover;
+    m_workerThread.Start(std::move(request));
+}
+
+void CFolioquestDlg::OnDownloadProgress(int nPosition)
+{
+    SetProgressPosition(nPosition);
+}
+
+void CFolioquestDlg::SetProgressPosition(int nPosition)
+{
+    // The bar limits the position to its range.
+    m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
+}
+
+void CFolioquestDlg::timerEvent(QTimerEvent*)
+{
+    SetProgressPosition(m_nProgressCounter);
+    m_nProgressCounter += 10;
+    if (m_nProgressCounter > 90)
+        m_nProgressCounter = 0;
+}
+
+void CFolioquestDlg::StopProgress()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    m_progress->hide();
+}
+
+void CFolioquestDlg::FinishDownload(const CDownloadRunner::Finished& download)
+{
+    StopProgress();
+    if (download.status != DownloadStatus::Succeeded) {
+        // A cover that cannot be fetched leaves the book without one, silently.
+        if (download.kind == CDownloadRunner::Kind::Cover) {
+            if (m_viewMode == ViewCoverDownload)
+                m_viewMode = ViewBookDetails;
+            return;
+        }
+        ShowError(this, QStringLiteral("Can't connect to the server"));
+        return;
+    }
+    switch (m_viewMode) {
+    case ViewSearchResults:
+        if (download.search)
+            ReadSearchResults(*download.search);
+        break;
+    case ViewBookDetails:
+        if (download.details)
+            ReadBookDetails(*download.details);
+        break;
+    case ViewCoverDownload:
+        if (download.kind == CDownloadRunner::Kind::Cover)
+            ShowCover();
+        break;
+    default:
+        // The user has left for another view: the file stays unread.
+        break;
+    }
+}
+
+void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
+{
+    if (!results.readable)
+        return;
+    if (results.messageRow) {
+        m_list->InsertItem(0, *results.messageRow);
+        return;
+    }
+    m_totalPages = results.totalPages.value_or(0);
+    m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
+    m_pageLabel->show();
+    m_list->InsertItems(0, results.rows);
+}
+
+void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
+{
+    m_offerLinks.clear();
+    if (!details.readable)
+        return;
+    if (details.messageRow) {
+        m_list->InsertItem(0, *details.messageRow);
+        return;
+    }
+    m_mainPicture->SetCaption(m_selectedRowText);
+
+    m_requestUrl = details.coverAddress.value_or(std::string());
+    m_targetFile = kCoverFile;
+    m_viewMode = ViewCoverDownload;
+    StartDownload();
+
+    for (std::size_t nRow = 0; nRow < details.offers.size(); ++nRow) {
+        const BookOffer& offer = details.offers[nRow];
+        m_offerLinks.push_back(offer.link);
+        m_list->InsertItem(int(nRow), offer.store);
+        m_list->SetItemText(int(nRow), 1, PriceCell(offer));
+    }
+    m_list->viewport()->update();
+}
+
+void CFolioquestDlg::ShowCover()
+{
+    m_coverPicture->LoadFromFile(m_targetFile.c_str());
+    m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
+    m_viewMode = ViewBookDetails;
+    m_coverPicture->show();
+    m_mainPicture->update();
+}
+
+void CFolioquestDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    EraseBackground(painter);
+}
+
+void CFolioquestDlg::EraseBackground(QPainter& painter) const
+{
+    const int nBand = BandHeight(m_layoutScale);
+    CPicture picture;
+    picture.LoadFromResource(kBand, "PNG");
+    picture.Draw(painter, QRect(0, 0, width(), nBand));
+    picture.LoadFromResource(kWoodBackground, "PNG");
+    picture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
+}
+
+void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonDown(MouseKeyFlags(*pEvent) & ~ListForwardedFlag, pEvent->position().toPoint());
+    QDialog::mousePressEvent(pEvent);
+}
+
+void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    switch (pEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnCommand(IDOK);
+        return;
+    case Qt::Key_Escape:
+        OnClose();
+        return;
+    default:
+        QDialog::keyPressEvent(pEvent);
+    }
+}
+
+void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
+    menu.exec(pEvent->globalPos());
+}
+
+void CFolioquestDlg::OnAbout()
+{
+    CAboutDlg about(m_nDpi, this);
+    about.exec();
+}
+
+void CFolioquestDlg::reject()
+{
+    OnClose();
+}
+
+void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
+{
+    OnClose();
+    // Ended by the answer Yes; still open after No.
+    if (isVisible())
+        pEvent->ignore();
+    else
+        pEvent->accept();
+}
+
+void CFolioquestDlg::OnClose()
+{
+    if (m_bEnding)
+        return;
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_bEnding)
+        return;
+    const std::string strFailure = CloseDown();
+    if (!strFailure.empty())
+        ShowError(this, Text(strFailure));
+    QDialog::done(0);
+}
+
+void CFolioquestDlg::EndSession()
+{
+    if (m_bEnding)
+        return;
+    // Questions and messages still open are answered No: nobody is there to answer them.
+    for (int nGuard = 0; nGuard < 16; ++nGuard) {
+        auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (pModal == nullptr || pModal == this)
+            break;
+        pModal->reject();
+    }
+    if (!m_bListLoaded) {
+        // Still starting: the list was not read, so there is nothing to keep.
+        m_bEnding = true;
+        return;
+    }
+    const std::string strFailure = CloseDown();
+    if (!strFailure.empty())
+        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
+    QDialog::done(0);
+}
+
+std::string CFolioquestDlg::CloseDown()
+{
+    m_bEnding = true;
+    m_workerThread.CancelAndWait();
+    StopProgress();
+    HideAllViews();
+    for (const char* pszFile : { kSearchFile, kDetailsFile, kCoverFile })
+        std::remove(pszFile);
+    m_list->ClearPictures();
+    return SaveSavedList(m_savedBooks, kSavedListFile).value_or(std::string());
+}

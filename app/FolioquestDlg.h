@@ -1,0 +1,182 @@
+#pragma once
+// The program's main window: three tab pictures over one view at a time (search, book details with
+// offers, saved list, information page), the requests to the book service behind them, the saved
+// list, and the exit with its question.
+#include "DialogLayout.h"
+#include "DownloadRunner.h"
+#include "listview/ListNotify.h"
+#include "service/BookDetailsReader.h"
+#include "service/SearchResultsReader.h"
+#include "service/ServiceSettings.h"
+
+#include <QDialog>
+#include <QFont>
+#include <chrono>
+#include <string>
+#include <vector>
+
+class CBitmapCtrl;
+class CLabel;
+class CListCtrlEx;
+class CPictureControl;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class CFolioquestDlg : public QDialog, public CListNotify
+{
+    Q_OBJECT
+
+public:
+    enum ViewMode {
+        ViewHome = 0,
+        ViewSearchResults = 1,
+        ViewBookDetails = 2,
+        ViewSavedList = 3,
+        ViewCoverDownload = 4,
+        ViewInformation = 5,
+    };
+
+    // Commands of the window, as its buttons and the Enter key send them.
+    enum CommandId { IDOK = 1, IDC_SEARCH_COMMAND = 1001, IDC_NOTHING_COMMAND = 1005 };
+
+    // The files of the window, in the working directory.
+    static constexpr const char* kSearchFile = "search.xml";
+    static constexpr const char* kDetailsFile = "descr.xml";
+    static constexpr const char* kCoverFile = "bookicon.jpg";
+    static constexpr const char* kFirstTargetFile = "tmp.xml";
+
+    static constexpr std::chrono::milliseconds kProgressPeriod { 300 };
+
+    // splashTime: how long the splash screen stays (zero: no splash screen at all).
+    explicit CFolioquestDlg(folioquest::ServiceSettings settings,
+        std::chrono::milliseconds splashTime = std::chrono::milliseconds(1000), QWidget* pParent = nullptr);
+    ~CFolioquestDlg() override;
+
+    // Sets the window up (once) and runs it modally until it closes.
+    int DoModal();
+    // The set-up before the window is first shown: splash screen, saved list, layout, pictures,
+    // fonts, home view.
+    bool OnInitDialog();
+
+    // The commands of the buttons and the Enter key (IDOK, 1001, 1005, 1007, 1008, 1009).
+    void OnCommand(int nId);
+    // A left click on the window itself, or, with ListForwardedFlag, one the list passes on.
+    void OnLButtonDown(unsigned nFlags, const QPoint& point) override;
+    // The close box and Escape: asks before it ends the window.
+    void OnClose();
+    // The desktop session ends or the process is told to stop: the saved list is kept without asking.
+    void EndSession();
+
+    void HideAllViews();
+    void ShowHomeView();
+    void StartSearch();
+    void OpenBookDetails(const std::string& strIsbn);
+    void ShowSavedList();
+    void ShowInformationPage();
+    // Whether a client point lies in the control's rectangle, visible or not.
+    bool IsPointInControl(const QWidget& control, const QPoint& point) const;
+
+    // What the window shows and holds; read by its owner and by tests.
+    int GetViewMode() const { return m_viewMode; }
+    unsigned GetCurrentPage() const { return m_currentPage; }
+    unsigned GetTotalPages() const { return m_totalPages; }
+    int GetLayoutScale() const { return m_layoutScale; }
+    const std::vector<std::string>& GetSavedBooks() const { return m_savedBooks; }
+    const std::vector<std::string>& GetOfferLinks() const { return m_offerLinks; }
+    const std::string& GetSelectedRowText() const { return m_selectedRowText; }
+    const std::string& GetTargetFile() const { return m_targetFile; }
+    const QRect& GetHomePictureRect() const { return m_homePictureRect; }
+    bool IsDownloading() const { return m_workerThread.IsRunning(); }
+    // The control with the given id (1000 to 1015), or null.
+    QWidget* GetDlgItem(int nId) const;
+    CListCtrlEx& GetList() const { return *m_list; }
+    CBitmapCtrl& GetInfoView() const { return *m_infoView; }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
+    void reject() override;
+
+private:
+    enum class Tab { Search, Saved, Information };
+
+    void CreateControls();
+    void OnOK();
+    void OnNext();
+    void OnPrevious();
+    void OnBack();
+    void OnAbout();
+    void ChangeTab(Tab tab);
+    void SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned nInfo);
+    void OnListClick(const QPoint& point);
+    void CreateList(folioquest::ListView view);
+    // Opens the book of a row; bSave keeps it in the saved list first.
+    void OpenRow(const std::string& strRowText, bool bSave);
+    void OpenOfferLink(std::size_t nRow) const;
+    void AskToDeleteBook(int nRow);
+
+    // Draws the band and the wood background, as an erase of the whole client area does.
+    void EraseBackground(QPainter& painter) const;
+
+    // Downloads: one at a time; a new one replaces the running one.
+    void StartDownload();
+    void OnDownloadProgress(int nPosition);
+    void FinishDownload(const CDownloadRunner::Finished& download);
+    void ReadSearchResults(const folioquest::SearchResults& results);
+    void ReadBookDetails(const folioquest::BookDetails& details);
+    void ShowCover();
+    void StopProgress();
+    void SetProgressPosition(int nPosition);
+
+    // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
+    // The description of a failed save, or empty.
+    std::string CloseDown();
+
+    folioquest::ServiceSettings m_settings;
+    std::chrono::milliseconds m_splashTime;
+    int m_nDpi = 96;
+    folioquest::DialogBaseUnits m_units;
+    QFont m_dialogFont;
+
+    // The controls, children of the window, in template order.
+    QLineEdit* m_pKeywordsEdit = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_pNextButton = nullptr;
+    QPushButton* m_pPreviousButton = nullptr;
+    QPushButton* m_pBackButton = nullptr;
+    CPictureControl* m_mainPicture = nullptr;
+    CPictureControl* m_searchTab = nullptr;
+    CPictureControl* m_savedTab = nullptr;
+    CPictureControl* m_infoTab = nullptr;
+    CLabel* m_pageLabel = nullptr;
+    CPictureControl* m_searchButton = nullptr;
+    CPictureControl* m_coverPicture = nullptr;
+    CListCtrlEx* m_list = nullptr;
+    CBitmapCtrl* m_infoView = nullptr;
+
+    std::string m_keywords;
+    CDownloadRunner m_workerThread;
+    std::string m_targetFile;
+    std::string m_requestUrl;
+    int m_viewMode = ViewHome;
+    unsigned m_totalPages = 0;
+    unsigned m_currentPage = 0;
+    int m_timerId = 0;
+    std::vector<std::string> m_savedBooks;
+    std::vector<std::string> m_offerLinks;
+    std::string m_selectedRowText;
+    QRect m_homePictureRect;
+    QFont m_editFont;
+    int m_layoutScale = 100;
+    // Drives the progress animation: 0, 10, ..., 90, then 0 again.
+    int m_nProgressCounter = 0;
+
+    bool m_bInitialized = false;
+    bool m_bListLoaded = false;
+    bool m_bEnding = false;
+};

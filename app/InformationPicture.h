@@ -1,0 +1,14 @@
+#pragma once
+// The picture of the information page, ready for its scrolling view.
+#include <QImage>
+
+namespace folioquest {
+
+// PNG resource 149 decoded; a null image when it is missing or does not decode.
+QImage LoadInformationPicture();
+
+// The picture as the view shows it: at its own size in the normal layout, scaled to 1086 pixels wide
+// in the large one, with opaque black behind any transparent pixel. Null when the picture is missing.
+QImage InformationBitmap(int nLayoutScale);
+
+} // namespace folioquest

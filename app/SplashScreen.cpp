@@ -1,0 +1,50 @@
+#include "SplashScreen.h"
+
+#include "DialogLayout.h"
+#include "listview/Picture.h"
+
+#include <QPainter>
+#include <QTimerEvent>
+
+namespace {
+constexpr unsigned kSplashPicture = 146;
+}
+
+CSplashScreen::CSplashScreen(QWidget* pParent, int nDpi, std::chrono::milliseconds showTime)
+    : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_showTime(showTime)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(folioquest::SplashClientSize(folioquest::BaseUnitsForDpi(nDpi)));
+    setWindowTitle(QStringLiteral("Folioquest"));
+}
+
+void CSplashScreen::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    if (m_splashTimer == 0)
+        m_splashTimer = startTimer(m_showTime);
+}
+
+void CSplashScreen::Draw(QPainter& painter) const
+{
+    CPicture picture;
+    picture.LoadFromResource(kSplashPicture, "PNG");
+    picture.Draw(painter, rect());
+}
+
+void CSplashScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Draw(painter);
+}
+
+void CSplashScreen::timerEvent(QTimerEvent*)
+{
+    // The first tick ends the splash; the timer is gone before the window closes.
+    if (m_splashTimer != 0) {
+        killTimer(m_splashTimer);
+        m_splashTimer = 0;
+    }
+    reject();
+}
