@@ -1,0 +1,50 @@
+#pragma once
+// One HTTP download into a file, on the calling thread, with progress reports and a cancel from any thread.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace folioquest {
+
+enum class DownloadStatus { Succeeded, Failed, Cancelled };
+
+struct DownloadLimits
+{
+    std::chrono::milliseconds connectTimeout { 20000 }; // TCP/TLS connect
+    std::chrono::milliseconds stallTimeout { 30000 }; // no byte received for this long: Failed
+    long maxRedirects = 10;
+};
+
+// Cancels one download from any thread, before, during or after it runs; a waiting transfer wakes at once.
+class DownloadCancel
+{
+public:
+    void Cancel();
+    bool IsCancelled() const;
+
+private:
+    friend class DownloadCancelWake;
+
+    mutable std::mutex m_mutex;
+    bool m_bCancelled = false;
+    std::function<void()> m_fnWake; // set while a transfer waits on this cancel
+};
+
+// (bytes so far, total bytes or 0 when unknown); called on the downloading thread. Must not throw.
+using DownloadProgress = std::function<void(std::uint64_t now, std::uint64_t total)>;
+
+// HTTP GET of `address` into the file `path` (created or truncated when the transfer starts), body unchanged.
+// Only http and https addresses are fetched, redirects only to them. Failed: an HTTP status of 400 or
+// above, no connection within connectTimeout, no byte (header or body) within stallTimeout of the start
+// or of the previous byte, a file that cannot be written. Cancelled: the cancel came before this returned.
+DownloadStatus DownloadToFile(const std::string& address, const std::string& path,
+    const DownloadProgress& progress, DownloadCancel& cancel, const DownloadLimits& limits = {});
+
+// The progress bar position for a report: integer part of now*100/total computed in floating point,
+// truncated toward zero, not clamped (only held to INT_MAX); 0 when total is 0.
+// 500/2000 -> 25, 1999/2000 -> 99, 2500/2000 -> 125.
+int ProgressPosition(std::uint64_t now, std::uint64_t total);
+
+} // namespace folioquest
