@@ -103,7 +103,7 @@ QRect InitialCoverRect()
 
 QRect CoverRectForPicture(const QSize& szPicture)
 {
-    return QRect(15, 15, szPicture.width() - 30, szPicture.height() - 30);
+    return QRect(15, 15, std::max(0, szPicture.width() - 30), std::max(0, szPicture.height() - 30));
 }
 
 QRect InformationViewRect(const QSize& szClient, int nLayoutScale)

@@ -74,7 +74,8 @@ QRect DetailsPanelRect(int nLayoutScale);
 
 // The cover picture's first place inside the details panel, (15, 15)-(100, 200).
 QRect InitialCoverRect();
-// The cover's place once its picture of size szPicture has arrived: (15, 15), the picture's size less 30.
+// The cover's place once its picture of size szPicture has arrived: (15, 15), the picture's size less 30
+// (never below 0: a picture that did not load leaves an empty control).
 QRect CoverRectForPicture(const QSize& szPicture);
 
 // The information page: the client area from 64 pixels down (84 in the large layout).

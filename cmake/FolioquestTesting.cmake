@@ -1,13 +1,20 @@
-# folioquest_add_test(NAME SOURCES a.cpp ... LIBS lib ... [QT])
+# folioquest_add_test(NAME SOURCES a.cpp ... LIBS lib ... [QT] [FONT_DPI n])
 # Builds a GoogleTest program and registers each of its tests with CTest.
-# QT: the program runs a QApplication on the offscreen platform (tests/support/QtTestMain.cpp).
+# QT: the program runs a QApplication on the offscreen platform (tests/support/QtTestMain.cpp), at 96 DPI,
+# or with FONT_DPI at that DPI (device pixels, as the program itself runs).
 function(folioquest_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "FONT_DPI" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE folioquest_flags GTest::gtest GTest::gmock folioquest_test_support ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE FOLIOQUEST_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_QT)
-    target_link_libraries(${name} PRIVATE folioquest_qt_test_main)
+    if(ARG_FONT_DPI)
+      target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+      target_compile_definitions(${name} PRIVATE FOLIOQUEST_TEST_FONT_DPI=${ARG_FONT_DPI})
+      target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+    else()
+      target_link_libraries(${name} PRIVATE folioquest_qt_test_main)
+    endif()
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -6,7 +6,11 @@
 
 int main(int argc, char** argv)
 {
+#ifdef FOLIOQUEST_TEST_FONT_DPI
+    PrepareHeadlessQt(FOLIOQUEST_TEST_FONT_DPI);
+#else
     PrepareHeadlessQt();
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
