@@ -254,7 +254,10 @@ void CFolioquestDlg::HideAllViews()
     m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
-        m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
+        // The hidden cover control lets go of the last book's cover by holding the background instead.
+        if (!m_bCoverParked)
+            m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
+        m_bCoverParked = true;
         m_coverPicture->hide();
     }
     m_pageLabel->hide();
@@ -607,6 +610,7 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
 
 void CFolioquestDlg::ShowCover()
 {
+    m_bCoverParked = false;
     m_coverPicture->LoadFromFile(m_targetFile.c_str());
     m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
     m_viewMode = ViewBookDetails;
@@ -620,14 +624,16 @@ void CFolioquestDlg::paintEvent(QPaintEvent*)
     EraseBackground(painter);
 }
 
-void CFolioquestDlg::EraseBackground(QPainter& painter) const
+void CFolioquestDlg::EraseBackground(QPainter& painter)
 {
+    // Decoded once: the window repaints parts of its background whenever a control over it changes.
+    if (m_bandPicture.GetWidth() == 0)
+        m_bandPicture.LoadFromResource(kBand, "PNG");
+    if (m_woodPicture.GetWidth() == 0)
+        m_woodPicture.LoadFromResource(kWoodBackground, "PNG");
     const int nBand = BandHeight(m_layoutScale);
-    CPicture picture;
-    picture.LoadFromResource(kBand, "PNG");
-    picture.Draw(painter, QRect(0, 0, width(), nBand));
-    picture.LoadFromResource(kWoodBackground, "PNG");
-    picture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
+    m_bandPicture.Draw(painter, QRect(0, 0, width(), nBand));
+    m_woodPicture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
 }
 
 void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)

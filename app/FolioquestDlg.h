@@ -5,6 +5,7 @@
 #include "DialogLayout.h"
 #include "DownloadRunner.h"
 #include "listview/ListNotify.h"
+#include "listview/Picture.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 #include "service/ServiceSettings.h"
@@ -121,7 +122,7 @@ private:
     void AskToDeleteBook(int nRow);
 
     // Draws the band and the wood background, as an erase of the whole client area does.
-    void EraseBackground(QPainter& painter) const;
+    void EraseBackground(QPainter& painter);
 
     // Downloads: one at a time; a new one replaces the running one.
     void StartDownload();
@@ -175,6 +176,11 @@ private:
     int m_layoutScale = 100;
     // Drives the progress animation: 0, 10, ..., 90, then 0 again.
     int m_nProgressCounter = 0;
+
+    CPicture m_bandPicture;
+    CPicture m_woodPicture;
+    // The hidden cover control holds the background picture, not a book's cover.
+    bool m_bCoverParked = false;
 
     bool m_bInitialized = false;
     bool m_bListLoaded = false;
