@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -170,8 +171,12 @@ bool CFolioquestDlg::OnInitDialog()
     // The About item lives in the window's context menu (contextMenuEvent).
     setWindowIcon(ApplicationIcon());
 
+    // The window opens in the middle of its screen, and the splash screen in the middle of the window.
+    if (const QScreen* pScreen = screen())
+        move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     if (m_splashTime.count() > 0) {
         CSplashScreen splash(this, m_nDpi, m_splashTime);
+        splash.move(geometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
         splash.exec();
     }
     if (m_bEnding)
