@@ -1,4 +1,5 @@
-# One target carries every compile flag of our own code; link it into each of our targets.
+# One target carries every compile flag of our own code. Each of our targets links it PRIVATE, so the
+# flags apply to our sources only and never reach a target by way of a library it uses.
 add_library(folioquest_flags INTERFACE)
 target_compile_options(folioquest_flags INTERFACE
   $<$<OR:$<CXX_COMPILER_ID:GNU>,$<CXX_COMPILER_ID:Clang>>:-Wall -Wextra -Werror>)
