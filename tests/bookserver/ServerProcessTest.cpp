@@ -1,7 +1,6 @@
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"
-#include "SanitizerHooks.h"
 #include "TempDir.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"

@@ -1,5 +1,4 @@
 // Round trips against a real server on a loopback port; every document is read by the client's own readers.
-#include "SanitizerHooks.h"
 #include "ServerHarness.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
