@@ -5,6 +5,7 @@
 #include "CataloguePool.h"
 #include "Documents.h"
 #include "Isbn.h"
+#include "service/RequestAddress.h"
 
 #include <httplib.h>
 
@@ -103,21 +104,14 @@ bool IsAccessCodeKey(std::string_view key)
     });
 }
 
+// Printable and unambiguous in a log line: control and non-ASCII bytes, and those that would read as
+// query syntax or end the quoted request, are escaped; long values are cut.
 void AppendLoggable(std::string& out, std::string_view text)
 {
-    static const char* digits = "0123456789ABCDEF";
-    const std::size_t shown = std::min(text.size(), kLoggedValueBytes);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x21 || c >= 0x7F || c == '%' || c == '&' || c == '=' || c == '"') {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < text.size())
+    AppendPercentEncoded(out, text.substr(0, kLoggedValueBytes), [](unsigned char c) {
+        return c >= 0x21 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '"';
+    });
+    if (text.size() > kLoggedValueBytes)
         out += "...";
 }
 
@@ -347,7 +341,7 @@ std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::str
         AppendLoggable(out, key);
         out += '=';
         if (IsAccessCodeKey(key))
-            out += "[redacted]";
+            out += kRedactedMarker;
         else
             AppendLoggable(out, value);
     }

@@ -3,12 +3,6 @@
 namespace folioquest {
 namespace {
 
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
-}
-
 // The base address without trailing slashes, then the path and the access code.
 std::string AddressStart(const ServiceSettings& settings, std::string_view path)
 {
@@ -30,24 +24,6 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 } // namespace
 
-std::string PercentEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            encoded.push_back(ch);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[c >> 4]);
-            encoded.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return encoded;
-}
-
 std::string SearchAddress(const ServiceSettings& settings, std::string_view keywords, std::uint32_t page)
 {
     std::string address = AddressStart(settings, "/api_search_book.php");
@@ -65,9 +41,8 @@ std::string DetailsAddress(const ServiceSettings& settings, std::string_view isb
 
 std::string RedactAccessCode(std::string address, std::string_view accessCode)
 {
-    constexpr std::string_view kRedacted = "REDACTED";
-    ReplaceAll(address, PercentEncode(accessCode), kRedacted);
-    ReplaceAll(address, accessCode, kRedacted);
+    ReplaceAll(address, PercentEncode(accessCode), kRedactedMarker);
+    ReplaceAll(address, accessCode, kRedactedMarker);
     return address;
 }
 

@@ -87,7 +87,7 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_EQ(server.ReadRest(), "") << "only the first line goes to standard output";
     const std::string logged = ReadFile(log);
-    EXPECT_NE(logged.find("/api_search_book.php?auth_code=[redacted]"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("/api_search_book.php?auth_code=REDACTED"), std::string::npos) << logged;
     EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
 }

@@ -235,7 +235,7 @@ TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
     ASSERT_EQ(log.size(), 6u);
     for (const auto& line : log) {
         EXPECT_EQ(line.find(kTestAccessCode), std::string::npos) << line;
-        EXPECT_NE(line.find("=[redacted]"), std::string::npos) << line;
+        EXPECT_NE(line.find("=REDACTED"), std::string::npos) << line;
         EXPECT_EQ(line.find_first_of("\n\r\x1B"), std::string::npos) << line;
     }
     EXPECT_NE(log[0].find("keywords=algebra"), std::string::npos) << log[0];
