@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,17 +45,13 @@ void AnswerPage(httplib::Response& res, int status, const std::string& page)
     res.set_content(page, kHtmlType);
 }
 
-// The page number as the client writes it ("%u"): digits only, 1 to 4294967295.
+// The page number as the client writes it, from 1: pages are counted from there.
 std::optional<std::uint32_t> ParsePage(std::string_view text)
 {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::optional<std::uint32_t> page = ParsePageNumber(text);
+    if (page == 0u)
         return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0
-        || value > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    return page;
 }
 
 const char* StatusText(int status)

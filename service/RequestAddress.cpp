@@ -1,5 +1,7 @@
 #include "RequestAddress.h"
 
+#include <charconv>
+
 namespace folioquest {
 namespace {
 
@@ -37,6 +39,17 @@ std::string DetailsAddress(const ServiceSettings& settings, std::string_view isb
     std::string address = AddressStart(settings, "/api_search.php");
     address.append("&ISBN=").append(PercentEncode(isbn));
     return address;
+}
+
+std::optional<std::uint32_t> ParsePageNumber(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint32_t page = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return page;
 }
 
 std::string RedactAccessCode(std::string address, std::string_view accessCode)

@@ -4,6 +4,7 @@
 #include "ServiceSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string SearchAddress(const ServiceSettings& settings, std::string_view keyw
 
 // base + "/api_search.php?auth_code=" code + "&ISBN=" isbn.
 std::string DetailsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// A page number as SearchAddress writes it ("%u"): decimal digits only (leading zeros allowed), at most
+// 4294967295. Nothing for any other text.
+std::optional<std::uint32_t> ParsePageNumber(std::string_view text);
 
 // The address with the access code shown as kRedactedMarker, for anything that prints addresses.
 std::string RedactAccessCode(std::string address, std::string_view accessCode);
