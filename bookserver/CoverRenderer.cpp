@@ -1,5 +1,7 @@
 #include "CoverRenderer.h"
 
+#include "Fnv1a.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
@@ -15,13 +17,10 @@ namespace folioquest {
 
 namespace {
 
+// FNV-1a with its high bits folded down, since the design takes its choices from the low bits.
 std::uint64_t Hash(const std::string& text)
 {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
+    const std::uint64_t hash = Fnv1a(text);
     return hash ^ (hash >> 29);
 }
 
