@@ -1,12 +1,13 @@
 #include "BitmapCtrl.h"
 
 #include "LinkOpener.h"
+#include "Resources.h"
+#include "service/ServiceSettings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -19,19 +20,13 @@ const QColor kSurfaceGrey(0x80, 0x80, 0x80);
 // Pixels one wheel notch scrolls: three of the view's page steps.
 constexpr int kWheelStep = 3 * CBitmapCtrl::kPageStep;
 
-QCursor LoadLinkCursor()
-{
-    const QPixmap pixmap(QStringLiteral(":/cursor/%1.png").arg(CBitmapCtrl::kLinkCursorId));
-    if (pixmap.isNull())
-        return QCursor(Qt::PointingHandCursor);
-    return QCursor(pixmap, CBitmapCtrl::kLinkCursorHotSpot.x(), CBitmapCtrl::kLinkCursorHotSpot.y());
-}
-
 } // namespace
 
 CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
     : QFrame(pParent)
     , m_hNormalCursor(Qt::ArrowCursor)
+    , m_strSupportMail(QString::fromUtf8(folioquest::kDefaultSupportMail.data(),
+          static_cast<qsizetype>(folioquest::kDefaultSupportMail.size())))
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     // The view paints every pixel of its own, so a repaint costs no repaint of the parent beneath.
@@ -82,7 +77,7 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     m_nScrollY = 0;
     FillSurface();
 
-    m_hLinkCursor = LoadLinkCursor();
+    m_hLinkCursor = folioquest::LinkCursor();
     m_hNormalCursor = cursor();
     m_rcLink = kDefaultLinkRect;
 

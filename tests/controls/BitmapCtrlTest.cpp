@@ -1,4 +1,5 @@
 #include "controls/BitmapCtrl.h"
+#include "Resources.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
 
@@ -36,6 +37,13 @@ QImage CoordinatePicture(int nWidth, int nHeight)
             pLine[x] = qRgb(x & 0xFF, y & 0xFF, ((y >> 8) << 4) | (x >> 8));
     }
     return image;
+}
+
+// The program's pointing hand: a picture cursor with its hot spot at the fingertip.
+bool IsLinkCursor(const QCursor& cursor)
+{
+    return cursor.shape() == Qt::BitmapCursor
+        && cursor.hotSpot() == QPoint(folioquest::kLinkCursorHotSpotX, folioquest::kLinkCursorHotSpotY);
 }
 
 QPoint PicturePointOf(QRgb px)
@@ -309,7 +317,10 @@ TEST(BitmapCtrlTest, LinkHitsAreInPictureCoordinates)
         EXPECT_EQ(view.IsOnLink(c.ptClient), c.bOnLink);
 
         host.SendMouse(QEvent::MouseMove, c.ptClient);
-        EXPECT_EQ(view.cursor().shape(), c.bOnLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(IsLinkCursor(view.cursor()), c.bOnLink);
+        if (!c.bOnLink) {
+            EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+        }
 
         host.SendMouse(QEvent::MouseButtonPress, c.ptClient);
         if (c.bOnLink) {
