@@ -138,7 +138,7 @@ int CListCtrlEx::GetItemCount() const
     return m_pModel->RowCount();
 }
 
-QAbstractItemModel* CListCtrlEx::model() const
+QAbstractItemModel* CListCtrlEx::FlushedModel() const
 {
     m_pModel->Flush();
     return m_pModel;

@@ -341,7 +341,7 @@ TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
         for (int i = 0; i < 3; ++i)
             m_list.InsertItem(i, "");
         m_list.selectionModel()->select(
-            m_list.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            m_list.FlushedModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ASSERT_NE(Role(QPalette::Base), Role(QPalette::Midlight));
         const QImage image = Grab();
         // A point right of the pictures in column 0, a point in column 1 left of the picture.
@@ -585,7 +585,7 @@ TEST_F(ListCtrlExTest, RowsAddedOneByOneReachTheViewTogether)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.model()->rowCount(), 5);
     m_list.InsertItem(5, "No results were found.");
-    EXPECT_EQ(m_list.model()->rowCount(), 6);
+    EXPECT_EQ(m_list.FlushedModel()->rowCount(), 6);
     m_list.InsertItem(0, "inserted before the others");
     EXPECT_EQ(m_list.GetItemText(1, 0), kBookRow);
     EXPECT_EQ(view.model()->rowCount(), 7);
