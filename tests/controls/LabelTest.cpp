@@ -1,4 +1,5 @@
 #include "controls/Label.h"
+#include "HostWindow.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QColor kHostColour(0, 160, 0);
+const QColor kHostColour = HostWindow::kColour;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
@@ -23,33 +24,26 @@ class LabelHost
 {
 public:
     explicit LabelHost(QSize size, quint32 dwStyle = CLabel::SS_LEFT)
+        : m_host(size)
     {
-        QPalette palette = m_host.palette();
-        palette.setColor(QPalette::Window, kHostColour);
-        m_host.setPalette(palette);
-        m_host.setAutoFillBackground(true);
-        m_host.resize(size + QSize(20, 20));
-        m_pLabel = new CLabel(&m_host, dwStyle, 7);
-        m_pLabel->setGeometry(QRect(QPoint(10, 10), size));
+        m_pLabel = new CLabel(&m_host.Window(), dwStyle, 7);
+        m_pLabel->setGeometry(m_host.ControlRect());
         // Crisp glyphs, so that pixels can be compared exactly.
         folioquest::LogFont logFont = m_pLabel->GetLabelLogFont();
         logFont.lfQuality = folioquest::LogFont::kNonAntialiasedQuality;
         logFont.lfHeight = -16;
         logFont.SetFaceName(QStringLiteral("DejaVu Sans"));
         m_pLabel->SetLabelLogFont(logFont);
-        m_host.show();
+        m_host.Show();
     }
 
     CLabel& Label() { return *m_pLabel; }
-    QWidget& Host() { return m_host; }
+    QWidget& Host() { return m_host.Window(); }
     // What the window shows where the label is.
-    QImage Grab()
-    {
-        return m_host.grab(m_pLabel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Grab() { return m_host.Grab(*m_pLabel); }
 
 private:
-    QWidget m_host;
+    HostWindow m_host;
     CLabel* m_pLabel = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "controls/PictureControl.h"
+#include "HostWindow.h"
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QColor kHostColour(0, 160, 0);
+const QColor kHostColour = HostWindow::kColour;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kYellow(255, 255, 0);
@@ -26,14 +27,10 @@ class PictureHost
 {
 public:
     explicit PictureHost(QSize size)
+        : m_host(size)
     {
-        QPalette palette = m_host.palette();
-        palette.setColor(QPalette::Window, kHostColour);
-        m_host.setPalette(palette);
-        m_host.setAutoFillBackground(true);
-        m_host.resize(size + QSize(20, 20));
-        m_control.Create(5, QRect(QPoint(10, 10), size), &m_host);
-        m_host.show();
+        m_control.Create(5, m_host.ControlRect(), &m_host.Window());
+        m_host.Show();
     }
 
     CPictureControl& Control() { return m_control; }
@@ -41,11 +38,11 @@ public:
     QImage Grab()
     {
         QCoreApplication::processEvents();
-        return m_host.grab(m_control.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        return m_host.Grab(m_control);
     }
 
 private:
-    QWidget m_host;
+    HostWindow m_host;
     CPictureControl m_control;
 };
 
