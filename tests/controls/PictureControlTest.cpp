@@ -191,20 +191,38 @@ TEST(PictureControlTest, NewPictureReplacesASmallerOneEverywhereOnScreen)
         5000));
 }
 
-TEST(PictureControlTest, PictureRectangleOutsideTheClientAreaIsNotDrawn)
+TEST(PictureControlTest, DrawImageIsFalseOnlyWhenThePictureRectangleMissesTheClientArea)
 {
-    // The picture's rectangle starts at the client origin, so only an empty client area misses it.
-    CPictureControl control;
-    control.resize(0, 0);
-    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(kHostColour);
-    QPainter painter(&image);
-    EXPECT_FALSE(control.DrawImage(painter));
-    CPictureControl empty;
-    EXPECT_TRUE(empty.DrawImage(painter));
-    painter.end();
-    EXPECT_TRUE(AllPixels(image, kHostColour));
+    // The picture's rectangle starts at the client origin, so it misses the client area only when one
+    // of them is empty: a control of no size, or a picture whose decoding failed (0 x 0).
+    const struct
+    {
+        const char* pszName;
+        const char* pszFile; // nullptr: nothing loaded
+        QSize size;
+        bool bResult;
+        bool bPainted;
+    } kCases[] = {
+        { "NothingLoaded", nullptr, QSize(10, 10), true, false },
+        { "Picture", "red_40x30.png", QSize(10, 10), true, true },
+        { "PictureInAControlOfNoSize", "red_40x30.png", QSize(0, 0), false, false },
+        { "DecodingFailed", "damaged.png", QSize(10, 10), false, false },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPictureControl control;
+        control.resize(c.size);
+        if (c.pszFile)
+            control.LoadFromFile(DataFile(c.pszFile).c_str());
+        control.SetCaption("Caption");
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(kHostColour);
+        QPainter painter(&image);
+        EXPECT_EQ(control.DrawImage(painter), c.bResult);
+        painter.end();
+        EXPECT_EQ(AllPixels(image, kRed), c.bPainted);
+        EXPECT_EQ(AllPixels(image, kHostColour), !c.bPainted);
+    }
 }
 
 TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)
