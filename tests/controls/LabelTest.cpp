@@ -148,6 +148,32 @@ TEST(LabelTest, CentreImageWithLineBreakDoesNotWrapLongLines)
     EXPECT_EQ(rcInk.right(), 89);
 }
 
+TEST(LabelTest, AmpersandUnderlinesTheNextCharacter)
+{
+    LabelHost host(QSize(200, 30), CLabel::SS_LEFTNOWORDWRAP);
+    host.Label().SetLabelBackground(kWhite).SetLabelTextColor(kBlack);
+    const auto paint = [&](const char* pszText) {
+        host.Label().setText(QString::fromLatin1(pszText));
+        return host.Grab();
+    };
+    const QImage plain = paint("TomJerry");
+
+    QRect rcUnderline;
+    EXPECT_GT(CountDifferentPixels(paint("Tom&Jerry"), plain, 0, &rcUnderline), 0);
+    EXPECT_LE(rcUnderline.height(), 2) << "only an underline differs";
+    EXPECT_GT(rcUnderline.top(), InkBounds(plain, IsNot(kWhite)).center().y());
+
+    QRect rcAmpersand;
+    CountDifferentPixels(paint("Tom&&Jerry"), plain, 0, &rcAmpersand);
+    EXPECT_GT(rcAmpersand.height(), 6) << "two ampersands draw one";
+
+    // Rotated text goes out as it is, ampersand and all.
+    host.Label().SetTextAngle(0, true);
+    QRect rcRotated;
+    CountDifferentPixels(paint("Tom&Jerry"), paint("TomJerry"), 0, &rcRotated);
+    EXPECT_GT(rcRotated.height(), 6);
+}
+
 TEST(LabelTest, LeftLabelExpandsTabs)
 {
     LabelHost host(QSize(200, 30));
