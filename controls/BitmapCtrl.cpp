@@ -100,11 +100,9 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     m_rcClient = ClientRect();
     FillSurface();
 
-    // Kept in a format that copies straight onto the surface.
-    m_hBitmap = bitmap.isNull()
-        ? QImage()
-        : bitmap.convertToFormat(
-            bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Kept in the surface's own format, so each draw copies the pixels as they are, transparency
+    // dropped; blending would leave earlier scroll positions showing through transparent parts.
+    m_hBitmap = bitmap.isNull() ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
     if (m_hBitmap.isNull()) {
         if (m_bSurface && !m_memDC.isNull()) {
             QPainter painter(&m_memDC);
@@ -281,8 +279,7 @@ void CBitmapCtrl::DrawPicture()
         return;
     // Only the part of the picture that falls on the surface is copied.
     QPainter painter(&m_memDC);
-    painter.setCompositionMode(m_hBitmap.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
-                                                           : QPainter::CompositionMode_Source);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect rcTarget(QPoint(0, 0), m_memDC.size());
     const QRect rcSource = rcTarget.translated(m_nScrollX, m_nScrollY).intersected(m_hBitmap.rect());
     if (!rcSource.isEmpty())

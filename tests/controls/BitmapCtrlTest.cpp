@@ -198,6 +198,31 @@ const ScrollCase kScrollCases[] = {
 INSTANTIATE_TEST_SUITE_P(Codes, BitmapCtrlScrollTest, ::testing::ValuesIn(kScrollCases),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.pszName); });
 
+TEST(BitmapCtrlTest, TransparentPartsShowNothingOfEarlierScrollPositions)
+{
+    // Bands of 50 rows, every second one fully transparent.
+    QImage picture = CoordinatePicture(933, 1300).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        if ((y / 50) % 2 == 1)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+
+    // Page by page to row 100, against a view that goes there in one step.
+    ViewHost stepped;
+    stepped.View().SetBitmap(picture);
+    for (int i = 0; i < 5; ++i)
+        stepped.View().OnVScroll(CBitmapCtrl::SB_PAGEDOWN, 0, stepped.Bar(Qt::Vertical));
+    ViewHost direct;
+    direct.View().SetBitmap(picture);
+    direct.View().OnVScroll(CBitmapCtrl::SB_THUMBTRACK, 100, direct.Bar(Qt::Vertical));
+    ASSERT_EQ(stepped.View().GetScrollY(), 100);
+    ASSERT_EQ(direct.View().GetScrollY(), 100);
+
+    const QImage shown = stepped.GrabClient();
+    EXPECT_EQ(CountDifferentPixels(shown, direct.GrabClient()), 0);
+    EXPECT_EQ(PicturePointOf(shown.pixel(10, 0)), QPoint(10, 100)) << "an opaque row";
+}
+
 TEST(BitmapCtrlTest, ThumbAt400ShowsRows400To899)
 {
     ViewHost host;
