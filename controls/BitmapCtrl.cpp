@@ -78,7 +78,9 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     FillSurface();
 
     m_hLinkCursor = folioquest::LinkCursor();
-    m_hNormalCursor = cursor();
+    // The arrow, whatever the pointer showed last over an earlier window of this view.
+    m_hNormalCursor = QCursor(Qt::ArrowCursor);
+    setCursor(m_hNormalCursor);
     m_rcLink = kDefaultLinkRect;
 
     setVisible((dwStyle & WS_VISIBLE) != 0);

@@ -400,6 +400,27 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     EXPECT_EQ(client.pixelColor(955, 505), kGrey);
 }
 
+TEST(BitmapCtrlTest, RecreatedViewAfterTheLinkShowsTheArrow)
+{
+    ViewHost host;
+    CBitmapCtrl& view = host.View();
+    view.SetBitmap(CoordinatePicture(933, 1300));
+    const QPoint ptOnLink(300, 120);
+    host.SendMouse(QEvent::MouseMove, ptOnLink);
+    ASSERT_TRUE(IsLinkCursor(view.cursor()));
+
+    // Left and shown again while the pointer last rested on the link.
+    view.DestroyWindow();
+    ASSERT_TRUE(
+        view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(10, 10, 954, 504), &host.Host()));
+    EXPECT_EQ(view.GetNormalCursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+    host.SendMouse(QEvent::MouseMove, QPoint(5, 5));
+    EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+    host.SendMouse(QEvent::MouseMove, ptOnLink);
+    EXPECT_TRUE(IsLinkCursor(view.cursor()));
+}
+
 TEST(BitmapCtrlTest, ViewsTooSmallForTheirBarsSurvive)
 {
     for (const QRect rc : { QRect(0, 0, 0, 0), QRect(0, 0, 4, 4), QRect(0, 0, 20, 30) }) {
