@@ -1,8 +1,6 @@
 #include "AccessCode.h"
 
-#include "service/ServiceSettings.h"
-
-#include <cstdlib>
+#include "service/SettingsEnvironment.h"
 
 namespace folioquest {
 
@@ -18,11 +16,7 @@ bool AccessCodeMatches(std::string_view given, std::string_view expected)
 
 std::string AccessCodeFromEnvironment()
 {
-    const std::string name(kAccessCodeEnv);
-    const char* value = std::getenv(name.c_str());
-    if (value && *value)
-        return value;
-    return std::string(kDemoAccessCode);
+    return EnvironmentOverride(kAccessCodeEnv).value_or(std::string(kDemoAccessCode));
 }
 
 } // namespace folioquest

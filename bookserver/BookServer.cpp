@@ -5,13 +5,12 @@
 #include "CataloguePool.h"
 #include "Documents.h"
 #include "Isbn.h"
+#include "service/RequestAddress.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -46,17 +45,13 @@ void AnswerPage(httplib::Response& res, int status, const std::string& page)
     res.set_content(page, kHtmlType);
 }
 
-// The page number as the client writes it ("%u"): digits only, 1 to 4294967295.
+// The page number as the client writes it, from 1: pages are counted from there.
 std::optional<std::uint32_t> ParsePage(std::string_view text)
 {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::optional<std::uint32_t> page = ParsePageNumber(text);
+    if (page == 0u)
         return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0
-        || value > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    return page;
 }
 
 const char* StatusText(int status)
@@ -103,21 +98,14 @@ bool IsAccessCodeKey(std::string_view key)
     });
 }
 
+// Printable and unambiguous in a log line: control and non-ASCII bytes, and those that would read as
+// query syntax or end the quoted request, are escaped; long values are cut.
 void AppendLoggable(std::string& out, std::string_view text)
 {
-    static const char* digits = "0123456789ABCDEF";
-    const std::size_t shown = std::min(text.size(), kLoggedValueBytes);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x21 || c >= 0x7F || c == '%' || c == '&' || c == '=' || c == '"') {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < text.size())
+    AppendPercentEncoded(out, text.substr(0, kLoggedValueBytes), [](unsigned char c) {
+        return c >= 0x21 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '"';
+    });
+    if (text.size() > kLoggedValueBytes)
         out += "...";
 }
 
@@ -347,7 +335,7 @@ std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::str
         AppendLoggable(out, key);
         out += '=';
         if (IsAccessCodeKey(key))
-            out += "[redacted]";
+            out += kRedactedMarker;
         else
             AppendLoggable(out, value);
     }

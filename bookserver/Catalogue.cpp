@@ -2,6 +2,7 @@
 
 #include "FtsQuery.h"
 #include "Isbn.h"
+#include "service/PercentEncoding.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,16 +19,8 @@ namespace {
 std::string ImmutableUri(const std::filesystem::path& path)
 {
     std::string uri = "file:";
-    for (char c : path.generic_string()) {
-        if (c == '%' || c == '?' || c == '#') {
-            static const char* digits = "0123456789ABCDEF";
-            uri += '%';
-            uri += digits[static_cast<unsigned char>(c) >> 4];
-            uri += digits[static_cast<unsigned char>(c) & 0xF];
-        } else {
-            uri += c;
-        }
-    }
+    AppendPercentEncoded(
+        uri, path.generic_string(), [](unsigned char c) { return c != '%' && c != '?' && c != '#'; });
     return uri + "?immutable=1";
 }
 

@@ -1,6 +1,7 @@
 #include "CatalogueSources.h"
 
 #include "CatalogueBuilder.h"
+#include "Fnv1a.h"
 #include "Isbn.h"
 #include "ShippedData.h"
 #include "SqliteHandles.h"
@@ -53,15 +54,6 @@ std::vector<Row> ParseTsv(std::string_view text, std::size_t columns, std::strin
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-std::uint64_t Fnv1a(std::uint64_t hash, std::string_view text)
-{
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
 }
 
 // splitmix64: a well-mixed number from a counter, so book i is the same on every build.
@@ -142,10 +134,9 @@ std::string Price(std::uint64_t cents)
 
 std::string ShippedDataVersion()
 {
-    std::uint64_t hash = 14695981039346656037ULL;
-    hash = Fnv1a(hash, ShippedBooksTsv());
-    hash = Fnv1a(hash, ShippedStoresTsv());
-    hash = Fnv1a(hash, ShippedOffersTsv());
+    std::uint64_t hash = Fnv1a(ShippedBooksTsv());
+    hash = Fnv1a(ShippedStoresTsv(), hash);
+    hash = Fnv1a(ShippedOffersTsv(), hash);
     static const char* digits = "0123456789abcdef";
     std::string text;
     for (int shift = 60; shift >= 0; shift -= 4)

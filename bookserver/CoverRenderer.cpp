@@ -1,5 +1,7 @@
 #include "CoverRenderer.h"
 
+#include "Fnv1a.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
@@ -15,13 +17,10 @@ namespace folioquest {
 
 namespace {
 
+// FNV-1a with its high bits folded down, since the design takes its choices from the low bits.
 std::uint64_t Hash(const std::string& text)
 {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
+    const std::uint64_t hash = Fnv1a(text);
     return hash ^ (hash >> 29);
 }
 
@@ -110,7 +109,7 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
     // Spine shadow and the band that carries the subject.
     painter.fillRect(QRect(0, 0, 14, kHeight), QColor(0, 0, 0, 70));
     painter.fillRect(QRect(14, 26, kWidth - 14, 34), accent);
-    QFont label("DejaVu Sans");
+    QFont label(QStringLiteral("DejaVu Sans"));
     label.setPixelSize(15);
     label.setBold(true);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 2);
@@ -127,7 +126,7 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
 
     const QString title = QString::fromStdString(book.title);
     const QString authors = QString::fromStdString(book.authors);
-    QFont titleFont("DejaVu Serif");
+    QFont titleFont(QStringLiteral("DejaVu Serif"));
     titleFont.setBold(true);
     const QRect titleBox = panel.adjusted(20, 20, -20, -110);
     const int titleHeight = FitText(titleFont, title, titleBox, 36, 14);
@@ -137,7 +136,7 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
 
     painter.fillRect(QRect(titleBox.left(), titleBox.top() + titleHeight + 12, 60, 4), accent);
 
-    QFont authorFont("DejaVu Sans");
+    QFont authorFont(QStringLiteral("DejaVu Sans"));
     const QRect authorBox(titleBox.left(), titleBox.top() + titleHeight + 28, titleBox.width(),
         panel.bottom() - 16 - (titleBox.top() + titleHeight + 28));
     FitText(authorFont, authors, authorBox, 20, 10);
@@ -145,7 +144,7 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
     painter.setPen(QColor(225, 228, 235));
     painter.drawText(authorBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, authors);
 
-    QFont small("DejaVu Sans");
+    QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(13);
     painter.setFont(small);
     painter.setPen(QColor(255, 255, 255, 220));

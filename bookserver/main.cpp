@@ -5,7 +5,6 @@
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
-#include "SanitizerHooks.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
 

@@ -1,12 +1,13 @@
 #include "BitmapCtrl.h"
 
 #include "LinkOpener.h"
+#include "Resources.h"
+#include "service/ServiceSettings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -19,19 +20,13 @@ const QColor kSurfaceGrey(0x80, 0x80, 0x80);
 // Pixels one wheel notch scrolls: three of the view's page steps.
 constexpr int kWheelStep = 3 * CBitmapCtrl::kPageStep;
 
-QCursor LoadLinkCursor()
-{
-    const QPixmap pixmap(QStringLiteral(":/cursor/%1.png").arg(CBitmapCtrl::kLinkCursorId));
-    if (pixmap.isNull())
-        return QCursor(Qt::PointingHandCursor);
-    return QCursor(pixmap, CBitmapCtrl::kLinkCursorHotSpot.x(), CBitmapCtrl::kLinkCursorHotSpot.y());
-}
-
 } // namespace
 
 CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
     : QFrame(pParent)
     , m_hNormalCursor(Qt::ArrowCursor)
+    , m_strSupportMail(QString::fromUtf8(folioquest::kDefaultSupportMail.data(),
+          static_cast<qsizetype>(folioquest::kDefaultSupportMail.size())))
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     // The view paints every pixel of its own, so a repaint costs no repaint of the parent beneath.
@@ -82,8 +77,10 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     m_nScrollY = 0;
     FillSurface();
 
-    m_hLinkCursor = LoadLinkCursor();
-    m_hNormalCursor = cursor();
+    m_hLinkCursor = folioquest::LinkCursor();
+    // The arrow, whatever the pointer showed last over an earlier window of this view.
+    m_hNormalCursor = QCursor(Qt::ArrowCursor);
+    setCursor(m_hNormalCursor);
     m_rcLink = kDefaultLinkRect;
 
     setVisible((dwStyle & WS_VISIBLE) != 0);
@@ -105,11 +102,9 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     m_rcClient = ClientRect();
     FillSurface();
 
-    // Kept in a format that copies straight onto the surface.
-    m_hBitmap = bitmap.isNull()
-        ? QImage()
-        : bitmap.convertToFormat(
-            bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Kept in the surface's own format, so each draw copies the pixels as they are, transparency
+    // dropped; blending would leave earlier scroll positions showing through transparent parts.
+    m_hBitmap = bitmap.isNull() ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
     if (m_hBitmap.isNull()) {
         if (m_bSurface && !m_memDC.isNull()) {
             QPainter painter(&m_memDC);
@@ -286,8 +281,7 @@ void CBitmapCtrl::DrawPicture()
         return;
     // Only the part of the picture that falls on the surface is copied.
     QPainter painter(&m_memDC);
-    painter.setCompositionMode(m_hBitmap.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
-                                                           : QPainter::CompositionMode_Source);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect rcTarget(QPoint(0, 0), m_memDC.size());
     const QRect rcSource = rcTarget.translated(m_nScrollX, m_nScrollY).intersected(m_hBitmap.rect());
     if (!rcSource.isEmpty())

@@ -53,9 +53,6 @@ public:
     };
 
     static constexpr int kPageStep = 20;
-    static constexpr int kLinkCursorId = 148;
-    static constexpr QPoint kLinkCursorHotSpot { 5, 0 };
-    static inline const QString kDefaultSupportMail = QStringLiteral("support@folioquest.example");
 
     // A rectangle given by its edges, right and bottom excluded.
     static constexpr QRect RectFromEdges(int nLeft, int nTop, int nRight, int nBottom)
@@ -79,6 +76,7 @@ public:
     // "File not found.". The image is shared, not copied.
     void SetBitmap(const QImage& bitmap);
 
+    // The address the link opens a message to; the default support address until set.
     void SetSupportMail(const QString& strAddress) { m_strSupportMail = strAddress; }
     const QString& GetSupportMail() const { return m_strSupportMail; }
 
@@ -147,7 +145,7 @@ private:
     QFont m_surfaceFont;
     QCursor m_hLinkCursor;
     QCursor m_hNormalCursor;
-    QString m_strSupportMail = kDefaultSupportMail;
+    QString m_strSupportMail;
     bool m_bCreated = false;
     ScrollAxis m_horz;
     ScrollAxis m_vert;

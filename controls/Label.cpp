@@ -22,9 +22,11 @@ constexpr int DT_WORDBREAK = 0x0010;
 constexpr int DT_SINGLELINE = 0x0020;
 constexpr int DT_EXPANDTABS = 0x0040;
 
+// An ampersand is a mnemonic prefix, as for every DrawText without DT_NOPREFIX: it is not drawn and
+// underlines the next character; "&&" draws one ampersand.
 int QtTextFlags(int nFormat)
 {
-    int nFlags = Qt::AlignTop | Qt::AlignLeft;
+    int nFlags = Qt::AlignTop | Qt::AlignLeft | Qt::TextShowMnemonic;
     if (nFormat & DT_CENTER)
         nFlags = (nFlags & ~Qt::AlignLeft) | Qt::AlignHCenter;
     else if (nFormat & DT_RIGHT)

@@ -100,7 +100,7 @@ void CPictureControl::InvalidateClient()
 bool CPictureControl::DrawImage(QPainter& painter)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!HasImage())
+    if (m_picture.IsEmpty())
         return true;
     const QRect rcClient = rect();
     const QRect rcImage(

@@ -38,7 +38,8 @@ public:
     std::string GetResType();
 
     // Paints the picture over the whole client area, then its caption. False when the picture's
-    // rectangle lies wholly outside the client area; true otherwise, also without a picture.
+    // rectangle lies wholly outside the client area, which an empty rectangle always does (a picture
+    // whose decoding failed); true otherwise, also when nothing was loaded.
     virtual bool DrawImage(QPainter& painter);
 
     // The image holder. Changes to it from another thread than the interface thread are made under

@@ -138,7 +138,7 @@ int CListCtrlEx::GetItemCount() const
     return m_pModel->RowCount();
 }
 
-QAbstractItemModel* CListCtrlEx::model() const
+QAbstractItemModel* CListCtrlEx::FlushedModel() const
 {
     m_pModel->Flush();
     return m_pModel;
@@ -248,7 +248,7 @@ int CListCtrlEx::MeasureItem()
     if (m_nRowLines < 1)
         m_nRowLines = 1;
     const long long nLineHeight
-        = nLogHeight < 0 ? kLineSpacing - (long long)nLogHeight : nLogHeight + kLineSpacing;
+        = nLogHeight < 0 ? kLineSpacing - static_cast<long long>(nLogHeight) : nLogHeight + kLineSpacing;
     long long nHeight = nLineHeight * m_nRowLines;
     for (const std::unique_ptr<CPicture>& pPicture : m_arrPictures)
         nHeight = std::max<long long>(nHeight, pPicture->GetHeight());

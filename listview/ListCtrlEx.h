@@ -54,8 +54,9 @@ public:
     // The whole cell (nItem, nSubItem) in client coordinates. False for a cell that does not exist.
     bool GetSubItemRect(int nItem, int nSubItem, QRect& rect) const;
     QHeaderView* GetHeaderCtrl() const;
-    // The model behind the view, with every row inserted so far announced to it.
-    QAbstractItemModel* model() const;
+    // The model behind the view, with every row inserted so far announced to it (the view's own model()
+    // may not have been told of the latest rows yet).
+    QAbstractItemModel* FlushedModel() const;
     // The font message: pFont becomes the window font (null: no font) and the rows are measured again.
     void SetFont(const QFont* pFont, bool bRedraw = true);
 

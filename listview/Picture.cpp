@@ -2,6 +2,7 @@
 
 #include "LogFont.h"
 #include "NarrowText.h"
+#include "ResourcePath.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -15,12 +16,6 @@ namespace {
 constexpr int kCaptionX = 150;
 constexpr int kCaptionY = 30;
 constexpr qreal kCaptionPoints = 16.0;
-
-QString ResourcePath(unsigned nId, const char* pszType)
-{
-    const QString strType = QString::fromLatin1(pszType).toLower();
-    return QStringLiteral(":/%1/%2.%1").arg(strType).arg(nId & 0xFFFFu);
-}
 
 } // namespace
 
@@ -42,7 +37,7 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
     Free();
     if (pszType == nullptr || *pszType == '\0')
         return false;
-    QFile file(ResourcePath(nId, pszType));
+    QFile file(folioquest::ResourcePath(nId, QString::fromLatin1(pszType)));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     m_hBuffer = file.readAll();

@@ -34,6 +34,9 @@ public:
     bool Draw(QPainter& dc, QRect rect) const;
     unsigned GetWidth() const;
     unsigned GetHeight() const;
+    // True when nothing was loaded since construction or Free. A picture whose decoding failed is
+    // not empty, though it measures 0 x 0.
+    bool IsEmpty() const { return m_pImage == nullptr; }
 
     // When set, loads convert pictures with an embedded colour profile to sRGB.
     bool m_bUseEmbeddedColorManagement = false;

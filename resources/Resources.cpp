@@ -26,7 +26,7 @@ void InitResources()
 QString PngResourcePath(int id)
 {
     InitResources();
-    return QStringLiteral(":/png/%1.png").arg(id);
+    return ResourcePath(static_cast<unsigned>(id), u"png");
 }
 
 QString IconResourcePath(int size)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResourcePath.h"
+
 #include <QCursor>
 #include <QIcon>
 #include <QString>
@@ -26,7 +28,7 @@ inline constexpr char kDesktopAppId[] = "example.folioquest.Folioquest";
 // Needed because a static library's resources are not registered by merely linking it.
 void InitResources();
 
-// ":/png/<id>.png". An id without a picture gives a path that fails to load.
+// ResourcePath(id, u"png"): ":/png/<id>.png". An id without a picture gives a path that fails to load.
 QString PngResourcePath(int id);
 
 // The application icon at size x size pixels; 0 gives the largest (":/icon/128.png").

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev

@@ -1,13 +1,9 @@
 #include "RequestAddress.h"
 
+#include <charconv>
+
 namespace folioquest {
 namespace {
-
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
-}
 
 // The base address without trailing slashes, then the path and the access code.
 std::string AddressStart(const ServiceSettings& settings, std::string_view path)
@@ -30,24 +26,6 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 } // namespace
 
-std::string PercentEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            encoded.push_back(ch);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[c >> 4]);
-            encoded.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return encoded;
-}
-
 std::string SearchAddress(const ServiceSettings& settings, std::string_view keywords, std::uint32_t page)
 {
     std::string address = AddressStart(settings, "/api_search_book.php");
@@ -63,11 +41,21 @@ std::string DetailsAddress(const ServiceSettings& settings, std::string_view isb
     return address;
 }
 
+std::optional<std::uint32_t> ParsePageNumber(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint32_t page = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return page;
+}
+
 std::string RedactAccessCode(std::string address, std::string_view accessCode)
 {
-    constexpr std::string_view kRedacted = "REDACTED";
-    ReplaceAll(address, PercentEncode(accessCode), kRedacted);
-    ReplaceAll(address, accessCode, kRedacted);
+    ReplaceAll(address, PercentEncode(accessCode), kRedactedMarker);
+    ReplaceAll(address, accessCode, kRedactedMarker);
     return address;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // The two request addresses of the book service, built from the settings.
+#include "PercentEncoding.h"
 #include "ServiceSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace folioquest {
 
-// Every byte except the RFC 3986 unreserved characters (letters, digits, "-._~") as %XX.
-std::string PercentEncode(std::string_view text);
+// What stands in for the access code wherever a text that carried it is printed.
+inline constexpr std::string_view kRedactedMarker = "REDACTED";
 
 // base + "/api_search_book.php?auth_code=" code + "&keywords=" keywords + "&page=" page.
 std::string SearchAddress(const ServiceSettings& settings, std::string_view keywords, std::uint32_t page);
@@ -17,7 +19,11 @@ std::string SearchAddress(const ServiceSettings& settings, std::string_view keyw
 // base + "/api_search.php?auth_code=" code + "&ISBN=" isbn.
 std::string DetailsAddress(const ServiceSettings& settings, std::string_view isbn);
 
-// The address with the access code shown as "REDACTED", for anything that prints addresses.
+// A page number as SearchAddress writes it ("%u"): decimal digits only (leading zeros allowed), at most
+// 4294967295. Nothing for any other text.
+std::optional<std::uint32_t> ParsePageNumber(std::string_view text);
+
+// The address with the access code shown as kRedactedMarker, for anything that prints addresses.
 std::string RedactAccessCode(std::string address, std::string_view accessCode);
 
 } // namespace folioquest

@@ -22,9 +22,9 @@ inline constexpr std::string_view kDefaultSupportMail = "support@folioquest.exam
 
 struct ServiceSettings
 {
-    std::string baseAddress{kDefaultBaseAddress};
-    std::string accessCode{kDemoAccessCode};
-    std::string supportMail{kDefaultSupportMail};
+    std::string baseAddress { kDefaultBaseAddress };
+    std::string accessCode { kDemoAccessCode };
+    std::string supportMail { kDefaultSupportMail };
 };
 
 } // namespace folioquest

@@ -7,12 +7,19 @@ namespace {
 
 void Override(std::string& value, std::string_view variable)
 {
-    const char* text = std::getenv(std::string(variable).c_str());
-    if (text && *text)
-        value = text;
+    if (std::optional<std::string> text = EnvironmentOverride(variable))
+        value = std::move(*text);
 }
 
 } // namespace
+
+std::optional<std::string> EnvironmentOverride(std::string_view variable)
+{
+    const char* text = std::getenv(std::string(variable).c_str());
+    if (text && *text)
+        return std::string(text);
+    return std::nullopt;
+}
 
 ServiceSettings ApplyEnvironmentOverrides(ServiceSettings settings)
 {

@@ -42,15 +42,11 @@ struct UsageError
     std::string message;
 };
 
-// A page number as the client holds it: unsigned 32-bit, decimal digits only.
 std::uint32_t ParsePage(const std::string& text)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        throw UsageError { "not a page number: " + text };
-    const unsigned long long value = std::stoull(text);
-    if (value > UINT32_MAX)
-        throw UsageError { "page number out of range: " + text };
-    return static_cast<std::uint32_t>(value);
+    if (const std::optional<std::uint32_t> page = ParsePageNumber(text))
+        return *page;
+    throw UsageError { "not a page number from 0 to 4294967295: " + text };
 }
 
 // Positional arguments, and the value of the one option a command allows.

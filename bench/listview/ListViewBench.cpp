@@ -95,7 +95,7 @@ void BM_PaintViewport(benchmark::State& state)
     QApplication::processEvents();
 
     // Both scrolled to the middle of the rows, so a full viewport of rows is painted.
-    list.scrollTo(list.model()->index(kPaintRows / 2, 0), QAbstractItemView::PositionAtTop);
+    list.scrollTo(list.FlushedModel()->index(kPaintRows / 2, 0), QAbstractItemView::PositionAtTop);
     table.scrollTo(model.index(kPaintRows / 2, 0), QAbstractItemView::PositionAtTop);
     QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     list.viewport()->render(&image);
@@ -120,7 +120,7 @@ void BM_InsertRows(benchmark::State& state)
         arrTexts.push_back(RowText(i));
     // Each side ends with the view laid out again, as the next paint would have it.
     auto layoutDone
-        = [&] { benchmark::DoNotOptimize(list.visualRect(list.model()->index(kInsertRows - 1, 0))); };
+        = [&] { benchmark::DoNotOptimize(list.visualRect(list.FlushedModel()->index(kInsertRows - 1, 0))); };
     ReportPair(
         state,
         [&] {

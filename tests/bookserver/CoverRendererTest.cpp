@@ -1,4 +1,5 @@
 #include "CoverRenderer.h"
+#include "ImagePixels.h"
 
 #include <QImage>
 
@@ -12,29 +13,14 @@ namespace {
 // Share of pixels that differ clearly between two pictures of the same size.
 double DifferentShare(const QImage& a, const QImage& b)
 {
-    int different = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue())
-                > 60)
-                ++different;
-        }
-    return static_cast<double>(different) / (a.width() * a.height());
+    return static_cast<double>(CountDifferentPixels(a, b, 60)) / (a.width() * a.height());
 }
 
 // Light pixels (text) and dark pixels (the panel behind it) inside a rectangle.
 std::pair<int, int> LightAndDark(const QImage& image, const QRect& area)
 {
-    int light = 0, dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            light += grey > 200;
-            dark += grey < 60;
-        }
-    return { light, dark };
+    return { CountPixels(image, area, [](QRgb p) { return qGray(p) > 200; }),
+        CountPixels(image, area, [](QRgb p) { return qGray(p) < 60; }) };
 }
 
 const Book kAlgorithms { "9780262033848", "Introduction to Algorithms",

@@ -1,7 +1,6 @@
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"
-#include "SanitizerHooks.h"
 #include "TempDir.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
@@ -88,7 +87,7 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_EQ(server.ReadRest(), "") << "only the first line goes to standard output";
     const std::string logged = ReadFile(log);
-    EXPECT_NE(logged.find("/api_search_book.php?auth_code=[redacted]"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("/api_search_book.php?auth_code=REDACTED"), std::string::npos) << logged;
     EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
 }

@@ -1,5 +1,4 @@
 // Round trips against a real server on a loopback port; every document is read by the client's own readers.
-#include "SanitizerHooks.h"
 #include "ServerHarness.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
@@ -236,7 +235,7 @@ TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
     ASSERT_EQ(log.size(), 6u);
     for (const auto& line : log) {
         EXPECT_EQ(line.find(kTestAccessCode), std::string::npos) << line;
-        EXPECT_NE(line.find("=[redacted]"), std::string::npos) << line;
+        EXPECT_NE(line.find("=REDACTED"), std::string::npos) << line;
         EXPECT_EQ(line.find_first_of("\n\r\x1B"), std::string::npos) << line;
     }
     EXPECT_NE(log[0].find("keywords=algebra"), std::string::npos) << log[0];

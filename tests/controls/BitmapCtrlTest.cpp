@@ -1,4 +1,5 @@
 #include "controls/BitmapCtrl.h"
+#include "Resources.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
 
@@ -36,6 +37,13 @@ QImage CoordinatePicture(int nWidth, int nHeight)
             pLine[x] = qRgb(x & 0xFF, y & 0xFF, ((y >> 8) << 4) | (x >> 8));
     }
     return image;
+}
+
+// The program's pointing hand: a picture cursor with its hot spot at the fingertip.
+bool IsLinkCursor(const QCursor& cursor)
+{
+    return cursor.shape() == Qt::BitmapCursor
+        && cursor.hotSpot() == QPoint(folioquest::kLinkCursorHotSpotX, folioquest::kLinkCursorHotSpotY);
 }
 
 QPoint PicturePointOf(QRgb px)
@@ -190,6 +198,31 @@ const ScrollCase kScrollCases[] = {
 INSTANTIATE_TEST_SUITE_P(Codes, BitmapCtrlScrollTest, ::testing::ValuesIn(kScrollCases),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.pszName); });
 
+TEST(BitmapCtrlTest, TransparentPartsShowNothingOfEarlierScrollPositions)
+{
+    // Bands of 50 rows, every second one fully transparent.
+    QImage picture = CoordinatePicture(933, 1300).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        if ((y / 50) % 2 == 1)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+
+    // Page by page to row 100, against a view that goes there in one step.
+    ViewHost stepped;
+    stepped.View().SetBitmap(picture);
+    for (int i = 0; i < 5; ++i)
+        stepped.View().OnVScroll(CBitmapCtrl::SB_PAGEDOWN, 0, stepped.Bar(Qt::Vertical));
+    ViewHost direct;
+    direct.View().SetBitmap(picture);
+    direct.View().OnVScroll(CBitmapCtrl::SB_THUMBTRACK, 100, direct.Bar(Qt::Vertical));
+    ASSERT_EQ(stepped.View().GetScrollY(), 100);
+    ASSERT_EQ(direct.View().GetScrollY(), 100);
+
+    const QImage shown = stepped.GrabClient();
+    EXPECT_EQ(CountDifferentPixels(shown, direct.GrabClient()), 0);
+    EXPECT_EQ(PicturePointOf(shown.pixel(10, 0)), QPoint(10, 100)) << "an opaque row";
+}
+
 TEST(BitmapCtrlTest, ThumbAt400ShowsRows400To899)
 {
     ViewHost host;
@@ -309,7 +342,10 @@ TEST(BitmapCtrlTest, LinkHitsAreInPictureCoordinates)
         EXPECT_EQ(view.IsOnLink(c.ptClient), c.bOnLink);
 
         host.SendMouse(QEvent::MouseMove, c.ptClient);
-        EXPECT_EQ(view.cursor().shape(), c.bOnLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(IsLinkCursor(view.cursor()), c.bOnLink);
+        if (!c.bOnLink) {
+            EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+        }
 
         host.SendMouse(QEvent::MouseButtonPress, c.ptClient);
         if (c.bOnLink) {
@@ -362,6 +398,27 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     EXPECT_EQ(view.GetSurface().size(), QSize(950, 500));
     EXPECT_EQ(PicturePointOf(client.pixel(949, 499)), QPoint(949, 499));
     EXPECT_EQ(client.pixelColor(955, 505), kGrey);
+}
+
+TEST(BitmapCtrlTest, RecreatedViewAfterTheLinkShowsTheArrow)
+{
+    ViewHost host;
+    CBitmapCtrl& view = host.View();
+    view.SetBitmap(CoordinatePicture(933, 1300));
+    const QPoint ptOnLink(300, 120);
+    host.SendMouse(QEvent::MouseMove, ptOnLink);
+    ASSERT_TRUE(IsLinkCursor(view.cursor()));
+
+    // Left and shown again while the pointer last rested on the link.
+    view.DestroyWindow();
+    ASSERT_TRUE(
+        view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(10, 10, 954, 504), &host.Host()));
+    EXPECT_EQ(view.GetNormalCursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+    host.SendMouse(QEvent::MouseMove, QPoint(5, 5));
+    EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+    host.SendMouse(QEvent::MouseMove, ptOnLink);
+    EXPECT_TRUE(IsLinkCursor(view.cursor()));
 }
 
 TEST(BitmapCtrlTest, ViewsTooSmallForTheirBarsSurvive)

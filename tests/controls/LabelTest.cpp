@@ -1,4 +1,5 @@
 #include "controls/Label.h"
+#include "HostWindow.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QColor kHostColour(0, 160, 0);
+const QColor kHostColour = HostWindow::kColour;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
@@ -23,33 +24,26 @@ class LabelHost
 {
 public:
     explicit LabelHost(QSize size, quint32 dwStyle = CLabel::SS_LEFT)
+        : m_host(size)
     {
-        QPalette palette = m_host.palette();
-        palette.setColor(QPalette::Window, kHostColour);
-        m_host.setPalette(palette);
-        m_host.setAutoFillBackground(true);
-        m_host.resize(size + QSize(20, 20));
-        m_pLabel = new CLabel(&m_host, dwStyle, 7);
-        m_pLabel->setGeometry(QRect(QPoint(10, 10), size));
+        m_pLabel = new CLabel(&m_host.Window(), dwStyle, 7);
+        m_pLabel->setGeometry(m_host.ControlRect());
         // Crisp glyphs, so that pixels can be compared exactly.
         folioquest::LogFont logFont = m_pLabel->GetLabelLogFont();
         logFont.lfQuality = folioquest::LogFont::kNonAntialiasedQuality;
         logFont.lfHeight = -16;
         logFont.SetFaceName(QStringLiteral("DejaVu Sans"));
         m_pLabel->SetLabelLogFont(logFont);
-        m_host.show();
+        m_host.Show();
     }
 
     CLabel& Label() { return *m_pLabel; }
-    QWidget& Host() { return m_host; }
+    QWidget& Host() { return m_host.Window(); }
     // What the window shows where the label is.
-    QImage Grab()
-    {
-        return m_host.grab(m_pLabel->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Grab() { return m_host.Grab(*m_pLabel); }
 
 private:
-    QWidget m_host;
+    HostWindow m_host;
     CLabel* m_pLabel = nullptr;
 };
 
@@ -152,6 +146,32 @@ TEST(LabelTest, CentreImageWithLineBreakDoesNotWrapLongLines)
     EXPECT_LT(rcInk.height(), 2 * LineSpacing(host.Label()) + 2);
     EXPECT_EQ(rcInk.left(), 0);
     EXPECT_EQ(rcInk.right(), 89);
+}
+
+TEST(LabelTest, AmpersandUnderlinesTheNextCharacter)
+{
+    LabelHost host(QSize(200, 30), CLabel::SS_LEFTNOWORDWRAP);
+    host.Label().SetLabelBackground(kWhite).SetLabelTextColor(kBlack);
+    const auto paint = [&](const char* pszText) {
+        host.Label().setText(QString::fromLatin1(pszText));
+        return host.Grab();
+    };
+    const QImage plain = paint("TomJerry");
+
+    QRect rcUnderline;
+    EXPECT_GT(CountDifferentPixels(paint("Tom&Jerry"), plain, 0, &rcUnderline), 0);
+    EXPECT_LE(rcUnderline.height(), 2) << "only an underline differs";
+    EXPECT_GT(rcUnderline.top(), InkBounds(plain, IsNot(kWhite)).center().y());
+
+    QRect rcAmpersand;
+    CountDifferentPixels(paint("Tom&&Jerry"), plain, 0, &rcAmpersand);
+    EXPECT_GT(rcAmpersand.height(), 6) << "two ampersands draw one";
+
+    // Rotated text goes out as it is, ampersand and all.
+    host.Label().SetTextAngle(0, true);
+    QRect rcRotated;
+    CountDifferentPixels(paint("Tom&Jerry"), paint("TomJerry"), 0, &rcRotated);
+    EXPECT_GT(rcRotated.height(), 6);
 }
 
 TEST(LabelTest, LeftLabelExpandsTabs)

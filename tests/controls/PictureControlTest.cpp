@@ -1,4 +1,5 @@
 #include "controls/PictureControl.h"
+#include "HostWindow.h"
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QColor kHostColour(0, 160, 0);
+const QColor kHostColour = HostWindow::kColour;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kYellow(255, 255, 0);
@@ -26,14 +27,10 @@ class PictureHost
 {
 public:
     explicit PictureHost(QSize size)
+        : m_host(size)
     {
-        QPalette palette = m_host.palette();
-        palette.setColor(QPalette::Window, kHostColour);
-        m_host.setPalette(palette);
-        m_host.setAutoFillBackground(true);
-        m_host.resize(size + QSize(20, 20));
-        m_control.Create(5, QRect(QPoint(10, 10), size), &m_host);
-        m_host.show();
+        m_control.Create(5, m_host.ControlRect(), &m_host.Window());
+        m_host.Show();
     }
 
     CPictureControl& Control() { return m_control; }
@@ -41,11 +38,11 @@ public:
     QImage Grab()
     {
         QCoreApplication::processEvents();
-        return m_host.grab(m_control.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        return m_host.Grab(m_control);
     }
 
 private:
-    QWidget m_host;
+    HostWindow m_host;
     CPictureControl m_control;
 };
 
@@ -194,20 +191,38 @@ TEST(PictureControlTest, NewPictureReplacesASmallerOneEverywhereOnScreen)
         5000));
 }
 
-TEST(PictureControlTest, PictureRectangleOutsideTheClientAreaIsNotDrawn)
+TEST(PictureControlTest, DrawImageIsFalseOnlyWhenThePictureRectangleMissesTheClientArea)
 {
-    // The picture's rectangle starts at the client origin, so only an empty client area misses it.
-    CPictureControl control;
-    control.resize(0, 0);
-    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(kHostColour);
-    QPainter painter(&image);
-    EXPECT_FALSE(control.DrawImage(painter));
-    CPictureControl empty;
-    EXPECT_TRUE(empty.DrawImage(painter));
-    painter.end();
-    EXPECT_TRUE(AllPixels(image, kHostColour));
+    // The picture's rectangle starts at the client origin, so it misses the client area only when one
+    // of them is empty: a control of no size, or a picture whose decoding failed (0 x 0).
+    const struct
+    {
+        const char* pszName;
+        const char* pszFile; // nullptr: nothing loaded
+        QSize size;
+        bool bResult;
+        bool bPainted;
+    } kCases[] = {
+        { "NothingLoaded", nullptr, QSize(10, 10), true, false },
+        { "Picture", "red_40x30.png", QSize(10, 10), true, true },
+        { "PictureInAControlOfNoSize", "red_40x30.png", QSize(0, 0), false, false },
+        { "DecodingFailed", "damaged.png", QSize(10, 10), false, false },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPictureControl control;
+        control.resize(c.size);
+        if (c.pszFile)
+            control.LoadFromFile(DataFile(c.pszFile).c_str());
+        control.SetCaption("Caption");
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(kHostColour);
+        QPainter painter(&image);
+        EXPECT_EQ(control.DrawImage(painter), c.bResult);
+        painter.end();
+        EXPECT_EQ(AllPixels(image, kRed), c.bPainted);
+        EXPECT_EQ(AllPixels(image, kHostColour), !c.bPainted);
+    }
 }
 
 TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)

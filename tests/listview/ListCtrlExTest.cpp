@@ -2,6 +2,7 @@
 // rule, cell painting by pixels, the offers header, the platform operations and click forwarding.
 #include "listview/ListCtrlEx.h"
 
+#include "ImagePixels.h"
 #include "listview/LogFont.h"
 
 #include <QApplication>
@@ -143,21 +144,6 @@ protected:
     CListCtrlEx m_list;
 };
 
-int Count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
-{
-    int nCount = 0;
-    const QRect clipped = area & image.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            nCount += test(image.pixel(x, y)) ? 1 : 0;
-    return nCount;
-}
-
-int CountColour(const QImage& image, const QRect& area, QRgb colour)
-{
-    return Count(image, area, [colour](QRgb pixel) { return pixel == colour; });
-}
-
 TEST_F(ListCtrlExTest, TestsRunAt96Dpi)
 {
     EXPECT_EQ(m_list.logicalDpiY(), 96);
@@ -204,7 +190,8 @@ TEST_P(ListViewConfigTest, BuildsWithItsRowsColumnsHeaderAndPictures)
     const int nPictureCell = config.view == View::Offers ? 2 : 1;
     const QRgb firstPicture = config.view == View::Offers ? kGreen : kBlue;
     const QRect rcCell = Cell(0, nPictureCell);
-    EXPECT_EQ(CountColour(image, QRect(rcCell.left() + 15, rcCell.top(), 10, 10), firstPicture), 100);
+    EXPECT_EQ(
+        CountPixels(image, QRect(rcCell.left() + 15, rcCell.top(), 10, 10), IsColour(firstPicture)), 100);
     EXPECT_EQ(image.pixel(rcCell.left() + 14, rcCell.top()), Role(QPalette::Base).rgb());
     if (config.view == View::SavedList) {
         EXPECT_EQ(image.pixel(Cell(0, 2).left() + 15, Cell(0, 2).top()), kRed);
@@ -306,17 +293,18 @@ TEST_F(ListCtrlExTest, SavedListRowFillsEmptyCellsWithPicturesInOrder)
     // Row 0: Compare Prices in column 1, Remove in column 2, each whole at its natural size.
     const QRect rcCompare(Cell(0, 1).left() + 15, Cell(0, 1).top(), 114, 67);
     const QRect rcRemove(Cell(0, 2).left() + 15, Cell(0, 2).top(), 57, 67);
-    EXPECT_EQ(CountColour(image, rcCompare, kBlue), 114 * 67);
-    EXPECT_EQ(CountColour(image, rcRemove, kRed), 57 * 67);
-    EXPECT_EQ(CountColour(image, Cell(0, 1), kBlue), 114 * 67) << "not stretched to the cell";
+    EXPECT_EQ(CountPixels(image, rcCompare, IsColour(kBlue)), 114 * 67);
+    EXPECT_EQ(CountPixels(image, rcRemove, IsColour(kRed)), 57 * 67);
+    EXPECT_EQ(CountPixels(image, Cell(0, 1), IsColour(kBlue)), 114 * 67) << "not stretched to the cell";
 
     // Row 1: the text takes column 1, so Compare Prices moves to column 2 and Remove is not shown.
-    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 0);
+    EXPECT_EQ(CountPixels(image, Cell(1, 1), IsColour(kBlue)), 0);
     const QRect rcMoved = QRect(Cell(1, 2).left() + 15, Cell(1, 2).top(), 114, 67) & image.rect();
-    EXPECT_EQ(CountColour(image, rcMoved, kBlue), rcMoved.width() * rcMoved.height());
+    EXPECT_EQ(CountPixels(image, rcMoved, IsColour(kBlue)), rcMoved.width() * rcMoved.height());
     EXPECT_GT(rcMoved.width(), 100);
-    EXPECT_EQ(CountColour(image, Cell(1, 2), kRed), 0);
-    EXPECT_GT(Count(image, Cell(1, 1), [](QRgb p) { return qGray(p) < 100; }), 20) << "the text is drawn";
+    EXPECT_EQ(CountPixels(image, Cell(1, 2), IsColour(kRed)), 0);
+    EXPECT_GT(CountPixels(image, Cell(1, 1), [](QRgb p) { return qGray(p) < 100; }), 20)
+        << "the text is drawn";
 }
 
 TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsText)
@@ -325,11 +313,12 @@ TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsText)
     m_list.InsertItem(0, "No results were found.");
     m_list.InsertItem(1, "No results were found!");
     const QImage image = Grab();
-    EXPECT_GT(Count(image, Cell(0, 0), [](QRgb p) { return qGray(p) < 100; }), 20);
-    EXPECT_EQ(
-        CountColour(image, Cell(0, 1), Role(QPalette::Base).rgb()), Cell(0, 1).width() * Cell(0, 1).height())
+    EXPECT_GT(CountPixels(image, Cell(0, 0), [](QRgb p) { return qGray(p) < 100; }), 20);
+    EXPECT_EQ(CountPixels(image, Cell(0, 1), IsColour(Role(QPalette::Base))),
+        Cell(0, 1).width() * Cell(0, 1).height())
         << "column 1 stays blank, with its background";
-    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 114 * 67) << "any other text is an ordinary row";
+    EXPECT_EQ(CountPixels(image, Cell(1, 1), IsColour(kBlue)), 114 * 67)
+        << "any other text is an ordinary row";
 }
 
 TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
@@ -341,7 +330,7 @@ TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
         for (int i = 0; i < 3; ++i)
             m_list.InsertItem(i, "");
         m_list.selectionModel()->select(
-            m_list.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            m_list.FlushedModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ASSERT_NE(Role(QPalette::Base), Role(QPalette::Midlight));
         const QImage image = Grab();
         // A point right of the pictures in column 0, a point in column 1 left of the picture.
@@ -367,21 +356,6 @@ QImage PaintText(CListCtrlEx& list, const std::string& strText, int nWidth = 300
     return image;
 }
 
-int CountDiff(const QImage& a, const QImage& b, QRect* pBounds = nullptr)
-{
-    int nCount = 0;
-    QRect bounds;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++nCount;
-                bounds |= QRect(x, y, 1, 1);
-            }
-    if (pBounds)
-        *pBounds = bounds;
-    return nCount;
-}
-
 TEST_F(ListCtrlExTest, CellTextRules)
 {
     m_list.m_nRowLines = 6;
@@ -389,7 +363,7 @@ TEST_F(ListCtrlExTest, CellTextRules)
     m_list.InsertColumn(0, "", 300);
     m_list.InsertItem(0, "");
     auto ink = [](const QImage& image, const QRect& area) {
-        return Count(image, area, [](QRgb p) { return qGray(p) < 160; });
+        return CountPixels(image, area, [](QRgb p) { return qGray(p) < 160; });
     };
 
     // Left-aligned 15 pixels in, from the row top, one line per line feed, no wrapping.
@@ -397,21 +371,23 @@ TEST_F(ListCtrlExTest, CellTextRules)
     EXPECT_EQ(ink(lines, QRect(0, 0, 15, 120)), 0);
     EXPECT_GT(ink(lines, QRect(15, 0, 30, 6)), 0);
     QRect bounds;
-    CountDiff(lines, PaintText(m_list, ""), &bounds);
+    CountDifferentPixels(lines, PaintText(m_list, ""), 0, &bounds);
     EXPECT_GT(bounds.height(), 40) << "three lines";
     EXPECT_LT(bounds.height(), 60);
     const QImage longLine = PaintText(m_list, std::string(80, 'x') + " " + std::string(80, 'y'));
-    CountDiff(longLine, PaintText(m_list, ""), &bounds);
+    CountDifferentPixels(longLine, PaintText(m_list, ""), 0, &bounds);
     EXPECT_LT(bounds.height(), 20) << "a long line does not wrap";
     EXPECT_EQ(bounds.right(), 299) << "and is cut at the cell's edge";
 
     // An ampersand is not drawn and underlines the next character; two draw one.
     QRect underline;
-    EXPECT_GT(CountDiff(PaintText(m_list, "Tom&Jerry"), PaintText(m_list, "TomJerry"), &underline), 0);
+    EXPECT_GT(
+        CountDifferentPixels(PaintText(m_list, "Tom&Jerry"), PaintText(m_list, "TomJerry"), 0, &underline),
+        0);
     EXPECT_LE(underline.height(), 2) << "only an underline differs";
     EXPECT_GT(underline.top(), 8);
     QRect amp;
-    CountDiff(PaintText(m_list, "Tom&&Jerry"), PaintText(m_list, "TomJerry"), &amp);
+    CountDifferentPixels(PaintText(m_list, "Tom&&Jerry"), PaintText(m_list, "TomJerry"), 0, &amp);
     EXPECT_GT(amp.height(), 6) << "a real ampersand is drawn";
 
     // Only the first 255 bytes count.
@@ -419,7 +395,7 @@ TEST_F(ListCtrlExTest, CellTextRules)
     EXPECT_GT(ink(PaintText(m_list, strPrefix + std::string(54, 'x')), QRect(0, 18, 300, 40)), 0);
     EXPECT_EQ(ink(PaintText(m_list, strPrefix + std::string(54, ' ') + "XYZ"), QRect(0, 18, 300, 40)), 0);
     // A multibyte character cut by the limit is dropped whole; a NUL ends the text.
-    EXPECT_EQ(CountDiff(PaintText(m_list, strPrefix + std::string(53, ' ') + "\xC3\xA9"),
+    EXPECT_EQ(CountDifferentPixels(PaintText(m_list, strPrefix + std::string(53, ' ') + "\xC3\xA9"),
                   PaintText(m_list, strPrefix)),
         0);
     m_list.SetItemText(0, 0, std::string("ab\0cd", 5));
@@ -440,7 +416,7 @@ TEST_F(ListCtrlExTest, TextOfAnyBytesAndLengthIsTextNotAPicture)
     }
     const QImage image = Grab();
     // Every cell holds text, so no row shows the Compare Prices picture.
-    EXPECT_EQ(CountColour(image, image.rect(), kBlue), 0);
+    EXPECT_EQ(CountPixels(image, image.rect(), IsColour(kBlue)), 0);
     EXPECT_EQ(m_list.GetItemText(0, 1).size(), std::size_t(1 << 20));
 }
 
@@ -450,7 +426,8 @@ TEST_F(ListCtrlExTest, TextIsClippedToItsRow)
     m_list.InsertItem(0, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
     const QImage image = Grab();
     const QRect rcBelow(0, Cell(0, 0).bottom() + 1, 700, 150);
-    EXPECT_EQ(CountColour(image, rcBelow, Role(QPalette::Base).rgb()), rcBelow.width() * rcBelow.height());
+    EXPECT_EQ(
+        CountPixels(image, rcBelow, IsColour(Role(QPalette::Base))), rcBelow.width() * rcBelow.height());
 }
 
 TEST_F(ListCtrlExTest, OffersHeaderIsTallButtonsWithCentredClippedText)
@@ -489,7 +466,7 @@ TEST_F(ListCtrlExTest, OffersHeaderIsTallButtonsWithCentredClippedText)
     EXPECT_NEAR(textBounds.center().x(), 250, 4);
     EXPECT_GT(textBounds.height(), 12) << "a 24-pixel font";
     // The third heading is "": an empty button.
-    EXPECT_EQ(Count(image, QRect(742, 2, 196, 26), ink), 0);
+    EXPECT_EQ(CountPixels(image, QRect(742, 2, 196, 26), ink), 0);
     EXPECT_EQ(image.pixel(740, 10), pal.color(QPalette::Light).rgb());
 }
 
@@ -505,14 +482,14 @@ TEST_F(ListCtrlExTest, HeaderTextIsCutAtTheItemInnerEdges)
     const QImage image = pHeader->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPalette pal = pHeader->palette();
     auto ink = [](QRgb p) { return qGray(p) < 80 && p != qRgb(0, 0, 0); };
-    EXPECT_GT(Count(image, QRect(62, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 50);
+    EXPECT_GT(CountPixels(image, QRect(62, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 50);
     for (int y = 2; y < 28; ++y) {
         EXPECT_EQ(image.pixel(60, y), pal.color(QPalette::Light).rgb()) << y;
         EXPECT_EQ(image.pixel(61, y), pal.color(QPalette::Button).rgb()) << y;
         EXPECT_EQ(image.pixel(118, y), pal.color(QPalette::Dark).rgb()) << y;
     }
-    EXPECT_EQ(Count(image, QRect(0, 0, 60, 28), ink), 0);
-    EXPECT_EQ(Count(image, QRect(122, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 0);
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, 60, 28), ink), 0);
+    EXPECT_EQ(CountPixels(image, QRect(122, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 0);
 
     // A list of the other views keeps the plain header.
     m_list.DestroyWindow();
@@ -585,14 +562,14 @@ TEST_F(ListCtrlExTest, RowsAddedOneByOneReachTheViewTogether)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.model()->rowCount(), 5);
     m_list.InsertItem(5, "No results were found.");
-    EXPECT_EQ(m_list.model()->rowCount(), 6);
+    EXPECT_EQ(m_list.FlushedModel()->rowCount(), 6);
     m_list.InsertItem(0, "inserted before the others");
     EXPECT_EQ(m_list.GetItemText(1, 0), kBookRow);
     EXPECT_EQ(view.model()->rowCount(), 7);
     m_list.InsertItem(7, "last");
     const QImage image = Grab();
     EXPECT_EQ(view.model()->rowCount(), 8);
-    EXPECT_EQ(CountColour(image, Cell(1, 1), kBlue), 114 * 67);
+    EXPECT_EQ(CountPixels(image, Cell(1, 1), IsColour(kBlue)), 114 * 67);
 }
 
 TEST_F(ListCtrlExTest, EveryLeftClickReachesTheNotifyWindowBeforeTheSelectionChanges)

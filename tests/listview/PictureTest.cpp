@@ -1,6 +1,7 @@
 // CPicture: loading from resources and files, stretching, the caption's fixed place, every failure.
 #include "listview/Picture.h"
 
+#include "ImagePixels.h"
 #include "TempDir.h"
 #include "TestData.h"
 
@@ -36,12 +37,7 @@ QImage Paint(const CPicture& picture, const QRect& rect, bool* pResult = nullptr
 
 int CountNonWhite(const QImage& image, const QRect& area)
 {
-    int nCount = 0;
-    const QRect clipped = area & image.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            nCount += image.pixel(x, y) != kWhite;
-    return nCount;
+    return CountPixels(image, area, IsNot(kWhite));
 }
 
 TEST(PictureTest, NewHolderIsEmptyAndDrawsNothing)

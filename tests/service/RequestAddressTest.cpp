@@ -36,6 +36,33 @@ TEST(RequestAddress, PageIsPlainUnsignedDecimal)
     }
 }
 
+TEST(RequestAddress, PageNumberReadsBackOnlyWhatSearchAddressWrites)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<std::uint32_t> page;
+    } cases[] = {
+        { "1", 1 },
+        { "0", 0 },
+        { "003", 3 },
+        { "4294967295", 4294967295u },
+        { "00000000004294967295", 4294967295u },
+        { "4294967296", std::nullopt },
+        { "99999999999999999999999", std::nullopt },
+        { "", std::nullopt },
+        { "+1", std::nullopt },
+        { "-1", std::nullopt },
+        { " 1", std::nullopt },
+        { "1 ", std::nullopt },
+        { "1.5", std::nullopt },
+        { "0x10", std::nullopt },
+        { "abc", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParsePageNumber(c.text), c.page) << '"' << c.text << '"';
+}
+
 TEST(RequestAddress, KeywordsAreEncodedSoTheyCannotAddQueryKeys)
 {
     const struct

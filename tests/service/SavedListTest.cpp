@@ -1,6 +1,6 @@
 #include "service/SavedList.h"
-#include "TestData.h"
 #include "TempDir.h"
+#include "TestData.h"
 #include "service/FileBytes.h"
 
 #include <gtest/gtest.h>

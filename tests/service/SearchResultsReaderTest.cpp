@@ -1,6 +1,6 @@
 #include "service/SearchResultsReader.h"
-#include "TestData.h"
 #include "TempDir.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 

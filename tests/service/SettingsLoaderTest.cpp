@@ -42,9 +42,9 @@ TEST_F(SettingsEnvironment, StoredValuesThenEnvironmentWins)
     const QString file = QString::fromStdString((m_dir / "stored.ini").string());
     {
         QSettings writer(file, QSettings::IniFormat);
-        writer.setValue("Service/BaseAddress", "http://books.example");
-        writer.setValue("Service/AccessCode", "StoredCode0123456789012345678X");
-        writer.setValue("Support/MailAddress", "help@books.example");
+        writer.setValue("Service/BaseAddress", QStringLiteral("http://books.example"));
+        writer.setValue("Service/AccessCode", QStringLiteral("StoredCode0123456789012345678X"));
+        writer.setValue("Support/MailAddress", QStringLiteral("help@books.example"));
     }
     const QSettings stored(file, QSettings::IniFormat);
     ServiceSettings settings = LoadServiceSettings(stored);

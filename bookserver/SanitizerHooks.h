@@ -1,8 +1,0 @@
-#pragma once
-// Include in exactly one file of each program. Under ThreadSanitizer, the HTTP library (a shared
-// library not built with it) synchronises its worker threads in code the sanitizer cannot see.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:libcpp-httplib.so\n"
-           "race:libcpp-httplib.so\n";
-}
