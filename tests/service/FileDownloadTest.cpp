@@ -1,7 +1,6 @@
 // Downloads from a loopback server inside the test: bodies, failures, redirects, progress, cancel, stalls.
 #include "service/FileDownload.h"
 #include "TempDir.h"
-#include "bookserver/SanitizerHooks.h"
 #include "service/FileBytes.h"
 
 #include <gtest/gtest.h>
