@@ -1,0 +1,59 @@
+// The splash screen and the About box.
+#include "WindowHarness.h"
+
+#include "app/AboutDlg.h"
+#include "app/DialogLayout.h"
+#include "app/SplashScreen.h"
+
+#include <QLabel>
+
+namespace {
+
+TEST(SplashScreenTest, ShowsItsPictureAndClosesItselfOnItsTimer)
+{
+    CSplashScreen splash(nullptr, 96, std::chrono::milliseconds(20));
+    EXPECT_EQ(splash.size(), QSize(665, 444));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    QImage painted(splash.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        splash.Draw(painter);
+    }
+    EXPECT_EQ(painted, ExpectedPicture(146, splash.size()));
+
+    splash.exec();
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(SplashScreenTest, EscapeClosesItEarly)
+{
+    CSplashScreen splash(nullptr, 96, std::chrono::hours(1));
+    QTimer::singleShot(0, &splash, [&] {
+        WaitUntil([&] { return splash.isVisible(); });
+        QTest::keyClick(&splash, Qt::Key_Escape);
+    });
+    splash.exec();
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(AboutDlgTest, NamesTheProgramAndItsVersionAndClosesWithOk)
+{
+    CAboutDlg about(96);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Folioquest"));
+    EXPECT_EQ(about.size(), folioquest::AboutClientSize(folioquest::BaseUnitsForDpi(96)));
+    QStringList texts;
+    for (const QLabel* pLabel : about.findChildren<QLabel*>())
+        texts << pLabel->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Folioquest, Version 1.0")));
+
+    auto* pOk = about.findChild<QPushButton*>();
+    ASSERT_NE(pOk, nullptr);
+    EXPECT_EQ(pOk->text(), QStringLiteral("OK"));
+    QTimer::singleShot(0, &about, [&] {
+        WaitUntil([&] { return about.isVisible(); });
+        QTest::mouseClick(pOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+} // namespace
