@@ -24,7 +24,8 @@ public:
     };
 
     explicit GoalReporter(std::vector<Goal> goals)
-        : m_goals(std::move(goals))
+        : benchmark::ConsoleReporter(OO_Tabular)
+        , m_goals(std::move(goals))
     {
     }
 
