@@ -253,7 +253,6 @@ public:
                 return Milliseconds(m_arrTicks[i] - m_arrTicks[i - 1]);
         return 0;
     }
-    std::size_t TickCount() const { return m_arrTicks.size(); }
 
 private:
     QTimer m_timer;

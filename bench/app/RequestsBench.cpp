@@ -1,8 +1,9 @@
 // The main window's requests against servers on loopback, each against a floor measured in the same
 // run: Enter to the result rows painted against a bare libcurl fetch plus TinyXML parse of the same
 // address; opening a book to its cover painted against the two bare fetches plus the parse; and the
-// longest pause of the interface thread's event loop while 5 MB download, against the same heartbeat
-// during a bare fetch on a plain thread. "--layout-dpi=120" measures the large layout.
+// longest pause of the interface thread's event loop while the window downloads 5 MB (a search document,
+// a cover), next to the same heartbeat during a bare fetch on a plain thread (the machine's own pauses).
+// "--layout-dpi=120" measures the large layout.
 #include "AppBenchSupport.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
