@@ -12,6 +12,7 @@ packages=(
   librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fontconfig
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
+  xvfb xdotool imagemagick  # scripts/screenshots.sh
 )
 
 missing=()
