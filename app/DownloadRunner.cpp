@@ -75,6 +75,8 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
         return;
     // The document is read here, off the interface thread; the window only applies what was read.
     if (finished.status == DownloadStatus::Succeeded) {
+        if (request.fnArrived)
+            request.fnArrived(request.strTargetFile);
         if (request.kind == Kind::SearchResults)
             finished.search = folioquest::ReadSearchResultsFile(request.strTargetFile);
         else if (request.kind == Kind::BookDetails)

@@ -27,6 +27,9 @@ public:
         std::string strAddress;
         std::string strTargetFile;
         Kind kind = Kind::SearchResults;
+        // Called on the worker once the file has arrived whole; for what may happen off the interface
+        // thread (a picture control's load).
+        std::function<void(const std::string& strFile)> fnArrived;
     };
 
     struct Finished

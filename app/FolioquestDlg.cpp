@@ -506,11 +506,16 @@ void CFolioquestDlg::StartDownload()
     if (m_timerId != 0)
         killTimer(m_timerId);
     m_timerId = startTimer(kProgressPeriod);
-    CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults };
-    if (m_viewMode == ViewBookDetails)
+    CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults, {} };
+    if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
-    else if (m_viewMode == ViewCoverDownload)
+    } else if (m_viewMode == ViewCoverDownload) {
         request.kind = CDownloadRunner::Kind::Cover;
+        // The picture control takes loads from any thread: the cover is decoded on the worker.
+        m_bCoverParked = false;
+        request.fnArrived = [pCover = m_coverPicture](
+                                const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
+    }
     m_workerThread.Start(std::move(request));
 }
 
@@ -615,30 +620,35 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
 
 void CFolioquestDlg::ShowCover()
 {
-    m_bCoverParked = false;
-    m_coverPicture->LoadFromFile(m_targetFile.c_str());
+    // The worker has loaded the picture into the control already.
     m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
     m_viewMode = ViewBookDetails;
     m_coverPicture->show();
     m_mainPicture->update();
 }
 
-void CFolioquestDlg::paintEvent(QPaintEvent*)
+void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
 {
+    // The background is drawn once per window size: controls over it change often (the progress bar
+    // several times a second), and each change repaints the part of the background beneath.
+    if (m_background.size() != size()) {
+        m_background = QImage(size(), QImage::Format_RGB32);
+        QPainter painter(&m_background);
+        EraseBackground(painter);
+    }
     QPainter painter(this);
-    EraseBackground(painter);
+    for (const QRect& rc : pEvent->region())
+        painter.drawImage(rc.topLeft(), m_background, rc);
 }
 
-void CFolioquestDlg::EraseBackground(QPainter& painter)
+void CFolioquestDlg::EraseBackground(QPainter& painter) const
 {
-    // Decoded once: the window repaints parts of its background whenever a control over it changes.
-    if (m_bandPicture.GetWidth() == 0)
-        m_bandPicture.LoadFromResource(kBand, "PNG");
-    if (m_woodPicture.GetWidth() == 0)
-        m_woodPicture.LoadFromResource(kWoodBackground, "PNG");
     const int nBand = BandHeight(m_layoutScale);
-    m_bandPicture.Draw(painter, QRect(0, 0, width(), nBand));
-    m_woodPicture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
+    CPicture picture;
+    picture.LoadFromResource(kBand, "PNG");
+    picture.Draw(painter, QRect(0, 0, width(), nBand));
+    picture.LoadFromResource(kWoodBackground, "PNG");
+    picture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
 }
 
 void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)

@@ -5,13 +5,13 @@
 #include "DialogLayout.h"
 #include "DownloadRunner.h"
 #include "listview/ListNotify.h"
-#include "listview/Picture.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 #include "service/ServiceSettings.h"
 
 #include <QDialog>
 #include <QFont>
+#include <QImage>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -121,8 +121,8 @@ private:
     void OpenOfferLink(std::size_t nRow) const;
     void AskToDeleteBook(int nRow);
 
-    // Draws the band and the wood background, as an erase of the whole client area does.
-    void EraseBackground(QPainter& painter);
+    // Draws the band and the wood background over the whole client area, each picture decoded anew.
+    void EraseBackground(QPainter& painter) const;
 
     // Downloads: one at a time; a new one replaces the running one.
     void StartDownload();
@@ -177,8 +177,8 @@ private:
     // Drives the progress animation: 0, 10, ..., 90, then 0 again.
     int m_nProgressCounter = 0;
 
-    CPicture m_bandPicture;
-    CPicture m_woodPicture;
+    // The band and the wood as the last paint drew them, at the window's size.
+    QImage m_background;
     // The hidden cover control holds the background picture, not a book's cover.
     bool m_bCoverParked = false;
 
