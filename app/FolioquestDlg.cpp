@@ -186,6 +186,10 @@ bool CFolioquestDlg::OnInitDialog()
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
+    // The background takes as long to draw as the rest of the set-up: it is drawn meanwhile on another
+    // core, ready for the first paint.
+    m_futureBackground
+        = std::async(std::launch::async, &CFolioquestDlg::RenderBackground, size(), m_layoutScale);
     SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
     m_homePictureRect = m_mainPicture->geometry();
 
@@ -204,6 +208,8 @@ bool CFolioquestDlg::OnInitDialog()
     m_coverPicture = new CPictureControl(m_mainPicture);
     m_coverPicture->Create(IDC_COVER, InitialCoverRect(), m_mainPicture);
     m_coverPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A new control holds no cover that would need letting go of.
+    m_bCoverParked = true;
 
     m_searchButton->LoadFromResource(kSearchButton, "PNG");
     m_searchButton->setGeometry(QRect(m_searchButton->pos(), m_searchButton->GetImageSize()));
@@ -632,23 +638,32 @@ void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
     // The background is drawn once per window size: controls over it change often (the progress bar
     // several times a second), and each change repaints the part of the background beneath.
     if (m_background.size() != size()) {
-        m_background = QImage(size(), QImage::Format_RGB32);
-        QPainter painter(&m_background);
-        EraseBackground(painter);
+        if (m_futureBackground.valid())
+            m_background = m_futureBackground.get();
+        if (m_background.size() != size())
+            m_background = RenderBackground(size(), m_layoutScale);
     }
     QPainter painter(this);
     for (const QRect& rc : pEvent->region())
         painter.drawImage(rc.topLeft(), m_background, rc);
 }
 
-void CFolioquestDlg::EraseBackground(QPainter& painter) const
+QImage CFolioquestDlg::RenderBackground(const QSize& szClient, int nLayoutScale)
 {
-    const int nBand = BandHeight(m_layoutScale);
+    QImage background(szClient, QImage::Format_RGB32);
+    QPainter painter(&background);
+    EraseBackground(painter, szClient, nLayoutScale);
+    return background;
+}
+
+void CFolioquestDlg::EraseBackground(QPainter& painter, const QSize& szClient, int nLayoutScale)
+{
+    const int nBand = BandHeight(nLayoutScale);
     CPicture picture;
     picture.LoadFromResource(kBand, "PNG");
-    picture.Draw(painter, QRect(0, 0, width(), nBand));
+    picture.Draw(painter, QRect(0, 0, szClient.width(), nBand));
     picture.LoadFromResource(kWoodBackground, "PNG");
-    picture.Draw(painter, QRect(0, nBand, width(), height() - nBand));
+    picture.Draw(painter, QRect(0, nBand, szClient.width(), szClient.height() - nBand));
 }
 
 void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,10 @@ private:
     void OpenOfferLink(std::size_t nRow) const;
     void AskToDeleteBook(int nRow);
 
-    // Draws the band and the wood background over the whole client area, each picture decoded anew.
-    void EraseBackground(QPainter& painter) const;
+    // Draws the band and the wood background over a client area of szClient, each picture decoded anew.
+    // Touches no widget: it may run on any thread.
+    static void EraseBackground(QPainter& painter, const QSize& szClient, int nLayoutScale);
+    static QImage RenderBackground(const QSize& szClient, int nLayoutScale);
 
     // Downloads: one at a time; a new one replaces the running one.
     void StartDownload();
@@ -179,6 +182,7 @@ private:
 
     // The band and the wood as the last paint drew them, at the window's size.
     QImage m_background;
+    std::future<QImage> m_futureBackground;
     // The hidden cover control holds the background picture, not a book's cover.
     bool m_bCoverParked = false;
 
