@@ -47,6 +47,22 @@ private:
     CLabel* m_pLabel = nullptr;
 };
 
+// Counts the mouse presses delivered to one widget.
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int m_nPresses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress)
+            ++m_nPresses;
+        return false;
+    }
+};
+
 int LineSpacing(const CLabel& label)
 {
     return QFontMetrics(label.GetLabelFont()).lineSpacing();
@@ -524,11 +540,20 @@ TEST(LabelTest, NotifyingLabelTellsTheParentInsteadOfOpening)
     EXPECT_EQ(arrNotes[0].second, 0x8200u);
     EXPECT_TRUE(recorder.m_arrOpened.empty());
 
-    // Without a link the label lets clicks through to its window, as a plain static does.
+    // Clicks on the window go to the widget under the pointer: the label while it has a link; without
+    // one the label lets them through to its window, as a plain static does.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.Host()));
+    PressCounter hostPresses(host.Host());
+    const QPoint ptOnLabel = label.geometry().topLeft() + QPoint(5, 5);
+    QTest::mouseClick(host.Host().windowHandle(), Qt::LeftButton, {}, ptOnLabel);
+    EXPECT_EQ(arrNotes.size(), 2u);
+    EXPECT_EQ(hostPresses.m_nPresses, 0);
+
     label.SetWebLink(false, true);
     EXPECT_FALSE(label.GetStyle() & CLabel::SS_NOTIFY);
-    QTest::mouseClick(&host.Host(), Qt::LeftButton, {}, QPoint(15, 15));
-    EXPECT_EQ(arrNotes.size(), 1u);
+    QTest::mouseClick(host.Host().windowHandle(), Qt::LeftButton, {}, ptOnLabel);
+    EXPECT_EQ(arrNotes.size(), 2u);
+    EXPECT_EQ(hostPresses.m_nPresses, 1);
 }
 
 TEST(LabelTest, LinkCursorShowsOverTheLabel)
