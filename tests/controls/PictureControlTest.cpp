@@ -248,10 +248,15 @@ TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
     const Case kCases[] = {
         { "LoadsByControlId", true, false, 60002, QSize(153, 88) },
         { "NoTypeYetFindsNothing", false, false, 60002, QSize(0, 0) },
+        // Both ids have a picture (64 x 48) that a load would find.
         { "ZeroIdMakesNoAttempt", true, false, 0, QSize(0, 0) },
         { "NegativeIdMakesNoAttempt", true, false, -5, QSize(0, 0) },
         { "HeldPictureIsKept", true, true, 60002, QSize(40, 30) },
     };
+    for (const unsigned nId : { 0u, static_cast<unsigned>(-5) }) {
+        CPictureControl probe;
+        ASSERT_TRUE(probe.LoadFromResource(nId, "PNG")) << "a picture for id " << nId;
+    }
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszName);
         CPictureControl control;
