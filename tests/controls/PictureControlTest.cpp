@@ -225,14 +225,18 @@ TEST(PictureControlTest, DrawImageIsFalseOnlyWhenThePictureRectangleMissesTheCli
     }
 }
 
-TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)
+TEST(PictureControlTest, HugeCaptionRunsFromItsPointToTheControlsEdge)
 {
-    PictureHost host(QSize(0, 0));
+    PictureHost host(QSize(200, 60));
     ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
-    host.Grab();
-    host.Control().resize(200, 60);
     host.Control().SetCaption(std::string(100000, 'x') + "\n" + std::string(5000, '\n'));
-    EXPECT_FALSE(host.Grab().isNull());
+    // The picture everywhere but where the one line of text runs from (150, 30) off the right edge.
+    const QRect rcInk = InkBounds(host.Grab(), IsNot(kRed));
+    ASSERT_FALSE(rcInk.isEmpty());
+    EXPECT_NEAR(rcInk.left(), 150, 3);
+    EXPECT_GE(rcInk.top(), 30);
+    EXPECT_GE(rcInk.right(), 190) << "cut only by the control's edge";
+    EXPECT_LT(rcInk.bottom(), 59) << "one line; the line feeds after it draw nothing";
 }
 
 TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
