@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <QTextLayout>
 
+#include <cmath>
 #include <cstdint>
 
 namespace folioquest {
@@ -24,24 +26,77 @@ std::uint64_t Hash(const std::string& text)
     return hash ^ (hash >> 29);
 }
 
-// Largest pixel size (down to a floor) at which text wraps into the box; returns the wrapped height.
-int FitText(QFont& font, const QString& text, const QRect& box, int largest, int smallest)
+struct Lines
 {
-    for (int size = largest; size >= smallest; size -= 2) {
-        font.setPixelSize(size);
-        const QRect needed = QFontMetrics(font).boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft, text);
-        if (needed.height() <= box.height() && needed.width() <= box.width())
-            return needed.height();
+    int fitting = 0; // lines, from the first, that fit the box whole
+    int height = 0; // the height they take
+    bool all = false; // every line fits, none wider than the box
+};
+
+// Lays the text out in lines as wide as the box, breaking words only when `anywhere` is set.
+Lines LayOut(QTextLayout& layout, const QRect& box, bool anywhere)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    Lines lines;
+    bool allNarrow = true;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        allNarrow = allNarrow && line.naturalTextWidth() <= box.width();
+        if (lines.fitting == layout.lineCount() - 1 && y <= box.height()) {
+            ++lines.fitting;
+            lines.height = static_cast<int>(std::ceil(y));
+        }
     }
-    font.setPixelSize(smallest);
-    return box.height();
+    layout.endLayout();
+    lines.all = allNarrow && lines.fitting == layout.lineCount();
+    return lines;
 }
 
-void DrawPattern(QPainter& painter, std::uint64_t h, const QColor& ink)
+// Wraps the text at word boundaries into the box at the largest pixel size, down to a floor, at which all
+// of it fits. Text that does not fit even at the floor breaks inside words too and loses the lines that
+// do not fit whole. Returns the height drawn.
+int DrawFitted(
+    QPainter& painter, QFont& font, const QString& text, const QRect& box, int largest, int smallest)
 {
-    const int w = CCoverRenderer::kWidth;
-    const int hgt = CCoverRenderer::kHeight;
-    painter.setPen(QPen(ink, 2 + static_cast<int>(h >> 8) % 5));
+    for (int size = largest;; size -= 2) {
+        font.setPixelSize(std::max(size, smallest));
+        QTextLayout layout(text, font);
+        Lines lines = LayOut(layout, box, false);
+        if (lines.all || size <= smallest) {
+            if (!lines.all)
+                lines = LayOut(layout, box, true);
+            painter.setFont(font);
+            for (int i = 0; i < lines.fitting; ++i)
+                layout.lineAt(i).draw(&painter, box.topLeft());
+            return lines.height;
+        }
+    }
+}
+
+// One line in the box at the largest pixel size, down to a floor, at which it fits; cut with an
+// ellipsis if it does not fit even then.
+void DrawOneLine(
+    QPainter& painter, QFont& font, const QString& text, const QRect& box, int largest, int smallest)
+{
+    for (int size = largest; size > smallest && QFontMetrics(font).horizontalAdvance(text) > box.width();
+         size -= 2)
+        font.setPixelSize(size - 2);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+void DrawPattern(QPainter& painter, const QSize& size, std::uint64_t h, const QColor& ink)
+{
+    const int w = size.width();
+    const int hgt = size.height();
+    painter.setPen(QPen(ink, 3 + static_cast<int>(h >> 8) % 5));
     painter.setBrush(Qt::NoBrush);
     switch ((h >> 4) % 4) {
     case 0: { // concentric circles off one corner
@@ -62,7 +117,7 @@ void DrawPattern(QPainter& painter, std::uint64_t h, const QColor& ink)
         const int step = 22 + static_cast<int>((h >> 12) % 16);
         for (int y = step / 2; y < hgt; y += step)
             for (int x = step / 2 + ((y / step) % 2) * step / 2; x < w; x += step)
-                painter.drawEllipse(QPointF(x, y), 3 + (h >> 18) % 4, 3 + (h >> 18) % 4);
+                painter.drawEllipse(QPointF(x, y), 4 + (h >> 18) % 4, 4 + (h >> 18) % 4);
         break;
     }
     default: { // overlapping squares turned at an angle
@@ -80,10 +135,12 @@ void DrawPattern(QPainter& painter, std::uint64_t h, const QColor& ink)
     }
 }
 
-} // namespace
-
-QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
+// The cover at kDrawScale times its served size; type and lines get the room they need to stay
+// crisp once the picture is scaled down.
+QImage DrawLarge(const Book& book, const std::string& subject)
 {
+    const int w = CCoverRenderer::kWidth * CCoverRenderer::kDrawScale;
+    const int hgt = CCoverRenderer::kHeight * CCoverRenderer::kDrawScale;
     const std::uint64_t h = Hash(book.isbn + book.title);
     const int hue = static_cast<int>(h % 360);
     const QColor base
@@ -92,68 +149,71 @@ QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
         = QColor::fromHsv((hue + 25) % 360, base.hsvSaturation() - 30, std::min(255, base.value() + 60));
     const QColor accent = QColor::fromHsv((hue + 150 + static_cast<int>((h >> 33) % 60)) % 360, 170, 230);
 
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(w, hgt, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    QLinearGradient gradient(0, 0, (h >> 40) % 2 ? kWidth : 0, kHeight);
+    QLinearGradient gradient(0, 0, (h >> 40) % 2 ? w : 0, hgt);
     gradient.setColorAt(0, light);
     gradient.setColorAt(1, base);
     painter.fillRect(image.rect(), gradient);
 
     QColor patternInk = accent;
     patternInk.setAlpha(90);
-    DrawPattern(painter, h, patternInk);
+    DrawPattern(painter, image.size(), h, patternInk);
 
     // Spine shadow and the band that carries the subject.
-    painter.fillRect(QRect(0, 0, 14, kHeight), QColor(0, 0, 0, 70));
-    painter.fillRect(QRect(14, 26, kWidth - 14, 34), accent);
+    painter.fillRect(QRect(0, 0, 12, hgt), QColor(0, 0, 0, 70));
+    const QRect band(12, 21, w - 12, 48);
+    painter.fillRect(band, accent);
     QFont label(QStringLiteral("DejaVu Sans"));
-    label.setPixelSize(15);
+    label.setPixelSize(24);
     label.setBold(true);
-    label.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    painter.setFont(label);
+    label.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     painter.setPen(QColor(25, 25, 25));
     const QString subjectText = QString::fromStdString(subject.empty() ? "Textbook" : subject).toUpper();
-    painter.drawText(QRect(32, 26, kWidth - 50, 34), Qt::AlignVCenter | Qt::AlignLeft, subjectText);
+    DrawOneLine(painter, label, subjectText, band.adjusted(18, 0, -12, 0), 24, 16);
 
     // Title and authors on a dark panel so they stay legible over any pattern.
-    const QRect panel(30, 150, kWidth - 60, 300);
+    const QRect panel(21, 99, w - 42, 300);
     QPainterPath panelPath;
-    panelPath.addRoundedRect(panel, 10, 10);
-    painter.fillPath(panelPath, QColor(12, 14, 22, 215));
+    panelPath.addRoundedRect(panel, 12, 12);
+    painter.fillPath(panelPath, QColor(12, 14, 22, 225));
 
     const QString title = QString::fromStdString(book.title);
     const QString authors = QString::fromStdString(book.authors);
     QFont titleFont(QStringLiteral("DejaVu Serif"));
     titleFont.setBold(true);
-    const QRect titleBox = panel.adjusted(20, 20, -20, -110);
-    const int titleHeight = FitText(titleFont, title, titleBox, 36, 14);
-    painter.setFont(titleFont);
+    const QRect titleBox = panel.adjusted(18, 18, -18, -96);
     painter.setPen(Qt::white);
-    painter.drawText(titleBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, title);
+    const int titleHeight = DrawFitted(painter, titleFont, title, titleBox, 54, 22);
 
-    painter.fillRect(QRect(titleBox.left(), titleBox.top() + titleHeight + 12, 60, 4), accent);
+    painter.fillRect(QRect(titleBox.left(), titleBox.top() + titleHeight + 12, 66, 6), accent);
 
     QFont authorFont(QStringLiteral("DejaVu Sans"));
-    const QRect authorBox(titleBox.left(), titleBox.top() + titleHeight + 28, titleBox.width(),
-        panel.bottom() - 16 - (titleBox.top() + titleHeight + 28));
-    FitText(authorFont, authors, authorBox, 20, 10);
-    painter.setFont(authorFont);
+    const QRect authorBox(titleBox.left(), titleBox.top() + titleHeight + 30, titleBox.width(),
+        panel.bottom() - 16 - (titleBox.top() + titleHeight + 30));
     painter.setPen(QColor(225, 228, 235));
-    painter.drawText(authorBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, authors);
+    DrawFitted(painter, authorFont, authors, authorBox, 30, 18);
 
     QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPixelSize(13);
+    small.setPixelSize(20);
     painter.setFont(small);
     painter.setPen(QColor(255, 255, 255, 220));
-    painter.drawText(QRect(30, kHeight - 50, kWidth - 60, 30), Qt::AlignVCenter | Qt::AlignLeft,
-        QString::fromStdString(book.published));
-    painter.drawText(QRect(30, kHeight - 50, kWidth - 60, 30), Qt::AlignVCenter | Qt::AlignRight,
+    const QRect footer(24, hgt - 54, w - 42, 30);
+    painter.drawText(footer, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(book.published));
+    painter.drawText(footer, Qt::AlignVCenter | Qt::AlignRight,
         QStringLiteral("ISBN ") + QString::fromStdString(book.isbn));
     painter.end();
     return image;
+}
+
+} // namespace
+
+QImage CCoverRenderer::Draw(const Book& book, const std::string& subject)
+{
+    return DrawLarge(book, subject).scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 std::string CCoverRenderer::RenderJpeg(const Book& book, const std::string& subject)

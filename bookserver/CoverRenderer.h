@@ -12,8 +12,12 @@ namespace folioquest {
 class CCoverRenderer
 {
 public:
-    static constexpr int kWidth = 360;
-    static constexpr int kHeight = 540;
+    // The size of a served cover: the client shows it in its details panel at this size less 30 each
+    // way, to the left of the book's text.
+    static constexpr int kWidth = 110;
+    static constexpr int kHeight = 160;
+    // Covers are drawn this many times larger, then scaled down smoothly.
+    static constexpr int kDrawScale = 3;
 
     static QImage Draw(const Book& book, const std::string& subject);
     // Draw, encoded as JPEG bytes.

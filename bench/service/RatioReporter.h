@@ -16,7 +16,7 @@ public:
     {
         std::string measured;
         std::string floor;
-        double limit;
+        double limit; // 0: the ratio is shown, with no goal
     };
 
     explicit RatioReporter(std::vector<Goal> goals)
@@ -31,7 +31,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.run_name.str();
+            // Named without the repetition count, as the goals name them.
+            benchmark::BenchmarkName runName = run.run_name;
+            runName.repetitions.clear();
+            const std::string name = runName.str();
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && !m_medians.count(name))) {
                 m_times[name] = { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
@@ -49,6 +52,11 @@ public:
                 continue;
             const double ratio = m_times[goal.measured].first / m_times[goal.floor].first;
             const double cpuRatio = m_times[goal.measured].second / m_times[goal.floor].second;
+            if (goal.limit <= 0) {
+                std::printf("ratio %s / %s = %.3f real time, %.3f CPU time (no goal)\n",
+                    goal.measured.c_str(), goal.floor.c_str(), ratio, cpuRatio);
+                continue;
+            }
             std::printf("ratio %s / %s = %.3f real time, %.3f CPU time (goal <= %.2f: %s)\n",
                 goal.measured.c_str(), goal.floor.c_str(), ratio, cpuRatio, goal.limit,
                 ratio <= goal.limit ? "met" : "NOT met");

@@ -1,6 +1,13 @@
 // Reading a 10,000-entry search results document against a bare TiXmlDocument::LoadFile of the
-// same file, and loading plus saving a 100,000-element saved list against plain file I/O of the
-// same bytes. Inputs are generated into a temporary folder.
+// same file; saving a 100,000-element list against plain file I/O of the same bytes with the same
+// durability (write a new file, flush it to the disk, rename it over the old one); loading that list
+// against a plain read of its file. Inputs are generated into a temporary folder.
+//
+// The saved list's benchmarks run in interleaved repetitions (medians count), since the disk's flush
+// time varies with whatever else the machine does. Run them once with the C library's default
+// settings and once with GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456: loading allocates and
+// frees one string per element, and with the defaults the allocator hands that memory back to the
+// system after every load, so each load takes its pages again.
 #include "RatioReporter.h"
 #include "service/BookRow.h"
 #include "service/FileBytes.h"
@@ -16,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,17 +59,25 @@ const std::string& SearchDocument()
     return path;
 }
 
+const std::vector<std::string>& SavedListBooks()
+{
+    static const std::vector<std::string> books = [] {
+        std::vector<std::string> made;
+        made.reserve(100000);
+        for (int i = 0; i < 100000; ++i) {
+            made.push_back(MakeBookRow("Introduction to Algorithms, edition " + std::to_string(i),
+                "Cormen, Leiserson, Rivest, Stein", "2009-07-31", std::to_string(9780262033840LL + i)));
+        }
+        return made;
+    }();
+    return books;
+}
+
 const std::string& SavedListFile()
 {
     static const std::string path = [] {
-        std::vector<std::string> books;
-        books.reserve(100000);
-        for (int i = 0; i < 100000; ++i) {
-            books.push_back(MakeBookRow("Introduction to Algorithms, edition " + std::to_string(i),
-                "Cormen, Leiserson, Rivest, Stein", "2009-07-31", std::to_string(9780262033840LL + i)));
-        }
         const std::string file = (WorkFolder() / "MyList.arc").string();
-        SaveSavedList(books, file);
+        SaveSavedList(SavedListBooks(), file);
         return file;
     }();
     return path;
@@ -87,49 +103,77 @@ void ReadSearchResults(benchmark::State& state)
     }
 }
 
-// Reads the list's bytes and writes them to another file; `synced` also flushes them to the disk,
-// as saving does before it moves the new file over the old one.
-void PlainFileIo(benchmark::State& state, bool synced)
+// Writes the list's bytes to a new file, flushes it to the disk and renames it over the previous copy:
+// the least a save must do to leave a whole file whatever happens.
+void PlainDurableWrite(benchmark::State& state)
 {
-    const std::string& path = SavedListFile();
+    const std::string bytes = EncodeSavedList(SavedListBooks());
     const std::string out = (WorkFolder() / "plain.arc").string();
+    const std::string temporary = out + ".new";
     for (auto _ : state) {
-        const std::optional<std::string> bytes = ReadFileBytes(path);
-        std::FILE* file = std::fopen(out.c_str(), "wb");
-        std::fwrite(bytes->data(), 1, bytes->size(), file);
-        if (synced) {
-            std::fflush(file);
-            ::fsync(::fileno(file));
-        }
-        std::fclose(file);
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()
+            && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+        if (!file || std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), out.c_str()) != 0)
+            state.SkipWithError("plain write failed");
     }
 }
 
-void LoadAndSaveSavedList(benchmark::State& state)
+void SaveList(benchmark::State& state)
 {
-    const std::string& path = SavedListFile();
+    const std::vector<std::string>& books = SavedListBooks();
     const std::string out = (WorkFolder() / "saved.arc").string();
     for (auto _ : state) {
+        if (SaveSavedList(books, out))
+            state.SkipWithError("save failed");
+    }
+}
+
+void PlainRead(benchmark::State& state)
+{
+    const std::string& path = SavedListFile();
+    for (auto _ : state) {
+        const std::optional<std::string> bytes = ReadFileBytes(path);
+        if (!bytes)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes->data());
+    }
+}
+
+void LoadList(benchmark::State& state)
+{
+    const std::string& path = SavedListFile();
+    for (auto _ : state) {
         const SavedListContents contents = LoadSavedList(path);
-        if (contents.books.size() != 100000 || SaveSavedList(contents.books, out))
-            state.SkipWithError("load or save failed");
+        if (contents.books.size() != 100000)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(contents.books.data());
     }
 }
 
 BENCHMARK(BareLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadSearchResults)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainFileIo, Unsynced, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainFileIo, Synced, true)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadAndSaveSavedList)->Unit(benchmark::kMillisecond);
+constexpr int kSavedListRepetitions = 9;
+BENCHMARK(PlainDurableWrite)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
+BENCHMARK(SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
+BENCHMARK(LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of different benchmarks take turns, so that a floor and what it is compared with see
+    // the same load; a flag given on the command line wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
     RatioReporter reporter({ { "ReadSearchResults", "BareLoadFile", 1.25 },
-        { "LoadAndSaveSavedList", "PlainFileIo/Unsynced", 2.0 },
-        { "LoadAndSaveSavedList", "PlainFileIo/Synced", 2.0 } });
+        { "SaveList", "PlainDurableWrite", 1.5 }, { "LoadList", "PlainRead", 0 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;

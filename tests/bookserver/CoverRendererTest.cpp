@@ -29,6 +29,16 @@ const Book kCalculus { "9781285741550", "Calculus: Early Transcendentals", "Jame
 
 } // namespace
 
+TEST(CoverRenderer, CoversFitTheDetailsPanel)
+{
+    // The client shows a cover at (15, 15) of a panel 160 pixels high whose text starts at x = 150, in a
+    // control the picture's size less 30 each way.
+    const QImage cover = CCoverRenderer::Draw(kAlgorithms, "Computer Science");
+    EXPECT_EQ(cover.size(), QSize(110, 160));
+    EXPECT_LE(15 + cover.width() - 30, 150);
+    EXPECT_LE(15 + cover.height() - 30, 160);
+}
+
 TEST(CoverRenderer, EachBookLooksDifferent)
 {
     const QImage a = CCoverRenderer::Draw(kAlgorithms, "Computer Science");
@@ -41,10 +51,12 @@ TEST(CoverRenderer, EachBookLooksDifferent)
 
 TEST(CoverRenderer, TitleAndAuthorsAreSetLightOnDark)
 {
+    // The title's box on the panel, where the first lines of a title go.
+    const QRect rcTitle(13, 39, 84, 40);
     const QImage image = CCoverRenderer::Draw(kAlgorithms, "Computer Science");
-    const auto [titleLight, titleDark] = LightAndDark(image, QRect(50, 170, 260, 120));
-    EXPECT_GT(titleLight, 800) << "title text";
-    EXPECT_GT(titleDark, 5000) << "panel behind the title";
+    const auto [titleLight, titleDark] = LightAndDark(image, rcTitle);
+    EXPECT_GT(titleLight, 150) << "title text";
+    EXPECT_GT(titleDark, 1500) << "panel behind the title";
 
     // A long title shrinks to fit the panel rather than running over the authors or off the cover.
     const Book longTitle { "9780000000002",
@@ -53,18 +65,21 @@ TEST(CoverRenderer, TitleAndAuthorsAreSetLightOnDark)
               "International Symposium on Unnecessarily Verbose Textbook Titles and Their Discontents",
         "A. Author", "2020" };
     const QImage crowded = CCoverRenderer::Draw(longTitle, "");
-    const auto [belowLight, belowDark] = LightAndDark(crowded, QRect(31, 452, 298, 30));
-    EXPECT_LT(belowLight, 50) << "nothing drawn below the panel";
+    EXPECT_GT(LightAndDark(crowded, rcTitle).first, 150) << "title text";
+    const auto [belowLight, belowDark] = LightAndDark(crowded, QRect(8, 134, 94, 7));
+    EXPECT_EQ(belowLight, 0) << "nothing drawn below the panel";
     (void)belowDark;
 }
 
 TEST(CoverRenderer, EncodesARealJpeg)
 {
     const std::string jpeg = CCoverRenderer::RenderJpeg(kCalculus, "Mathematics");
-    ASSERT_GT(jpeg.size(), 4000u);
+    ASSERT_GT(jpeg.size(), 2000u);
     QImage decoded;
     ASSERT_TRUE(decoded.loadFromData(
         reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPG"));
     EXPECT_EQ(decoded.size(), QSize(CCoverRenderer::kWidth, CCoverRenderer::kHeight));
-    EXPECT_LT(DifferentShare(decoded, CCoverRenderer::Draw(kCalculus, "Mathematics")), 0.02);
+    // At this size the edges of the type are a fair share of the picture, and the JPEG's colour
+    // subsampling softens some of them.
+    EXPECT_LT(DifferentShare(decoded, CCoverRenderer::Draw(kCalculus, "Mathematics")), 0.05);
 }

@@ -70,7 +70,7 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
         const auto cover = client.Get(path(*read.coverAddress));
         ASSERT_TRUE(cover);
         EXPECT_EQ(cover->status, 200);
-        ASSERT_GT(cover->body.size(), 4000u);
+        ASSERT_GT(cover->body.size(), 2000u);
         EXPECT_EQ(cover->body.substr(0, 3), "\xFF\xD8\xFF");
         EXPECT_EQ(cover->body.substr(cover->body.size() - 2), "\xFF\xD9");
         covers.push_back(cover->body);

@@ -421,27 +421,53 @@ TEST(BitmapCtrlTest, RecreatedViewAfterTheLinkShowsTheArrow)
     EXPECT_TRUE(IsLinkCursor(view.cursor()));
 }
 
-TEST(BitmapCtrlTest, ViewsTooSmallForTheirBarsSurvive)
+TEST(BitmapCtrlTest, ViewsTooSmallForTheirBarsScrollToThePicturesEnd)
 {
-    for (const QRect rc : { QRect(0, 0, 0, 0), QRect(0, 0, 4, 4), QRect(0, 0, 20, 30) }) {
-        SCOPED_TRACE(rc.width());
+    // Windows with a 2-pixel sunken edge, so a client area 4 pixels smaller each way; both bars take
+    // 17 pixels, and an area they leave no room for is empty. The end of the picture is its size
+    // less the area's.
+    const struct
+    {
+        QRect rc;
+        QSize area;
+    } kCases[] = {
+        { QRect(0, 0, 0, 0), QSize(0, 0) },
+        { QRect(0, 0, 4, 4), QSize(0, 0) },
+        { QRect(0, 0, 20, 30), QSize(0, 9) },
+        { QRect(0, 0, 60, 40), QSize(39, 19) },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.rc.width()).arg(c.rc.height()).toStdString());
         SeventeenPixelBars style;
         QWidget host;
         CBitmapCtrl view;
         view.setStyle(&style);
-        ASSERT_TRUE(view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, rc, &host));
+        ASSERT_TRUE(view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, c.rc, &host));
         host.show();
         view.SetBitmap(CoordinatePicture(933, 1300));
+        EXPECT_EQ(view.GetPictureArea().size(), c.area);
+        EXPECT_TRUE(view.GetScrollBarState(Qt::Horizontal).bVisible);
+        EXPECT_TRUE(view.GetScrollBarState(Qt::Vertical).bVisible);
         for (const int nCode :
             { CBitmapCtrl::SB_PAGEDOWN, CBitmapCtrl::SB_BOTTOM, CBitmapCtrl::SB_THUMBTRACK }) {
             view.OnVScroll(nCode, 5000, view.GetScrollBarCtrl(Qt::Vertical));
             view.OnHScroll(nCode, 5000, view.GetScrollBarCtrl(Qt::Horizontal));
         }
-        EXPECT_GE(view.GetScrollY(), 0);
-        EXPECT_LE(view.GetScrollY(), 1300);
-        view.grab();
+        EXPECT_EQ(view.GetScrollX(), 933 - c.area.width());
+        EXPECT_EQ(view.GetScrollY(), 1300 - c.area.height());
+        if (!c.area.isEmpty()) {
+            const QImage client = view.grab().toImage().copy(view.contentsRect());
+            EXPECT_EQ(
+                PicturePointOf(client.pixel(0, 0)), QPoint(933 - c.area.width(), 1300 - c.area.height()));
+            EXPECT_EQ(
+                PicturePointOf(client.pixel(c.area.width() - 1, c.area.height() - 1)), QPoint(932, 1299));
+        }
+
         view.SetBitmap(QImage());
-        view.grab();
+        EXPECT_EQ(view.GetScrollX(), 0);
+        EXPECT_EQ(view.GetScrollY(), 0);
+        EXPECT_FALSE(view.GetScrollBarCtrl(Qt::Horizontal)->isVisible());
+        EXPECT_FALSE(view.GetScrollBarCtrl(Qt::Vertical)->isVisible());
         view.setParent(nullptr);
     }
 }

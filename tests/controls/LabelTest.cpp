@@ -4,6 +4,7 @@
 #include "WidgetPixels.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QTest>
@@ -45,6 +46,22 @@ public:
 private:
     HostWindow m_host;
     CLabel* m_pLabel = nullptr;
+};
+
+// Counts the mouse presses delivered to one widget.
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int m_nPresses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress)
+            ++m_nPresses;
+        return false;
+    }
 };
 
 int LineSpacing(const CLabel& label)
@@ -239,17 +256,51 @@ INSTANTIATE_TEST_SUITE_P(Widths, LabelGradientTest,
         return std::to_string(info.param.nWidth) + "px";
     });
 
-TEST(LabelTest, EmptyLabelWithEveryEffectPaintsNothing)
+TEST(LabelTest, TinyLabelsWithEveryEffectPaintOnlyTheirOwnRectangle)
 {
-    LabelHost host(QSize(0, 0));
-    CLabel& label = host.Label();
-    label.SetLabelBackground(kBlack, kRed, true).SetEmbossedText(true, true).SetLabelBorder(true);
-    label.setText(QString(20000, QLatin1Char('w')) + QStringLiteral("\t\r\n"));
-    label.SetTextAngle(45, true);
-    EXPECT_TRUE(host.Host().grab().toImage().pixelColor(5, 5) == kHostColour);
-    label.resize(3, 1);
-    label.SetTextAngle(0, false);
-    host.Host().grab();
+    const struct
+    {
+        const char* pszName;
+        QSize size;
+        bool bTransparent;
+        bool bRotated;
+        int nBorderPixels; // black pixels of the border, which covers all of a label this small
+    } kCases[] = {
+        { "ZeroSize", { 0, 0 }, false, true, 0 },
+        { "ZeroSizeTransparent", { 0, 0 }, true, true, 0 },
+        { "BorderOnly", { 3, 1 }, false, false, 3 },
+        { "BorderOnlyTransparent", { 3, 1 }, true, false, 3 },
+        { "Small", { 40, 12 }, false, true, -1 },
+        { "SmallTransparent", { 40, 12 }, true, true, -1 },
+        { "SmallTransparentLevel", { 40, 12 }, true, false, -1 },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        LabelHost host(c.size);
+        CLabel& label = host.Label();
+        label.SetLabelBackground(kBlack, kRed, true).SetEmbossedText(true, true).SetLabelBorder(true);
+        label.SetLabelTransparent(c.bTransparent);
+        label.setText(QString(20000, QLatin1Char('w')) + QStringLiteral("\t\r\nw"));
+        label.SetTextAngle(45, c.bRotated);
+
+        // Painted straight onto a canvas, without the clipping a window would add: everything
+        // outside the label's rectangle keeps the canvas colour.
+        QImage canvas(c.size + QSize(40, 40), QImage::Format_RGB32);
+        canvas.fill(kHostColour);
+        {
+            QPainter painter(&canvas);
+            painter.translate(20, 20);
+            label.Draw(painter);
+        }
+        const QRect rcLabel(QPoint(20, 20), c.size);
+        const QRect rcInk = InkBounds(canvas, IsNot(kHostColour));
+        EXPECT_TRUE(rcLabel.contains(rcInk) || rcInk.isEmpty())
+            << rcInk.x() << "," << rcInk.y() << " " << rcInk.width() << "x" << rcInk.height();
+        if (c.nBorderPixels >= 0) {
+            EXPECT_EQ(CountPixels(canvas, QRect(), IsNot(kHostColour)), c.nBorderPixels);
+            EXPECT_EQ(CountPixels(canvas, rcLabel, IsColour(kBlack)), c.nBorderPixels);
+        }
+    }
 }
 
 TEST(LabelTest, EmbossedCopyIsOffsetByOnePixelOnTop)
@@ -524,11 +575,20 @@ TEST(LabelTest, NotifyingLabelTellsTheParentInsteadOfOpening)
     EXPECT_EQ(arrNotes[0].second, 0x8200u);
     EXPECT_TRUE(recorder.m_arrOpened.empty());
 
-    // Without a link the label lets clicks through to its window, as a plain static does.
+    // Clicks on the window go to the widget under the pointer: the label while it has a link; without
+    // one the label lets them through to its window, as a plain static does.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.Host()));
+    PressCounter hostPresses(host.Host());
+    const QPoint ptOnLabel = label.geometry().topLeft() + QPoint(5, 5);
+    QTest::mouseClick(host.Host().windowHandle(), Qt::LeftButton, {}, ptOnLabel);
+    EXPECT_EQ(arrNotes.size(), 2u);
+    EXPECT_EQ(hostPresses.m_nPresses, 0);
+
     label.SetWebLink(false, true);
     EXPECT_FALSE(label.GetStyle() & CLabel::SS_NOTIFY);
-    QTest::mouseClick(&host.Host(), Qt::LeftButton, {}, QPoint(15, 15));
-    EXPECT_EQ(arrNotes.size(), 1u);
+    QTest::mouseClick(host.Host().windowHandle(), Qt::LeftButton, {}, ptOnLabel);
+    EXPECT_EQ(arrNotes.size(), 2u);
+    EXPECT_EQ(hostPresses.m_nPresses, 1);
 }
 
 TEST(LabelTest, LinkCursorShowsOverTheLabel)

@@ -1,13 +1,18 @@
 #include "controls/PictureControl.h"
+#include "HeldOpenFile.h"
 #include "HostWindow.h"
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
-#include <atomic>
+#include <climits>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -225,14 +230,18 @@ TEST(PictureControlTest, DrawImageIsFalseOnlyWhenThePictureRectangleMissesTheCli
     }
 }
 
-TEST(PictureControlTest, ZeroSizeControlAndHugeCaptionSurvive)
+TEST(PictureControlTest, HugeCaptionRunsFromItsPointToTheControlsEdge)
 {
-    PictureHost host(QSize(0, 0));
+    PictureHost host(QSize(200, 60));
     ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
-    host.Grab();
-    host.Control().resize(200, 60);
     host.Control().SetCaption(std::string(100000, 'x') + "\n" + std::string(5000, '\n'));
-    EXPECT_FALSE(host.Grab().isNull());
+    // The picture everywhere but where the one line of text runs from (150, 30) off the right edge.
+    const QRect rcInk = InkBounds(host.Grab(), IsNot(kRed));
+    ASSERT_FALSE(rcInk.isEmpty());
+    EXPECT_NEAR(rcInk.left(), 150, 3);
+    EXPECT_GE(rcInk.top(), 30);
+    EXPECT_GE(rcInk.right(), 190) << "cut only by the control's edge";
+    EXPECT_LT(rcInk.bottom(), 59) << "one line; the line feeds after it draw nothing";
 }
 
 TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
@@ -248,10 +257,15 @@ TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
     const Case kCases[] = {
         { "LoadsByControlId", true, false, 60002, QSize(153, 88) },
         { "NoTypeYetFindsNothing", false, false, 60002, QSize(0, 0) },
+        // Both ids have a picture (64 x 48) that a load would find.
         { "ZeroIdMakesNoAttempt", true, false, 0, QSize(0, 0) },
         { "NegativeIdMakesNoAttempt", true, false, -5, QSize(0, 0) },
         { "HeldPictureIsKept", true, true, 60002, QSize(40, 30) },
     };
+    for (const unsigned nId : { 0u, static_cast<unsigned>(-5) }) {
+        CPictureControl probe;
+        ASSERT_TRUE(probe.LoadFromResource(nId, "PNG")) << "a picture for id " << nId;
+    }
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszName);
         CPictureControl control;
@@ -270,92 +284,169 @@ TEST(PictureControlTest, AutomaticLoadTakesTheResourceOfTheControlId)
     }
 }
 
-TEST(PictureControlTest, PaintDuringALoadWaitsAndShowsTheNewPicture)
+// The bytes of a fixture.
+std::string FileBytes(const char* pszName)
 {
-    PictureHost host(QSize(60, 40));
-    ASSERT_TRUE(host.Control().LoadFromFile(DataFile("red_40x30.png").c_str()));
-    ASSERT_TRUE(AllPixels(host.Grab(), kRed));
-
-    std::atomic<bool> bLocked { false };
-    std::atomic<bool> bPainting { false };
-    std::thread worker([&] {
-        // Hold the control's lock from before the paint starts until the load has finished.
-        const std::lock_guard<std::recursive_mutex> lock(host.Control().m_lock);
-        bLocked = true;
-        while (!bPainting)
-            std::this_thread::yield();
-        host.Control().LoadFromFile(DataFile("blue_64x48.png").c_str());
-    });
-    while (!bLocked)
-        std::this_thread::yield();
-    bPainting = true;
-    QImage image(host.Control().size(), QImage::Format_RGB32);
-    image.fill(kHostColour);
-    {
-        QPainter painter(&image);
-        host.Control().DrawImage(painter);
-    }
-    worker.join();
-    EXPECT_TRUE(AllPixels(image, kBlue));
+    std::ifstream in(DataFile(pszName), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(PictureControlTest, WorkerLoadsWhileTheInterfaceThreadPaints)
+// Whether a thread other than the caller finds the control's lock taken.
+bool LockTakenForOthers(CPictureControl& control)
 {
-    PictureHost host(QSize(64, 48));
-    CPictureControl& control = host.Control();
-    const std::string strRed = DataFile("red_40x30.png");
-    const std::string strBlue = DataFile("blue_64x48.png");
-    const std::string strDamaged = DataFile("damaged.png");
-    const std::string strMissing = DataFile("missing.png");
-
-    constexpr int kLoads = 400;
-    std::atomic<bool> bDone { false };
-    std::atomic<int> nWrongSizes { 0 };
-    std::thread worker([&] {
-        for (int i = 0; i < kLoads; ++i) {
-            QSize expected;
-            switch (i % 4) {
-            case 0:
-                control.LoadFromFile(strRed.c_str());
-                expected = QSize(40, 30);
-                break;
-            case 1:
-                control.LoadFromFile(strBlue.c_str());
-                expected = QSize(64, 48);
-                break;
-            case 2:
-                control.LoadFromFile(strDamaged.c_str());
-                expected = QSize(0, 0);
-                break;
-            default:
-                control.SetCaption(i % 8 == 3 ? "Caption" : "");
-                control.LoadFromFile(strMissing.c_str());
-                expected = QSize(0, 0);
-                break;
-            }
-            // The interface thread never loads here, so the size is the worker's own picture's.
-            if (control.GetImageSize() != expected)
-                ++nWrongSizes;
-        }
-        bDone = true;
+    bool bTaken = false;
+    std::thread probe([&] {
+        bTaken = !control.m_lock.try_lock();
+        if (!bTaken)
+            control.m_lock.unlock();
     });
+    probe.join();
+    return bTaken;
+}
 
-    int nPaints = 0;
-    int nTorn = 0;
-    while (!bDone || nPaints < 20) {
-        const QImage image = host.Grab();
-        ++nPaints;
-        // Each paint shows one whole picture or none; never a mix of two.
-        const bool bWhole
-            = AllPixels(image, kRed) || AllPixels(image, kBlue) || AllPixels(image, kHostColour);
-        if (!bWhole && InkBounds(image, IsColour(kRed)).isValid()
-            && InkBounds(image, IsColour(kBlue)).isValid())
-            ++nTorn;
+// A control that calls back as a paint begins, before the paint does anything else.
+class PaintWatchingControl : public CPictureControl
+{
+public:
+    bool DrawImage(QPainter& painter) override
+    {
+        if (m_onPaint)
+            m_onPaint();
+        return CPictureControl::DrawImage(painter);
     }
-    worker.join();
-    EXPECT_EQ(nWrongSizes, 0);
-    EXPECT_EQ(nTorn, 0);
-    EXPECT_GE(nPaints, 20);
+
+    std::function<void()> m_onPaint;
+};
+
+TEST(PictureControlTest, PaintDuringALoadWaitsForItAndShowsWhatItLoaded)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "holding a load open needs a named pipe";
+#else
+    // Each load is held open while it reads its file, after it has dropped the picture before it, until a
+    // paint has begun: the overlap is certain. The paint waits for the load and shows what it loaded.
+    const struct
+    {
+        const char* pszName;
+        const char* pszFile;
+        QSize size;
+        QColor crShown;
+    } kCases[] = {
+        { "Picture", "blue_64x48.png", QSize(64, 48), kBlue },
+        { "AnotherPicture", "red_40x30.png", QSize(40, 30), kRed },
+        { "DamagedPicture", "damaged.png", QSize(0, 0), kHostColour },
+        { "PictureAfterNone", "blue_64x48.png", QSize(64, 48), kBlue },
+    };
+    TempDir dir;
+    PaintWatchingControl control;
+    control.resize(60, 40);
+    ASSERT_TRUE(control.LoadFromFile(DataFile("two_tone_153x88.png").c_str()));
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        HeldOpenFile file(dir / "bookicon.jpg");
+        bool bLoaded = false;
+        QSize loaded;
+        std::thread worker([&] {
+            bLoaded = control.LoadFromFile(file.Path().c_str());
+            loaded = control.GetImageSize();
+        });
+        const bool bReading = file.WaitForReader();
+        EXPECT_TRUE(bReading) << "the load opened its file";
+        EXPECT_TRUE(LockTakenForOthers(control)) << "a load holds the lock while it reads";
+
+        const std::string bytes = FileBytes(c.pszFile);
+        control.m_onPaint = [&] { file.Release(bytes); };
+        QImage image(control.size(), QImage::Format_RGB32);
+        image.fill(kHostColour);
+        {
+            QPainter painter(&image);
+            control.DrawImage(painter);
+        }
+        control.m_onPaint = nullptr;
+        worker.join();
+        EXPECT_TRUE(AllPixels(image, c.crShown));
+        EXPECT_EQ(bLoaded, !c.size.isEmpty());
+        EXPECT_EQ(loaded, c.size);
+    }
+#endif
+}
+
+// A paint device that calls back while a picture is drawn onto it.
+class DrawWatchingDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+    std::function<void()> m_onDraw;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 100;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 26;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 96; // the resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(const DrawWatchingDevice& device)
+            : QPaintEngine(AllFeatures)
+            , m_device(device)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { Drawn(); }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+            Drawn();
+        }
+        Type type() const override { return User; }
+
+    private:
+        void Drawn() const
+        {
+            if (m_device.m_onDraw)
+                m_device.m_onDraw();
+        }
+        const DrawWatchingDevice& m_device;
+    };
+
+    mutable Engine m_engine { *this };
+};
+
+TEST(PictureControlTest, APaintHoldsTheLockWhileItDraws)
+{
+    CPictureControl control;
+    control.resize(60, 40);
+    ASSERT_TRUE(control.LoadFromFile(DataFile("red_40x30.png").c_str()));
+    DrawWatchingDevice device;
+    int nDraws = 0;
+    device.m_onDraw = [&] {
+        ++nDraws;
+        EXPECT_TRUE(LockTakenForOthers(control));
+    };
+    QPainter painter(&device);
+    EXPECT_TRUE(control.DrawImage(painter));
+    EXPECT_EQ(nDraws, 1);
 }
 
 } // namespace

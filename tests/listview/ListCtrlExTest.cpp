@@ -345,14 +345,15 @@ TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
     }
 }
 
-// The list's text as painted into a white 300 x 120 image, through DrawItem.
-QImage PaintText(CListCtrlEx& list, const std::string& strText, int nWidth = 300)
+// Row 0 as DrawItem paints it into a white image: the row 300 x 100 at the origin, with 100 pixels to
+// its right and 20 below it where nothing may be painted.
+QImage PaintText(CListCtrlEx& list, const std::string& strText)
 {
     list.SetItemText(0, 0, strText);
-    QImage image(nWidth, 120, QImage::Format_RGB32);
+    QImage image(400, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter dc(&image);
-    list.DrawItem(dc, 0, false, QRect(0, 0, nWidth, 100));
+    list.DrawItem(dc, 0, false, QRect(0, 0, 300, 100));
     return image;
 }
 
