@@ -341,7 +341,12 @@ void CFolioquestDlg::CreateList(ListView view)
     const ListConfiguration config = ListConfigurationFor(view, m_layoutScale);
     m_list->m_nRowLines = config.nRowLines;
     m_list->m_bHighlightSelection = config.bHighlightSelection;
-    m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
+    // The pictures stay decoded from one list to the next while the view's set is the same.
+    if (config.arrPictures != m_arrListPictures
+        || m_list->GetPictureCount() != int(config.arrPictures.size())) {
+        m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
+        m_arrListPictures = config.arrPictures;
+    }
     m_list->Create(this, config.rcWindow, IDC_LIST);
     for (std::size_t nCol = 0; nCol < config.arrColumns.size(); ++nCol)
         m_list->InsertColumn(int(nCol), config.arrColumns[nCol].pszHeading, config.arrColumns[nCol].nWidth);

@@ -180,6 +180,8 @@ private:
     // Drives the progress animation: 0, 10, ..., 90, then 0 again.
     int m_nProgressCounter = 0;
 
+    // The resource ids of the list's picture set.
+    std::vector<unsigned> m_arrListPictures;
     // The band and the wood as the last paint drew them, at the window's size.
     QImage m_background;
     std::future<QImage> m_futureBackground;

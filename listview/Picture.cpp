@@ -69,6 +69,9 @@ bool CPicture::Decode(const QByteArray& data, const QString& strPath)
     }
     if (!image.isNull() && m_bUseEmbeddedColorManagement && image.colorSpace().isValid())
         image.convertToColorSpace(QColorSpace::SRgb);
+    // Kept in the form painters draw from directly; otherwise every draw converts the whole picture.
+    if (image.format() == QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     m_pImage = std::make_unique<QImage>(std::move(image));
     return !m_pImage->isNull();
 }
