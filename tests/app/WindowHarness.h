@@ -6,10 +6,14 @@
 #include "listview/ListCtrlEx.h"
 #include "listview/Picture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Runs the event loop until `done` holds, at most nTimeoutMs; whether it came to hold.
 inline bool WaitUntil(const std::function<bool()>& done, int nTimeoutMs = 10000)
@@ -166,6 +172,53 @@ public:
     }
     void ClickControl(int nId) { Click(ControlRect(nId).center()); }
     void Key(Qt::Key key) { QTest::keyClick(Window(), key); }
+
+    // Clicks into the keyword box of the home view and replaces its text by typing.
+    void TypeKeywords(std::string_view keywords)
+    {
+        ClickControl(folioquest::IDC_KEYWORDS);
+        QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Window(), Qt::Key_Backspace);
+        QTest::keyClicks(m_pDlg->GetDlgItem(folioquest::IDC_KEYWORDS),
+            QString::fromUtf8(keywords.data(), qsizetype(keywords.size())));
+    }
+    // Types the keywords and presses Enter, as a search starts from the home view.
+    void Search(std::string_view keywords)
+    {
+        TypeKeywords(keywords);
+        Key(Qt::Key_Return);
+    }
+    // Waits until no download of the window is running (a book's details and its cover included).
+    bool WaitForDownloads(int nTimeoutMs = 20000)
+    {
+        return WaitUntil([this] { return !m_pDlg->IsDownloading(); }, nTimeoutMs);
+    }
+
+    QProgressBar& Progress()
+    {
+        return static_cast<QProgressBar&>(*m_pDlg->GetDlgItem(folioquest::IDC_PROGRESS));
+    }
+    // Whether the window's progress animation timer is registered.
+    bool ProgressTimerRunning() const
+    {
+        return !QAbstractEventDispatcher::instance()->registeredTimers(m_pDlg.get()).isEmpty();
+    }
+    // The page caption while it is shown, else empty.
+    QString PageCaption()
+    {
+        auto* pLabel = static_cast<QLabel*>(m_pDlg->GetDlgItem(folioquest::IDC_PAGE_LABEL));
+        return pLabel->isVisible() ? pLabel->text() : QString();
+    }
+    // Column nCol of every row of the list; empty when the list has no window.
+    std::vector<std::string> ListTexts(int nCol = 0)
+    {
+        std::vector<std::string> arrTexts;
+        CListCtrlEx& list = m_pDlg->GetList();
+        if (list.IsWindow())
+            for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
+                arrTexts.push_back(list.GetItemText(nRow, nCol));
+        return arrTexts;
+    }
 
     QRect ControlRect(int nId)
     {
