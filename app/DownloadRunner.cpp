@@ -73,6 +73,10 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
         request.strAddress, request.strTargetFile, onProgress, pJob->cancel, pJob->limits);
     if (finished.status == DownloadStatus::Cancelled)
         return;
+    // The transfer creates its file before the server answers: a cover that failed leaves an empty or
+    // partial picture there.
+    if (finished.status == DownloadStatus::Failed && request.kind == Kind::Cover)
+        std::remove(request.strTargetFile.c_str());
     // The document is read here, off the interface thread; the window only applies what was read.
     if (finished.status == DownloadStatus::Succeeded) {
         if (request.fnArrived)

@@ -366,7 +366,10 @@ TEST_P(CoverTest, EndsInTheDetailsViewWithoutAMessage)
             QRect(15, 15, std::max(0, GetParam().szPicture.width() - 30),
                 std::max(0, GetParam().szPicture.height() - 30)));
     }
-    // Nor is the file a cover was sent to fetched.
+    // A cover that did not arrive leaves no file behind, nor the file it was sent to.
+    if (!GetParam().bShown) {
+        EXPECT_FALSE(Exists(m_folder / "bookicon.jpg"));
+    }
     EXPECT_NE(ReadFile(m_folder / "bookicon.jpg"), ReadFile(m_folder / "secret.png"));
 
     // The offers answer again once the cover has ended, whatever became of it.
@@ -425,7 +428,7 @@ TEST_F(RequestsTest, EarlierCoverIsGoneBeforeTheNextCoverDownloadEvenWhenItFails
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(window.Dlg().GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_FALSE(Cover(window).isVisible());
-    EXPECT_NE(ReadFile(m_folder / "bookicon.jpg"), m_strCover);
+    EXPECT_FALSE(Exists(m_folder / "bookicon.jpg"));
 }
 
 // A known-length answer held after some of its bytes: the bar shows the share that has arrived.
