@@ -237,12 +237,13 @@ public:
         return list.mapTo(m_pDlg.get(), ptCell + list.contentsRect().topLeft());
     }
 
-    // Runs `action` and answers the message box it brings up.
+    // Runs `action` and answers the message box it brings up, also one that comes later, when a
+    // download the action started has ended.
     SeenBox Answering(std::function<void(QMessageBox&)> answer, const std::function<void()>& action)
     {
         BoxAnswerer answerer(std::move(answer));
         action();
-        QCoreApplication::processEvents();
+        WaitUntil([&] { return answerer.Seen().bSeen; }, 5000);
         return answerer.Seen();
     }
 
