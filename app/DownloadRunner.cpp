@@ -15,6 +15,7 @@ struct CDownloadRunner::Job
 CDownloadRunner::CDownloadRunner(QObject* pParent)
     : QObject(pParent)
 {
+    connect(this, &CDownloadRunner::handedOver, this, &CDownloadRunner::TakeHandOvers, Qt::QueuedConnection);
 }
 
 CDownloadRunner::~CDownloadRunner()
@@ -62,10 +63,7 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
         if (nPosition == nLastPosition)
             return;
         nLastPosition = nPosition;
-        QMetaObject::invokeMethod(
-            this,
-            [this, nGeneration = pJob->nGeneration, nPosition] { DeliverProgress(nGeneration, nPosition); },
-            Qt::QueuedConnection);
+        HandOverFromWorker(HandOver { pJob->nGeneration, nPosition, std::nullopt });
     };
     Finished finished;
     finished.kind = request.kind;
@@ -86,12 +84,31 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
         else if (request.kind == Kind::BookDetails)
             finished.details = folioquest::ReadBookDetailsFile(request.strTargetFile);
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, nGeneration = pJob->nGeneration, finished = std::move(finished)]() mutable {
-            Deliver(nGeneration, std::move(finished));
-        },
-        Qt::QueuedConnection);
+    HandOverFromWorker(HandOver { pJob->nGeneration, 0, std::move(finished) });
+}
+
+void CDownloadRunner::HandOverFromWorker(HandOver handOver)
+{
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        m_arrHandOvers.push_back(std::move(handOver));
+    }
+    emit handedOver();
+}
+
+void CDownloadRunner::TakeHandOvers()
+{
+    std::deque<HandOver> arrTaken;
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        arrTaken.swap(m_arrHandOvers);
+    }
+    for (HandOver& handOver : arrTaken) {
+        if (handOver.finished)
+            Deliver(handOver.nGeneration, std::move(*handOver.finished));
+        else
+            DeliverProgress(handOver.nGeneration, handOver.nPosition);
+    }
 }
 
 void CDownloadRunner::DeliverProgress(unsigned nGeneration, int nPosition)

@@ -7,8 +7,10 @@
 #include "service/SearchResultsReader.h"
 
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,13 +58,30 @@ public:
     // Limits of the transfers started from now on.
     void SetLimits(const folioquest::DownloadLimits& limits) { m_limits = limits; }
 
+signals:
+    // Emitted on a worker thread when it has put something into m_arrHandOvers; delivered queued.
+    void handedOver();
+
 private:
     struct Job;
+    // A progress position or a finished download, from a worker to the interface thread.
+    struct HandOver
+    {
+        unsigned nGeneration = 0;
+        int nPosition = 0;
+        std::optional<Finished> finished;
+    };
 
     void Run(std::thread predecessor, std::shared_ptr<Job> pJob);
+    void HandOverFromWorker(HandOver handOver);
+    void TakeHandOvers();
     void Deliver(unsigned nGeneration, Finished finished);
     void DeliverProgress(unsigned nGeneration, int nPosition);
 
+    // Values cross to the interface thread here, under a lock of the standard library, so that thread
+    // checkers see the hand-over (Qt's own event queue lock is invisible to them).
+    std::mutex m_handOverMutex;
+    std::deque<HandOver> m_arrHandOvers;
     std::thread m_worker;
     std::shared_ptr<Job> m_pJob;
     unsigned m_nGeneration = 0;
