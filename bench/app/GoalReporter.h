@@ -2,9 +2,12 @@
 // Console output plus, at the end, each goal's figure: a counter of one benchmark (a ratio against a
 // floor measured in the same run, or a pause in milliseconds) held against its limit. With
 // repetitions the median counts. Goals are reported, never enforced: machines here are shared and noisy.
+#include "TempDir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -68,3 +71,20 @@ private:
     std::map<std::string, std::map<std::string, double>> m_values;
     std::set<std::string> m_medians;
 };
+
+// Runs the benchmarks named on the command line in a fresh working folder (the window keeps its files
+// in its working directory) and reports each goal; `goals` name their layout when nDpi is above 96.
+inline void RunBenchmarksWithGoals(int& argc, char** argv, int nDpi, std::vector<GoalReporter::Goal> goals)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    TempDir folder;
+    std::filesystem::current_path(folder.path());
+    benchmark::Initialize(&argc, argv);
+    if (nDpi > 96)
+        for (GoalReporter::Goal& goal : goals)
+            goal.what += " (large layout)";
+    GoalReporter reporter(std::move(goals));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::filesystem::current_path(previous);
+}

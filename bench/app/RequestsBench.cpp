@@ -525,26 +525,17 @@ int main(int argc, char** argv)
     SetUpProgramQt(app);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    const std::filesystem::path previous = std::filesystem::current_path();
-    {
-        TempDir folder;
-        std::filesystem::current_path(folder.path());
-        benchmark::Initialize(&argc, argv);
-        const std::string strLayout = nDpi > 96 ? " (large layout)" : "";
-        GoalReporter reporter({
-            { "EnterToRowsPainted", "ratio", 1.5, false, "Enter to rows painted" + strLayout },
-            { "OpenBookToCoverPainted", "ratio", 1.5, false, "book opened to cover painted" + strLayout },
+    RunBenchmarksWithGoals(argc, argv, nDpi,
+        {
+            { "EnterToRowsPainted", "ratio", 1.5, false, "Enter to rows painted" },
+            { "OpenBookToCoverPainted", "ratio", 1.5, false, "book opened to cover painted" },
             { "DownloadPause/SearchDocumentPaced", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB download" + strLayout },
+                "longest pause during a 5 MB download" },
             { "DownloadPause/CoverPaced", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB cover download" + strLayout },
+                "longest pause during a 5 MB cover download" },
             { "DownloadPause/SearchDocumentFull", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB download at full speed" + strLayout },
+                "longest pause during a 5 MB download at full speed" },
         });
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        std::filesystem::current_path(previous);
-    }
     curl_global_cleanup();
     return 0;
 }

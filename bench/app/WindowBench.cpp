@@ -255,20 +255,11 @@ int main(int argc, char** argv)
     if (!strProbe.empty())
         return RunProbe(strProbe);
 
-    const std::filesystem::path previous = std::filesystem::current_path();
-    {
-        TempDir folder;
-        std::filesystem::current_path(folder.path());
-        benchmark::Initialize(&argc, argv);
-        const std::string strLayout = nDpi > 96 ? " (large layout)" : "";
-        GoalReporter reporter({
-            { "StartupToFirstPaint", "ratio", 1.5, false, "window start to first paint" + strLayout },
-            { "ShowInformationPage", "ratio", 1.3, false, "information page shown" + strLayout },
-            { "ResidentMemory", "ratio", 1.5, false, "resident memory at 1,000 saved books" + strLayout },
+    RunBenchmarksWithGoals(argc, argv, nDpi,
+        {
+            { "StartupToFirstPaint", "ratio", 1.5, false, "window start to first paint" },
+            { "ShowInformationPage", "ratio", 1.3, false, "information page shown" },
+            { "ResidentMemory", "ratio", 1.5, false, "resident memory at 1,000 saved books" },
         });
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        std::filesystem::current_path(previous);
-    }
     return 0;
 }
