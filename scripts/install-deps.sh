@@ -12,7 +12,9 @@ packages=(
   librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fontconfig
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
-  xvfb xdotool imagemagick  # scripts/screenshots.sh
+  xvfb xdotool imagemagick pngquant optipng  # scripts/screenshots.sh, scripts/readme-pictures.sh
+  dpkg-dev file lintian man-db  # scripts/package.sh: CPack's dpkg-shlibdeps, the package checker
+  debootstrap  # scripts/package-test.sh: a throw-away Debian root to install the package into
 )
 
 missing=()
