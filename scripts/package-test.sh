@@ -106,7 +106,8 @@ for page in folioquest folioquest-bookserver folioquest-launch; do
 done
 say "installed; every file in place, man pages found"
 
-# A fresh account, as a new user gets it.
+# A fresh account, as a new user gets it (one left from an earlier run in the same root goes first).
+in_root userdel --remove student >/dev/null 2>&1 || true
 in_root useradd --create-home --shell /bin/bash student
 uid=$(in_root id -u student)
 home=/home/student
