@@ -4,10 +4,12 @@
 # Usage: install-test.sh CMAKE BUILD_DIR DATADIR BINDIR MANDIR
 set -eu
 cmake=$1 build=$2 datadir=$3 bindir=$4 mandir=$5
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+# Through DESTDIR, so that even files installed by absolute path stay in the scratch folder.
+DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >/dev/null
+prefix=$stage/usr
 
 id=example.folioquest.Folioquest
 missing=0
