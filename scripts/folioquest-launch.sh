@@ -108,7 +108,7 @@ stop_server() {
 # Starts the book server when the address is a local http one where nothing answers. Leaves its
 # process id in $server.
 start_server_if_needed() {
-    local address=$1 rest hostport host port bind catalogue server_program
+    local address=$1 rest hostport host port bind catalogue packaged server_program
     case "$address" in
         [Hh][Tt][Tt][Pp]://*) rest=${address#*://} ;;
         *) return 0 ;;
@@ -136,9 +136,15 @@ start_server_if_needed() {
         say "nothing answers at $address, and folioquest-bookserver is not installed"
         return 0
     }
-    # The catalogue built with the package when there is one, else one built in the data folder.
-    catalogue=$here/../share/folioquest/catalogue.sqlite
-    [ -r "$catalogue" ] || catalogue=$data_dir/catalogue.sqlite
+    # The server's catalogue lives in the data folder, where the server may also write beside it. The
+    # one built with the package is copied there when it is newer (so the first start is instant, and
+    # an upgrade brings its books); without one, the server builds it there on its first start.
+    catalogue=$data_dir/catalogue.sqlite
+    packaged=$here/../share/folioquest/catalogue.sqlite
+    if [ -r "$packaged" ] && { [ ! -e "$catalogue" ] || [ "$packaged" -nt "$catalogue" ]; }; then
+        cp --preserve=timestamps -- "$packaged" "$catalogue.new" && mv -f -- "$catalogue.new" "$catalogue" \
+            || { rm -f -- "$catalogue.new"; say "cannot copy the catalogue $packaged into $data_dir"; }
+    fi
 
     "$server_program" --bind "$bind" --port "$port" --catalogue "$catalogue" --quiet >/dev/null &
     server=$!

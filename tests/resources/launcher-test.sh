@@ -192,4 +192,30 @@ check "a server that fails still lets the client start" 0 "$data|" \
     FOLIOQUEST_SERVICE_URL="http://127.0.0.1:$free_port" bash "$launcher"
 grep -q "did not start" "$tmp/out" || failed "no message for a server that did not start"
 
+# The catalogue built with the package is copied into the data folder when it is newer than the copy
+# there: at the first start and after an upgrade, never over a newer one.
+mkdir -p "$tmp/usr/bin" "$tmp/usr/share/folioquest" "$tmp/home2"
+cp "$launcher" "$tmp/usr/bin/folioquest-launch"
+packaged=$tmp/usr/share/folioquest/catalogue.sqlite
+copy=$tmp/home2/.local/share/folioquest/catalogue.sqlite
+run_installed() {
+    (cd "$tmp/caller" && env -i PATH=/usr/bin:/bin RECORD="$RECORD" HOME="$tmp/home2" \
+        FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_BOOKSERVER="$tmp/broken-server" \
+        FOLIOQUEST_SERVICE_URL="http://127.0.0.1:$free_port" bash "$tmp/usr/bin/folioquest-launch") >/dev/null 2>&1
+}
+echo "first" >"$packaged"
+touch -d "2026-01-01" "$packaged"
+run_installed
+[ "$(cat "$copy" 2>/dev/null)" = first ] || failed "the packaged catalogue was not copied on the first start"
+echo "served" >"$copy"
+touch -d "2026-01-01" "$copy"
+run_installed
+[ "$(cat "$copy")" = served ] || failed "a copy as new as the packaged catalogue was replaced"
+echo "upgraded" >"$packaged"
+touch -d "2026-02-01" "$packaged"
+run_installed
+[ "$(cat "$copy")" = upgraded ] || failed "a newer packaged catalogue was not copied"
+[ ! -e "$copy.new" ] || failed "a half copy was left"
+[ "$failures" -eq 0 ] && echo "ok   the packaged catalogue is copied when newer"
+
 [ "$failures" -eq 0 ]
