@@ -62,8 +62,16 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 
 pids=()
+# A process and all its descendants, by process id.
+process_tree() {
+    local child
+    echo "$1"
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do process_tree "$child"; done
+}
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local all=() pid
+    for pid in "${pids[@]}"; do all+=($(process_tree "$pid")); done
+    for pid in "${all[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -119,21 +127,35 @@ command=$(sed -n 's/^Exec=//p' "$entry" | head -1)
 [ -n "$command" ] || fail "the desktop entry has no Exec line"
 say "the menu runs: $command"
 
+display=
 as_student() {
     chroot --userspec=student:student "$root" /usr/bin/env -i HOME=$home USER=student LOGNAME=student \
-        PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY=:7 XDG_RUNTIME_DIR=/tmp/runtime-student "$@"
+        PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY=:$display XDG_RUNTIME_DIR=/tmp/runtime-student "$@"
+}
+# The same, in the background, output into the file $1: the process id in $! is the program's own
+# (chroot and env replace themselves by it), so the clean-up reaches it.
+as_student_bg() {
+    local log=$1
+    shift
+    chroot --userspec=student:student "$root" /usr/bin/env -i HOME=$home USER=student LOGNAME=student \
+        PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY=:$display XDG_RUNTIME_DIR=/tmp/runtime-student \
+        "$@" >"$log" 2>&1 &
+    pids+=($!)
 }
 mkdir -p "$root/tmp/runtime-student"
 chmod 700 "$root/tmp/runtime-student"
 chown "$uid:$uid" "$root/tmp/runtime-student"
 
-as_student Xvfb :7 -screen 0 1280x900x24 -dpi 96 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -S "$root/tmp/.X11-unix/X7" || fail "Xvfb did not start"
+# A display of its own: Xvfb takes a free number and writes it to file descriptor 5.
+exec 5>"$out/display"
+as_student_bg "$out/xvfb.log" Xvfb -displayfd 5 -screen 0 1280x900x24 -dpi 96 -nolisten tcp
+exec 5>&-
+wait_for 20 test -s "$out/display" || fail "Xvfb did not start"
+display=$(head -1 "$out/display")
+say "X display :$display"
 
-as_student sh -c "cd $home && exec $command" >"$out/program.log" 2>&1 &
+as_student_bg "$out/program.log" sh -c "cd $home && exec $command"
 launcher=$!
-pids+=("$launcher")
 
 server_runs() { in_root pgrep -u student -f /usr/bin/folioquest-bookserver >/dev/null; }
 client_runs() { in_root pgrep -u student -x folioquest >/dev/null; }
