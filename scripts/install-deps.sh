@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
   xvfb xdotool imagemagick  # scripts/screenshots.sh
+  at-spi2-core dbus dbus-x11 python3 python3-pyatspi  # the accessibility bridge test (AT-SPI, as screen readers see it)
 )
 
 missing=()
