@@ -202,8 +202,9 @@ void CFolioquestDlg::CreateControls()
     QWidget::setTabOrder(m_pPreviousButton, m_pBackButton);
     QWidget::setTabOrder(m_pBackButton, m_list);
 
-    // The pictures that act as controls join the keyboard's order: the search picture after the keyword
-    // box, the information page and its link after the list, the tabs last.
+    // The pictures that act as controls join the keyboard's order (once they take the focus): the search
+    // picture after the keyword box, the information page and its link after the list, the tabs last.
+    DescribeControls();
     QWidget::setTabOrder(m_pKeywordsEdit, m_searchButton);
     QWidget::setTabOrder(m_searchButton, m_pNextButton);
     QWidget::setTabOrder(m_list, m_infoView);
@@ -215,7 +216,6 @@ void CFolioquestDlg::CreateControls()
     connect(m_savedTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Saved); });
     connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
-    DescribeControls();
     CreateShortcuts();
 }
 
@@ -270,11 +270,12 @@ void CFolioquestDlg::CreateShortcuts()
 bool CFolioquestDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     const QEvent::Type type = pEvent->type();
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && pWatched->isWidgetType()
-        && static_cast<QWidget*>(pWatched)->window() == this) {
-        if (type == QEvent::MouseButtonPress)
+    if (type == QEvent::MouseButtonPress) {
+        if (pWatched->isWidgetType() && static_cast<QWidget*>(pWatched)->window() == this)
             SetFocusCues(*this, false);
-        else if (IsNavigationKey(*static_cast<QKeyEvent*>(pEvent)))
+    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        // A key that a shortcut takes arrives only as its override request.
+        if (QApplication::activeWindow() == this && IsNavigationKey(*static_cast<QKeyEvent*>(pEvent)))
             SetFocusCues(*this, true);
     }
     return QDialog::eventFilter(pWatched, pEvent);
@@ -286,7 +287,10 @@ void CFolioquestDlg::FocusView()
         return;
     switch (m_viewMode) {
     case ViewHome:
-        m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
+        // The box shows a caret when it has the focus: only for a keyboard user, so a click on the tab
+        // leaves the view looking as it always did.
+        if (property(kFocusCuesProperty).toBool())
+            m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
         break;
     case ViewSearchResults:
     case ViewBookDetails:

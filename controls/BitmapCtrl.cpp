@@ -66,6 +66,7 @@ CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
     m_pLinkArea = new CLinkArea(this);
     connect(m_pLinkArea, &CLinkArea::pressed, this, [this] { folioquest::OpenMailLink(m_strSupportMail); });
     connect(m_pLinkArea, &CLinkArea::focused, this, &CBitmapCtrl::ScrollLinkIntoView);
+    m_pLinkArea->setAccessibleName(m_strSupportMail);
     hide();
 }
 
@@ -367,12 +368,18 @@ void CBitmapCtrl::paintEvent(QPaintEvent*)
         folioquest::DrawFocusFrame(painter, ClientRect().translated(contentsRect().topLeft()));
 }
 
+void CBitmapCtrl::SetSupportMail(const QString& strAddress)
+{
+    m_strSupportMail = strAddress;
+    // The link is named by the address it writes to.
+    m_pLinkArea->setAccessibleName(m_strSupportMail);
+}
+
 void CBitmapCtrl::PlaceLinkArea()
 {
     const QRect rcLink = m_rcLink.translated(contentsRect().topLeft() - QPoint(m_nScrollX, m_nScrollY));
     m_pLinkArea->setGeometry(
         rcLink.adjusted(-kLinkFrameMargin, -kLinkFrameMargin, kLinkFrameMargin, kLinkFrameMargin));
-    m_pLinkArea->setAccessibleName(m_strSupportMail);
 }
 
 void CBitmapCtrl::ScrollLinkIntoView()

@@ -78,7 +78,7 @@ public:
     void SetBitmap(const QImage& bitmap);
 
     // The address the link opens a message to; the default support address until set.
-    void SetSupportMail(const QString& strAddress) { m_strSupportMail = strAddress; }
+    void SetSupportMail(const QString& strAddress);
     const QString& GetSupportMail() const { return m_strSupportMail; }
 
     // Scroll notifications; those from any scroll bar but the view's own are ignored.

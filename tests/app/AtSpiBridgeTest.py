@@ -113,7 +113,7 @@ def main():
         def find_app():
             for i in range(desktop.childCount):
                 candidate = desktop.getChildAtIndex(i)
-                if candidate is not None and candidate.name == "folioquest":
+                if candidate is not None and candidate.name.lower() == "folioquest":
                     return candidate
             return None
 
@@ -124,7 +124,18 @@ def main():
             result = [a for a in walk(found) if a.getRole() == pyatspi.ROLE_PAGE_TAB]
             return result if len(result) == 3 else None
 
-        page_tabs = wait_for(tabs, 30, "the main window's three page tabs over AT-SPI")
+        try:
+            page_tabs = wait_for(tabs, 30, "the main window's three page tabs over AT-SPI")
+        except AssertionError:
+            # What the bus shows instead, and what the program said.
+            for i in range(desktop.childCount):
+                candidate = desktop.getChildAtIndex(i)
+                print("application:", candidate.name if candidate is not None else None)
+                for a in walk(candidate):
+                    print("  ", a.getRoleName(), repr(a.name))
+            with open(os.path.join(work, "app.log")) as log:
+                print(log.read()[-2000:])
+            raise
         check([t.name for t in page_tabs] == ["Search Book", "My List", "Get Help"],
               "the tabs are page tabs named Search Book, My List, Get Help")
 

@@ -318,6 +318,9 @@ TEST_F(KeyboardAccessTest, AboutAndExitFromTheKeyboard)
             }
         });
         poll.start();
+        // The offscreen platform gives the window back its activation after a dialog only when asked.
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         Keys(window, { keys.first }, keys.second);
         EXPECT_TRUE(
             WaitUntil([&] { return nStage == 2 && QApplication::activeModalWidget() == nullptr; }, 8000));
@@ -352,7 +355,9 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSavedList);
     EXPECT_TRUE(arrTabs[1]->state().selected);
     EXPECT_FALSE(arrTabs[0]->state().selected);
-    arrTabs[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // Back home by the keyboard, as a screen reader's user goes.
+    Keys(window, { Qt::Key_1 }, Qt::ControlModifier);
+    EXPECT_TRUE(arrTabs[0]->state().selected);
 
     // The keyword box and the search picture.
     QAccessibleInterface* pKeywords = Accessible(dlg.GetDlgItem(IDC_KEYWORDS));
@@ -429,6 +434,8 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     EXPECT_TRUE(dlg.GetSavedBooks().empty());
 
     // The help page: its words as description, its link a named link with a press action.
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     Keys(window, { Qt::Key_3 }, Qt::ControlModifier);
     QAccessibleInterface* pPage = Accessible(&dlg.GetInfoView());
     EXPECT_EQ(AccessibleFocus(dlg), pPage);

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <functional>
@@ -658,6 +659,7 @@ struct KeyListFixture
     KeyListFixture()
     {
         host.resize(600, 400);
+        other.setGeometry(0, 380, 100, 20);
         list.m_nRowLines = 5;
         list.Create(&host, QRect(10, 10, 560, 360), 1003);
         list.SetPictures({ kComparePrices, kRemove });
@@ -674,6 +676,8 @@ struct KeyListFixture
     }
 
     QWidget host;
+    // Takes the focus when the window opens, so the list gets it only as each test gives it.
+    QLineEdit other { &host };
     CListCtrlEx list { &host };
     KeyRecorder recorder;
 };
