@@ -104,6 +104,10 @@ def main():
         })
         env.pop("QT_FONT_DPI", None)
         os.environ["DISPLAY"] = env["DISPLAY"]
+        # One saved book, in the saved list's file format (a count, then each string after its length).
+        book = b"Calculus Made Easy\nBy: Silvanus Thompson\nPublish Date: 1910\nISBN: 9780312185480\n"
+        with open(os.path.join(work, "MyList.arc"), "wb") as saved:
+            saved.write(bytes([1, 0, len(book)]) + book)
         app = subprocess.Popen([program], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(work, "app.log"), "w"))
         processes.append(app)
@@ -121,7 +125,9 @@ def main():
             found = find_app()
             if found is None:
                 return None
-            result = [a for a in walk(found) if a.getRole() == pyatspi.ROLE_PAGE_TAB]
+            # The splash screen comes first: the tabs count once the main window shows them.
+            result = [a for a in walk(found) if a.getRole() == pyatspi.ROLE_PAGE_TAB
+                      and a.getState().contains(pyatspi.STATE_SHOWING)]
             return result if len(result) == 3 else None
 
         try:
@@ -141,6 +147,7 @@ def main():
 
         def selected(tab):
             return tab.getState().contains(pyatspi.STATE_SELECTED)
+
 
         check(selected(page_tabs[0]) and not selected(page_tabs[1]) and not selected(page_tabs[2]),
               "the Search Book tab is the selected one")
@@ -166,8 +173,33 @@ def main():
             return [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_TABLE
                     and a.getState().contains(pyatspi.STATE_SHOWING)]
 
-        wait_for(saved_list_table, 10, "the saved list shown as a table")
-        check(True, "the saved list view shows a table")
+        table = wait_for(saved_list_table, 10, "the saved list shown as a table")[0]
+        cells = table.queryTable()
+        check(cells.nRows == 1, f"the saved list's table has the saved book's row ({cells.nRows})")
+        check(cells.getAccessibleAt(0, 0).name.startswith("Calculus Made Easy\nBy: Silvanus Thompson"),
+              "its first cell reads the book")
+        check(cells.getAccessibleAt(0, 1).name == "Compare prices: Calculus Made Easy",
+              "its picture cells are named by what they do and the row's title")
+        check(cells.getAccessibleAt(0, 2).name == "Remove: Calculus Made Easy", "and the Remove cell too")
+        remove = cells.getAccessibleAt(0, 2).queryAction()
+        check(any(remove.getName(i).lower() == "press" for i in range(remove.nActions)),
+              "the Remove cell has a press action")
+
+        help_tab = page_tabs[2]
+        help_action = help_tab.queryAction()
+        help_action.doAction(next(i for i in range(help_action.nActions)
+                                  if help_action.getName(i).lower() in ("press", "click")))
+        wait_for(lambda: selected(help_tab), 10, "the Get Help tab to become selected")
+
+        def help_link():
+            return [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_LINK
+                    and a.getState().contains(pyatspi.STATE_SHOWING)]
+
+        link = wait_for(help_link, 10, "the help page's mail link")[0]
+        check("@" in link.name, f"the help page's link is named by its address ({link.name})")
+        pages = [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_IMAGE and a.name == "Help page"]
+        check(len(pages) == 1 and "Frequently asked questions" in pages[0].description,
+              "the help page's picture carries its words as description")
         return 0
     finally:
         for process in reversed(processes):
