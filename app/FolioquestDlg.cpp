@@ -202,12 +202,12 @@ void CFolioquestDlg::CreateControls()
     QWidget::setTabOrder(m_pPreviousButton, m_pBackButton);
     QWidget::setTabOrder(m_pBackButton, m_list);
 
-    // The pictures that act as controls join the keyboard's order (once they take the focus): the search
-    // picture after the keyword box, the information page and its link after the list, the tabs last.
+    // The pictures that act as controls join the keyboard's order (once they take the focus) after the
+    // template's controls: the search picture (in the home view the next stop after the keyword box), the
+    // information page and its link, the tabs last.
     DescribeControls();
-    QWidget::setTabOrder(m_pKeywordsEdit, m_searchButton);
-    QWidget::setTabOrder(m_searchButton, m_pNextButton);
-    QWidget::setTabOrder(m_list, m_infoView);
+    QWidget::setTabOrder(m_list, m_searchButton);
+    QWidget::setTabOrder(m_searchButton, m_infoView);
     QWidget::setTabOrder(m_infoView, &m_infoView->GetLinkArea());
     QWidget::setTabOrder(&m_infoView->GetLinkArea(), m_searchTab);
     QWidget::setTabOrder(m_searchTab, m_savedTab);
@@ -259,7 +259,7 @@ void CFolioquestDlg::CreateShortcuts()
         const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
         // The middle of what shows of it: the list and the information page reach past the window.
         const QRect rcShown = QRect(anchor.mapTo(this, QPoint(0, 0)), anchor.size()).intersected(rect());
-        ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()));
+        ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()), true);
     };
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), menuHere);
     shortcut(QKeySequence(Qt::Key_Menu), menuHere);
@@ -287,9 +287,9 @@ void CFolioquestDlg::FocusView()
         return;
     switch (m_viewMode) {
     case ViewHome:
-        // The box shows a caret when it has the focus: only for a keyboard user, so a click on the tab
-        // leaves the view looking as it always did.
-        if (property(kFocusCuesProperty).toBool())
+        // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
+        // a click on the tab leaves the view looking as it always did.
+        if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
             m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
         break;
     case ViewSearchResults:
@@ -921,10 +921,13 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
     ShowWindowMenu(pEvent->globalPos());
 }
 
-void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal)
+void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard)
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
+    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
+    // Opened by a key, the menu starts on its item, so Enter takes it.
+    if (bFromKeyboard)
+        menu.setActiveAction(pAbout);
     menu.exec(ptGlobal);
 }
 

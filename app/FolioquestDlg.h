@@ -120,7 +120,7 @@ private:
     void DescribeControls();
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
-    void ShowWindowMenu(const QPoint& ptGlobal);
+    void ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard = false);
     void OnOK();
     void OnNext();
     void OnPrevious();

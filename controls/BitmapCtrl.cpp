@@ -449,16 +449,16 @@ void CBitmapCtrl::keyPressEvent(QKeyEvent* pEvent)
         OnHScroll(SB_THUMBPOSITION, nX, m_horz.pBar);
 }
 
-void CBitmapCtrl::focusInEvent(QFocusEvent* pEvent)
+void CBitmapCtrl::focusInEvent(QFocusEvent*)
 {
-    QFrame::focusInEvent(pEvent);
-    update();
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }
 
-void CBitmapCtrl::focusOutEvent(QFocusEvent* pEvent)
+void CBitmapCtrl::focusOutEvent(QFocusEvent*)
 {
-    QFrame::focusOutEvent(pEvent);
-    update();
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }
 
 void CBitmapCtrl::mousePressEvent(QMouseEvent* pEvent)

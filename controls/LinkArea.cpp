@@ -44,13 +44,15 @@ void CLinkArea::keyPressEvent(QKeyEvent* pEvent)
 
 void CLinkArea::focusInEvent(QFocusEvent* pEvent)
 {
-    QWidget::focusInEvent(pEvent);
-    emit focused();
-    update();
+    // The window coming back to the front restores the focus where it was: nothing to bring into view.
+    if (pEvent->reason() != Qt::ActiveWindowFocusReason && pEvent->reason() != Qt::PopupFocusReason)
+        emit focused();
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }
 
-void CLinkArea::focusOutEvent(QFocusEvent* pEvent)
+void CLinkArea::focusOutEvent(QFocusEvent*)
 {
-    QWidget::focusOutEvent(pEvent);
-    update();
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }

@@ -172,14 +172,15 @@ void CPictureControl::keyPressEvent(QKeyEvent* pEvent)
         Press();
 }
 
-void CPictureControl::focusInEvent(QFocusEvent* pEvent)
+void CPictureControl::focusInEvent(QFocusEvent*)
 {
-    QWidget::focusInEvent(pEvent);
-    update();
+    // Only the focus frame shows the focus: while frames are hidden nothing needs repainting.
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }
 
-void CPictureControl::focusOutEvent(QFocusEvent* pEvent)
+void CPictureControl::focusOutEvent(QFocusEvent*)
 {
-    QWidget::focusOutEvent(pEvent);
-    update();
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }

@@ -9,8 +9,11 @@ namespace folioquest {
 
 bool ShowsFocusCue(const QWidget& control)
 {
-    if (!control.hasFocus())
-        return false;
+    return control.hasFocus() && FocusCuesShown(control);
+}
+
+bool FocusCuesShown(const QWidget& control)
+{
     return control.window()->property(kFocusCuesProperty).toBool();
 }
 

@@ -13,6 +13,9 @@ inline constexpr char kFocusCuesProperty[] = "folioquestFocusCues";
 
 // Whether the control draws its focus frame now: it has the keyboard focus and its window shows cues.
 bool ShowsFocusCue(const QWidget& control);
+// Whether the control's window shows focus frames at all: a control repaints on a change of focus only
+// then, so a mouse user's window repaints no more than before.
+bool FocusCuesShown(const QWidget& control);
 
 // Shows or hides the focus frames of window; the control with the focus is repainted on a change.
 void SetFocusCues(QWidget& window, bool bShown);

@@ -201,7 +201,7 @@ void NotifyAccessibleFocus(CListCtrlEx& list)
     QAccessibleEvent event(&list, QAccessible::Focus);
     const int nRow = list.GetCurrentRow();
     if (nRow >= 0) {
-        auto* pTable = static_cast<CListAccessible*>(QAccessible::queryAccessibleInterface(&list));
+        auto* pTable = dynamic_cast<CListAccessible*>(QAccessible::queryAccessibleInterface(&list));
         if (pTable != nullptr)
             event.setChild(pTable->ChildIndex(nRow, 0));
     }

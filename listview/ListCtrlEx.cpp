@@ -376,13 +376,15 @@ void CListCtrlEx::focusInEvent(QFocusEvent* pEvent)
         SetCurrentRow(0);
     else
         NotifyAccessibleFocus(*this);
-    viewport()->update();
+    if (folioquest::FocusCuesShown(*this))
+        viewport()->update();
 }
 
 void CListCtrlEx::focusOutEvent(QFocusEvent* pEvent)
 {
     QTreeView::focusOutEvent(pEvent);
-    viewport()->update();
+    if (folioquest::FocusCuesShown(*this))
+        viewport()->update();
 }
 
 void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect& rcItem) const

@@ -292,8 +292,8 @@ TEST_F(KeyboardAccessTest, AboutAndExitFromTheKeyboard)
     for (const auto& keys : { std::pair { Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier) },
              std::pair { Qt::Key_Menu, Qt::KeyboardModifiers() } }) {
         SCOPED_TRACE(keys.first);
-        // The menu opens; Enter takes its item; the About box closes with Escape. Keys reach the menu as
-        // events of their own: the About box runs inside the one that chooses it.
+        // The menu opens on its item; Enter takes it; the About box closes with Escape. Keys reach the menu
+        // as events of their own: the About box runs inside the one that chooses it.
         int nStage = 0;
         QTimer poll;
         poll.setInterval(5);
@@ -304,7 +304,7 @@ TEST_F(KeyboardAccessTest, AboutAndExitFromTheKeyboard)
                     QMetaObject::invokeMethod(
                         pMenu,
                         [pMenu] {
-                            QTest::keyClick(pMenu, Qt::Key_Down);
+                            // The menu starts on its item.
                             QTest::keyClick(pMenu, Qt::Key_Return);
                         },
                         Qt::QueuedConnection);
