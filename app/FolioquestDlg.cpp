@@ -231,7 +231,6 @@ void CFolioquestDlg::DescribeControls()
     m_pNextButton->setAccessibleName(QStringLiteral("Next page"));
     m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
     m_pBackButton->setAccessibleName(QStringLiteral("Back"));
-    m_pageLabel->setAccessibleName(QString());
     m_infoView->setAccessibleName(QStringLiteral("Help page"));
     m_infoView->setAccessibleDescription(PictureText(kInformationPageText));
     m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
@@ -253,7 +252,7 @@ void CFolioquestDlg::CreateShortcuts()
         if (m_pBackButton->isVisible())
             OnCommand(IDC_BACK);
     });
-    // The window's menu (About) from the keyboard, below the control with the focus.
+    // The window's menu (About) from the keyboard, over the control with the focus.
     const auto menuHere = [this] {
         const QWidget* pFocus = focusWidget();
         const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
@@ -664,6 +663,7 @@ bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
         return false;
     }
     if (nKey == Qt::Key_Delete && m_viewMode == ViewSavedList) {
+        // The row's second picture, Remove.
         for (int nCol = 0; nCol < m_list->GetColumnCount(); ++nCol) {
             if (m_list->GetCellPicture(nItem, nCol) == 1) {
                 OnCellPicturePress(nItem, nCol);
