@@ -246,7 +246,8 @@ private:
     std::size_t skipElementTag(std::size_t p, std::size_t depth, bool& opened)
     {
         m_shape.maxDepth = std::max(m_shape.maxDepth, depth + 1);
-        p = skipName(p);
+        // The parser skips white space (byte-order marks included) between "<" and the name.
+        p = skipName(skipWhiteSpace(p));
         std::size_t attributes = 0;
         while (p != kError) {
             p = skipWhiteSpace(p);

@@ -89,6 +89,9 @@ TEST(XmlLimits, ScanFollowsTheParsersTokens)
         { Repeat("<a>&#</a>#5;", 300), true },
         // The same inside attribute values hides the closing quote.
         { Repeat("<a v='\xE0'/>'>", 300), true },
+        // A byte-order mark after "<" makes an element whose name follows it (found by fuzzing).
+        { Repeat("<\xEF\xBF\xBF v>", 300), true },
+        { Repeat("<\xEF\xBB\xBF\xEF\xBF\xBEv a='1'>", 300), true },
         // End tags inside comments, CDATA, declarations and unknown nodes do not close anything.
         { Repeat("<a><!--</a>-->", 300), true },
         { Repeat("<a><![CDATA[</a>]]>", 300), true },
