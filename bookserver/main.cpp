@@ -5,8 +5,10 @@
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
+#include "FeedImport.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
+#include "SqliteOfferStore.h"
 
 #include <QGuiApplication>
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     using namespace folioquest;
     PrepareShutdownSignals();
     PrepareSqlite();
+
+    if (argc > 1 && std::string_view(argv[1]) == "import-offers")
+        return RunImportOffers(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -46,10 +51,12 @@ int main(int argc, char** argv)
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
         CCataloguePool catalogue(options.cataloguePath);
+        CSqliteOfferStore feedOffers(OfferStorePathFor(options.cataloguePath));
         std::mutex logMutex;
         BookServerSettings settings;
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
+        settings.offerSource = &feedOffers;
         if (!options.quiet)
             settings.requestLog = [&logMutex](std::string_view line) {
                 std::lock_guard lock(logMutex);
