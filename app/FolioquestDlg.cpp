@@ -13,6 +13,10 @@
 #include "listview/Picture.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
+#include "service/ListExport.h"
+#include "service/LocalDate.h"
+#include "service/PriceLine.h"
+#include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 
@@ -20,6 +24,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +107,8 @@ CFolioquestDlg::CFolioquestDlg(
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
     CreateControls();
+    if (m_settings.rememberPrices)
+        m_pPriceMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
 
     m_workerThread.m_onProgress = [this](int nPosition) { OnDownloadProgress(nPosition); };
     m_workerThread.m_onFinished
@@ -310,6 +320,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
     m_mainPicture->show();
     m_requestUrl = DetailsAddress(m_settings, strIsbn);
+    m_strDetailsIsbn = strIsbn;
     m_targetFile = kDetailsFile;
     CreateList(ListView::BookDetails);
     m_viewMode = ViewBookDetails;
@@ -322,6 +333,21 @@ void CFolioquestDlg::ShowSavedList()
     m_viewMode = ViewSavedList;
     CreateList(ListView::SavedList);
     m_list->InsertItems(0, m_savedBooks);
+    ShowRememberedPrices();
+}
+
+void CFolioquestDlg::ShowRememberedPrices()
+{
+    if (!m_pPriceMemory)
+        return;
+    std::vector<std::string> arrIsbns;
+    arrIsbns.reserve(m_savedBooks.size());
+    for (const std::string& strBook : m_savedBooks)
+        arrIsbns.push_back(ExtractIsbn(strBook).value_or(std::string()));
+    const std::vector<std::optional<PriceHistory>> arrHistories = m_pPriceMemory->Histories(arrIsbns);
+    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
+        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
+            m_list->SetItemNote(int(nRow), PriceLine(*history, LocalDate(history->latest.seen)));
 }
 
 void CFolioquestDlg::ShowInformationPage()
@@ -520,6 +546,16 @@ void CFolioquestDlg::StartDownload()
     CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults, {} };
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
+        // The offers seen are remembered on the worker, before the window is handed the details.
+        if (m_pPriceMemory)
+            request.fnDetailsRead
+                = [pMemory = m_pPriceMemory.get(), strIsbn = m_strDetailsIsbn](const BookDetails& details) {
+                      if (!details.readable || details.messageRow)
+                          return;
+                      const auto seen = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch());
+                      pMemory->Record(strIsbn, details.offers, seen.count());
+                  };
     } else if (m_viewMode == ViewCoverDownload) {
         request.kind = CDownloadRunner::Kind::Cover;
         // The picture control takes loads from any thread: the cover is decoded on the worker.
@@ -697,6 +733,7 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
     QMenu menu(this);
     menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
+    menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CFolioquestDlg::OnExportList);
     menu.exec(pEvent->globalPos());
 }
 
@@ -704,6 +741,28 @@ void CFolioquestDlg::OnAbout()
 {
     CAboutDlg about(m_nDpi, this);
     about.exec();
+}
+
+void CFolioquestDlg::OnExportList()
+{
+    QString strFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (strFolder.isEmpty() || !QDir(strFolder).exists())
+        strFolder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("Export My List"),
+        QDir(strFolder).filePath(QStringLiteral("My List.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || m_bEnding)
+        return;
+    if (const std::optional<std::string> failure
+        = ExportList(QFile::encodeName(dialog.selectedFiles().front()).toStdString()))
+        ShowError(this, Text(*failure));
+}
+
+std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
+{
+    return ExportSavedList(strPath, m_savedBooks, m_pPriceMemory.get());
 }
 
 void CFolioquestDlg::reject()
