@@ -38,11 +38,11 @@ BookFields SplitBookRow(std::string_view row)
 
 // Text from the book service that a spreadsheet would run as a formula ("=...", "+...", "-...", "@...")
 // is kept as text by a leading apostrophe, as spreadsheets read it.
-std::string AsSpreadsheetText(std::string text)
+std::string AsSpreadsheetText(std::string_view text)
 {
-    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
-        text.insert(text.begin(), '\'');
-    return text;
+    const bool formula
+        = text.starts_with('=') || text.starts_with('+') || text.starts_with('-') || text.starts_with('@');
+    return (formula ? "'" : "") + std::string(text);
 }
 
 std::string ExportFailure(const std::string& path, const std::string& why)
@@ -93,7 +93,7 @@ std::string SavedListCsv(const std::vector<std::string>& books,
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 out += ',';
-            out += CsvField(AsSpreadsheetText(std::move(cells[c])));
+            out += CsvField(AsSpreadsheetText(cells[c]));
         }
         out += "\r\n";
     }
