@@ -38,11 +38,9 @@ BookFields SplitBookRow(std::string_view row)
 
 // Text from the book service that a spreadsheet would run as a formula ("=...", "+...", "-...", "@...")
 // is kept as text by a leading apostrophe, as spreadsheets read it.
-std::string AsSpreadsheetText(std::string_view text)
+bool LooksLikeAFormula(std::string_view text)
 {
-    const bool formula
-        = text.starts_with('=') || text.starts_with('+') || text.starts_with('-') || text.starts_with('@');
-    return (formula ? "'" : "") + std::string(text);
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
 }
 
 std::string ExportFailure(const std::string& path, const std::string& why)
@@ -93,7 +91,10 @@ std::string SavedListCsv(const std::vector<std::string>& books,
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 out += ',';
-            out += CsvField(AsSpreadsheetText(cells[c]));
+            if (LooksLikeAFormula(cells[c]))
+                out += CsvField("'" + cells[c]);
+            else
+                out += CsvField(cells[c]);
         }
         out += "\r\n";
     }
