@@ -68,9 +68,14 @@ struct Fixture
         for (std::uint64_t i = 0; i < kFeedLines; ++i) {
             // Every book at least once, spread over the catalogue as a store's list is.
             const std::uint64_t book = (i * 7919) % books;
-            FeedRow row { folioquest::SyntheticBook(book).isbn, i % 3 == 0 ? "Used" : "New",
-                "$" + std::to_string(5 + i % 200) + "." + std::to_string(10 + i % 90),
-                "https://store.example/books/" + std::to_string(i) };
+            FeedRow row;
+            row.isbn = folioquest::SyntheticBook(book).isbn;
+            row.note = i % 3 == 0 ? "Used" : "New";
+            row.price = std::to_string(5 + i % 200);
+            row.price.insert(row.price.begin(), '$');
+            row.price.append(".").append(std::to_string(10 + i % 90));
+            row.link = "https://store.example/books/";
+            row.link.append(std::to_string(i));
             out << row.isbn << '\t' << row.note << '\t' << row.price << '\t' << row.link << '\n';
             rows.push_back(std::move(row));
         }
