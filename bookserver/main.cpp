@@ -1,5 +1,6 @@
 // folioquest-bookserver: the local book service the Folioquest client talks to.
 #include "AccessCode.h"
+#include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
 #include "CataloguePool.h"
@@ -24,8 +25,11 @@ int main(int argc, char** argv)
     PrepareShutdownSignals();
     PrepareSqlite();
 
-    if (argc > 1 && std::string_view(argv[1]) == "import-offers")
+    if (argc > 1 && std::string_view(argv[1]) == "import-offers") {
+        // A running server beside the import keeps answering at its usual pace.
+        RunAtBackgroundPriority();
         return RunImportOffers(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

@@ -3,6 +3,7 @@
 // such a feed imports, against the same searches without it. The catalogue has 100,000 invented books
 // (built here once), or the one FOLIOQUEST_BENCH_FEED_CATALOGUE names.
 #include "../service/RatioReporter.h"
+#include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
 #include "CataloguePool.h"
@@ -183,6 +184,8 @@ void BM_Search(benchmark::State& state)
         const auto until = Clock::now() + std::chrono::seconds(8);
         if (importing)
             importer = std::thread([&] {
+                // As the import command runs.
+                folioquest::RunAtBackgroundPriority();
                 folioquest::CCatalogue catalogue(fixture.catalogue);
                 folioquest::CSqliteOfferStore writer(offersPath);
                 folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, writer);
