@@ -322,11 +322,11 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
             = folioquest::FirstBytes(m_pModel->Text(nItem, nCol), CListModel::kMaxTextBytes);
         const QRect rcContent = rcCell.adjusted(kCellInset, 0, 0, 0);
         if (!text.empty()) {
+            // Book data is drawn as it is: an "&" in a title is a character, not a mnemonic prefix.
             if (nCol == 0 && !m_pModel->Note(nItem).empty())
                 DrawTextAndNote(dc, text, m_pModel->Note(nItem), rcContent);
             else
-                dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                    folioquest::DisplayText(text));
+                dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
             if (text == kNoResultsText)
                 bContent = false;
         } else if (nNextPicture < m_arrPictures.size()) {
@@ -360,8 +360,7 @@ void CListCtrlEx::DrawTextAndNote(
     int nTop = rcContent.top();
     for (const std::string_view line : arrLines) {
         dc.drawText(QRect(rcContent.left(), nTop, rcContent.width(), metrics.height()),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
-            folioquest::DisplayText(line));
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, folioquest::DisplayText(line));
         nTop += nPitch;
     }
     dc.drawText(QRect(rcContent.left(), nTop, nNoteWidth, metrics.height()),
@@ -398,6 +397,19 @@ void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)
         }
     }
     QTreeView::mousePressEvent(pEvent);
+}
+
+void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    pEvent->accept();
+}
+
+void CListCtrlEx::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* pHorizontal = horizontalScrollBar();
+    const int nColumnsAt = pHorizontal->value();
+    QTreeView::scrollTo(index, hint);
+    pHorizontal->setValue(nColumnsAt);
 }
 
 void CListCtrlEx::changeEvent(QEvent* pEvent)

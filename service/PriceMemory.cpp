@@ -1,5 +1,7 @@
 #include "PriceMemory.h"
 
+#include "FileReplace.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -262,14 +264,11 @@ void CPriceMemory::SetAside()
     Close();
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string aside = m_strPath + ".damaged";
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = m_strPath + ".damaged." + std::to_string(n);
-    fs::rename(m_strPath, aside, ec);
-    if (ec) {
+    // Kept aside as the saved list's file is, under the first free ".damaged" name.
+    std::string aside = KeepAside(m_strPath).value_or(std::string());
+    if (aside.empty()) {
         // Kept where it is, it would be found damaged again at every start: it goes instead.
         fs::remove(m_strPath, ec);
-        aside.clear();
     }
     // The journal beside a damaged file belongs to it, never to the fresh one.
     if (fs::exists(m_strPath + "-wal", ec)) {
