@@ -81,8 +81,11 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
             request.fnArrived(request.strTargetFile);
         if (request.kind == Kind::SearchResults)
             finished.search = folioquest::ReadSearchResultsFile(request.strTargetFile);
-        else if (request.kind == Kind::BookDetails)
+        else if (request.kind == Kind::BookDetails) {
             finished.details = folioquest::ReadBookDetailsFile(request.strTargetFile);
+            if (request.fnDetailsRead)
+                request.fnDetailsRead(*finished.details);
+        }
     }
     HandOverFromWorker(HandOver { pJob->nGeneration, 0, std::move(finished) });
 }

@@ -32,6 +32,9 @@ public:
         // Called on the worker once the file has arrived whole; for what may happen off the interface
         // thread (a picture control's load).
         std::function<void(const std::string& strFile)> fnArrived;
+        // Called on the worker with a details document once it has been read, before it is handed
+        // over; for work that belongs off the interface thread (remembering the prices seen).
+        std::function<void(const folioquest::BookDetails& details)> fnDetailsRead = {};
     };
 
     struct Finished

@@ -16,12 +16,19 @@
 #include "listview/Picture.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
+#include "service/ListExport.h"
+#include "service/LocalDate.h"
+#include "service/PriceLine.h"
+#include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 
@@ -137,6 +145,8 @@ CFolioquestDlg::CFolioquestDlg(
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
     CreateControls();
+    if (m_settings.rememberPrices)
+        m_pPriceMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
 
     m_workerThread.m_onProgress = [this](int nPosition) { OnDownloadProgress(nPosition); };
     m_workerThread.m_onFinished
@@ -456,6 +466,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_mainPicture->setAccessibleDescription(QString());
     m_mainPicture->show();
     m_requestUrl = DetailsAddress(m_settings, strIsbn);
+    m_strDetailsIsbn = strIsbn;
     m_targetFile = kDetailsFile;
     CreateList(ListView::BookDetails);
     m_viewMode = ViewBookDetails;
@@ -469,7 +480,22 @@ void CFolioquestDlg::ShowSavedList()
     m_viewMode = ViewSavedList;
     CreateList(ListView::SavedList);
     m_list->InsertItems(0, m_savedBooks);
+    ShowRememberedPrices();
     FocusView();
+}
+
+void CFolioquestDlg::ShowRememberedPrices()
+{
+    if (!m_pPriceMemory)
+        return;
+    std::vector<std::string> arrIsbns;
+    arrIsbns.reserve(m_savedBooks.size());
+    for (const std::string& strBook : m_savedBooks)
+        arrIsbns.push_back(ExtractIsbn(strBook).value_or(std::string()));
+    const std::vector<std::optional<PriceHistory>> arrHistories = m_pPriceMemory->Histories(arrIsbns);
+    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
+        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
+            m_list->SetItemNote(int(nRow), PriceLine(*history, LocalDate(history->latest.seen)));
 }
 
 void CFolioquestDlg::ShowInformationPage()
@@ -730,6 +756,16 @@ void CFolioquestDlg::StartDownload()
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
         m_progress->setAccessibleName(QStringLiteral("Loading the book's offers"));
+        // The offers seen are remembered on the worker, before the window is handed the details.
+        if (m_pPriceMemory)
+            request.fnDetailsRead
+                = [pMemory = m_pPriceMemory.get(), strIsbn = m_strDetailsIsbn](const BookDetails& details) {
+                      if (!details.readable || details.messageRow)
+                          return;
+                      const auto seen = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch());
+                      pMemory->Record(strIsbn, details.offers, seen.count());
+                  };
     } else if (m_viewMode == ViewCoverDownload) {
         m_progress->setAccessibleName(QStringLiteral("Loading the cover"));
         request.kind = CDownloadRunner::Kind::Cover;
@@ -923,6 +959,7 @@ void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard)
     // Opened by a key, the menu starts on its item, so Enter takes it.
     if (bFromKeyboard)
         menu.setActiveAction(pAbout);
+    menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CFolioquestDlg::OnExportList);
     menu.exec(ptGlobal);
 }
 
@@ -930,6 +967,28 @@ void CFolioquestDlg::OnAbout()
 {
     CAboutDlg about(m_nDpi, this);
     about.exec();
+}
+
+void CFolioquestDlg::OnExportList()
+{
+    QString strFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (strFolder.isEmpty() || !QDir(strFolder).exists())
+        strFolder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("Export My List"),
+        QDir(strFolder).filePath(QStringLiteral("My List.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || m_bEnding)
+        return;
+    if (const std::optional<std::string> failure
+        = ExportList(QFile::encodeName(dialog.selectedFiles().front()).toStdString()))
+        ShowError(this, Text(*failure));
+}
+
+std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
+{
+    return ExportSavedList(strPath, m_savedBooks, m_pPriceMemory.get());
 }
 
 void CFolioquestDlg::reject()

@@ -14,8 +14,14 @@
 #include <QImage>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace folioquest {
+class CPriceMemory;
+}
 
 class CBitmapCtrl;
 class CLabel;
@@ -81,6 +87,8 @@ public:
     void OpenBookDetails(const std::string& strIsbn);
     void ShowSavedList();
     void ShowInformationPage();
+    // Writes the saved list with its remembered prices to a CSV file; nothing, or what went wrong.
+    std::optional<std::string> ExportList(const std::string& strPath);
     // Whether a client point lies in the control's rectangle, visible or not.
     bool IsPointInControl(const QWidget& control, const QPoint& point) const;
 
@@ -128,6 +136,9 @@ private:
     void OnPrevious();
     void OnBack();
     void OnAbout();
+    void OnExportList();
+    // The line under each saved book that has been looked at: its lowest price seen.
+    void ShowRememberedPrices();
     void ChangeTab(Tab tab);
     void SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned nInfo);
     void OnListClick(const QPoint& point);
@@ -191,6 +202,9 @@ private:
     std::vector<std::string> m_savedBooks;
     std::vector<std::string> m_offerLinks;
     std::string m_selectedRowText;
+    // The prices seen in book details (none when the setting is off), and the ISBN being looked at.
+    std::unique_ptr<folioquest::CPriceMemory> m_pPriceMemory;
+    std::string m_strDetailsIsbn;
     QRect m_homePictureRect;
     QFont m_editFont;
     int m_layoutScale = 100;

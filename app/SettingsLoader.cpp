@@ -29,6 +29,9 @@ ServiceSettings LoadServiceSettings(const QSettings& stored)
     ReadStored(stored, kBaseAddressKey, settings.baseAddress);
     ReadStored(stored, kAccessCodeKey, settings.accessCode);
     ReadStored(stored, kSupportMailKey, settings.supportMail);
+    std::string strRemember;
+    ReadStored(stored, kRememberPricesKey, strRemember);
+    settings.rememberPrices = ParseSwitch(strRemember).value_or(settings.rememberPrices);
     return ApplyEnvironmentOverrides(std::move(settings));
 }
 

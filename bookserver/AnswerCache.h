@@ -1,6 +1,7 @@
 #pragma once
 // The most recently used answers (rendered documents, drawn covers) by key, bounded in count.
-// The catalogue never changes while the server runs, so a kept answer never goes stale.
+// The catalogue never changes while the server runs, so a kept answer never goes stale. Answers that
+// hold feed offers (book details) change with every import and are never kept here.
 #include <list>
 #include <mutex>
 #include <optional>

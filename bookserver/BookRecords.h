@@ -20,6 +20,7 @@ struct Offer
     std::string storeName;
     std::string note; // "New", "Used" or "Rental"
     std::string price; // "$12.50"
+    std::string link = {}; // the store's own page from its feed; empty: the local store page
 };
 
 // One page of keyword search results.

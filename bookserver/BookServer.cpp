@@ -5,6 +5,7 @@
 #include "CataloguePool.h"
 #include "Documents.h"
 #include "Isbn.h"
+#include "OfferSource.h"
 #include "service/RequestAddress.h"
 
 #include <httplib.h>
@@ -265,7 +266,13 @@ private:
         const auto book = catalogue->FindBook(*isbn);
         if (!book)
             return AnswerMessage(res, kNoResultsMessage);
-        AnswerXml(res, BookDetailsDocument(*book, catalogue->Offers(*isbn), BaseAddress(req)));
+        std::vector<Offer> offers = catalogue->Offers(*isbn);
+        // Feeds change while the server runs: their offers are read for every request, never kept.
+        if (m_settings.offerSource)
+            offers = MergeOffers(std::move(offers), m_settings.offerSource->OffersFor(*isbn));
+        else
+            SortCheapestFirst(offers);
+        AnswerXml(res, BookDetailsDocument(*book, offers, BaseAddress(req)));
     }
 
     void Cover(const httplib::Request& req, httplib::Response& res)

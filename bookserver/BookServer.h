@@ -16,6 +16,7 @@ class Server;
 namespace folioquest {
 
 class CCataloguePool;
+class COfferSource;
 
 struct BookServerSettings
 {
@@ -26,6 +27,8 @@ struct BookServerSettings
     CoverRenderer renderMissingCover;
     // Search result documents kept for repeated searches; 0 searches the catalogue every time.
     std::size_t searchCacheEntries = 4096;
+    // Offers from store feeds, asked anew for every details request; not owned. Null: shipped offers only.
+    COfferSource* offerSource = nullptr;
 };
 
 class CBookServer

@@ -79,6 +79,8 @@ CCatalogue::CCatalogue(
                                      " WHERE books_fts MATCH ?1"
                                    : "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
+    m_hasBook = PrepareStatement(db, "SELECT 1 FROM books WHERE isbn = ?1");
+    m_storeName = PrepareStatement(db, "SELECT name FROM stores WHERE slug = ?1 OR name = ?1 LIMIT 1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
         " JOIN books AS b ON b.id = o.book_id JOIN stores AS s ON s.slug = o.store"
@@ -209,6 +211,22 @@ std::optional<Book> CCatalogue::FindBook(std::string_view isbn13)
     if (sqlite3_step(m_bookByIsbn.get()) != SQLITE_ROW)
         return std::nullopt;
     return ReadBook(m_bookByIsbn.get());
+}
+
+bool CCatalogue::HasBook(std::string_view isbn13)
+{
+    CStatementUse use(m_hasBook.get());
+    BindText(m_hasBook.get(), 1, isbn13);
+    return sqlite3_step(m_hasBook.get()) == SQLITE_ROW;
+}
+
+std::optional<std::string> CCatalogue::StoreName(std::string_view slugOrName)
+{
+    CStatementUse use(m_storeName.get());
+    BindText(m_storeName.get(), 1, slugOrName);
+    if (sqlite3_step(m_storeName.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ColumnText(m_storeName.get(), 0);
 }
 
 std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)

@@ -32,6 +32,9 @@ public:
     SearchPage Search(std::string_view keywords, std::uint32_t page);
 
     std::optional<Book> FindBook(std::string_view isbn13);
+    bool HasBook(std::string_view isbn13);
+    // The name of the store whose short name (slug) or name is given; nothing for an unknown store.
+    std::optional<std::string> StoreName(std::string_view slugOrName);
     std::vector<Offer> Offers(std::string_view isbn13);
     std::optional<Offer> StoreOffer(std::string_view storeSlug, std::string_view isbn13);
     std::optional<std::string> Cover(std::string_view isbn13);
@@ -60,6 +63,8 @@ private:
     SqliteStatement m_bookById;
     SqliteStatement m_scoredMatches;
     SqliteStatement m_bookByIsbn;
+    SqliteStatement m_hasBook;
+    SqliteStatement m_storeName;
     SqliteStatement m_offersByIsbn;
     SqliteStatement m_storeOffer;
     SqliteStatement m_coverByIsbn;

@@ -84,7 +84,8 @@ std::string BookDetailsDocument(
         AppendElement(out, "note", offer.note);
         AppendElement(out, "store", offer.storeName);
         AppendElement(out, "price", offer.price);
-        AppendElement(out, "link", StorePageAddress(baseAddress, offer.storeSlug, book.isbn));
+        AppendElement(out, "link",
+            offer.link.empty() ? StorePageAddress(baseAddress, offer.storeSlug, book.isbn) : offer.link);
         out += "</offer>";
     }
     out += "</results>\n";

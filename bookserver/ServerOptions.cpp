@@ -89,6 +89,7 @@ std::string ServerUsage()
     return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] "
            "[--quiet]"
            " [--help]\n"
+           "       folioquest-bookserver import-offers --catalogue PATH --store NAME FEED.tsv\n"
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"
            "\n"
@@ -102,7 +103,9 @@ std::string ServerUsage()
            "\n"
            "The access code is taken from FOLIOQUEST_ACCESS_CODE, else it is the demo code the client uses.\n"
            "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
-           "stops.\n";
+           "stops.\n"
+           "Offers from store feeds (import-offers --help) are kept beside the catalogue in\n"
+           "CATALOGUE.offers.sqlite and answered from the next request on.\n";
 }
 
 } // namespace folioquest

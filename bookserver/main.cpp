@@ -1,12 +1,15 @@
 // folioquest-bookserver: the local book service the Folioquest client talks to.
 #include "AccessCode.h"
+#include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
+#include "FeedImport.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
+#include "SqliteOfferStore.h"
 
 #include <QGuiApplication>
 
@@ -21,6 +24,12 @@ int main(int argc, char** argv)
     using namespace folioquest;
     PrepareShutdownSignals();
     PrepareSqlite();
+
+    if (argc > 1 && std::string_view(argv[1]) == "import-offers") {
+        // A running server beside the import keeps answering at its usual pace.
+        RunAtBackgroundPriority();
+        return RunImportOffers(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -46,10 +55,12 @@ int main(int argc, char** argv)
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
         CCataloguePool catalogue(options.cataloguePath);
+        CSqliteOfferStore feedOffers(OfferStorePathFor(options.cataloguePath));
         std::mutex logMutex;
         BookServerSettings settings;
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
+        settings.offerSource = &feedOffers;
         if (!options.quiet)
             settings.requestLog = [&logMutex](std::string_view line) {
                 std::lock_guard lock(logMutex);

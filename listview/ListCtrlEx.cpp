@@ -132,6 +132,16 @@ std::string CListCtrlEx::GetItemText(int nItem, int nSubItem) const
     return std::string(m_pModel->Text(nItem, nSubItem));
 }
 
+bool CListCtrlEx::SetItemNote(int nItem, std::string_view strNote)
+{
+    return m_pModel->SetNote(nItem, strNote);
+}
+
+std::string CListCtrlEx::GetItemNote(int nItem) const
+{
+    return std::string(m_pModel->Note(nItem));
+}
+
 bool CListCtrlEx::DeleteItem(int nItem)
 {
     return m_pModel->RemoveRow(nItem);
@@ -423,7 +433,10 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
         const QRect rcContent = rcCell.adjusted(kCellInset, 0, 0, 0);
         if (!text.empty()) {
             // Book data is drawn as it is: an "&" in a title is a character, not a mnemonic prefix.
-            dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
+            if (nCol == 0 && !m_pModel->Note(nItem).empty())
+                DrawTextAndNote(dc, text, m_pModel->Note(nItem), rcContent);
+            else
+                dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
             if (text == kNoResultsText)
                 bContent = false;
         } else if (nNextPicture < m_arrPictures.size()) {
@@ -434,6 +447,35 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
     }
     dc.setPen(oldPen);
     dc.setFont(oldFont);
+}
+
+void CListCtrlEx::DrawTextAndNote(
+    QPainter& dc, std::string_view text, std::string_view note, const QRect& rcContent) const
+{
+    // The text's lines, then the note on the line after the last one. Together they share the row's
+    // height as its line count divides it, closer than the font's own spacing where that would not fit.
+    std::vector<std::string_view> arrLines;
+    while (!text.empty()) {
+        const std::size_t nEnd = text.find('\n');
+        arrLines.push_back(text.substr(0, nEnd));
+        text = nEnd == std::string_view::npos ? std::string_view() : text.substr(nEnd + 1);
+    }
+    const QFontMetrics metrics(m_fontText);
+    const int nLines = int(arrLines.size()) + 1;
+    const int nPitch
+        = std::max(1, std::min(metrics.lineSpacing(), rcContent.height() / std::max(nLines, m_nRowLines)));
+    // The note is cut to its column so that the next cell stays clear; in the middle, so that its start
+    // (the price) and its end (the date, the drop) stay whole.
+    const int nNoteWidth = std::max(0, m_header.sectionSize(0) - kCellInset);
+    int nTop = rcContent.top();
+    for (const std::string_view line : arrLines) {
+        dc.drawText(QRect(rcContent.left(), nTop, rcContent.width(), metrics.height()),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, folioquest::DisplayText(line));
+        nTop += nPitch;
+    }
+    dc.drawText(QRect(rcContent.left(), nTop, nNoteWidth, metrics.height()),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        metrics.elidedText(folioquest::DisplayText(note), Qt::ElideMiddle, nNoteWidth, Qt::TextSingleLine));
 }
 
 bool CListCtrlEx::event(QEvent* pEvent)

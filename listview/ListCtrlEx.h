@@ -47,6 +47,10 @@ public:
     int InsertItems(int nItem, const std::vector<std::string>& arrTexts);
     bool SetItemText(int nItem, int nSubItem, std::string_view strText);
     std::string GetItemText(int nItem, int nSubItem) const;
+    // A further line under a row's column 0 text (the saved list's remembered price); "" for none. It
+    // is drawn in the row's own height, moves with its row and goes with it.
+    bool SetItemNote(int nItem, std::string_view strNote);
+    std::string GetItemNote(int nItem) const;
     bool DeleteItem(int nItem);
     int GetItemCount() const;
     // The row under point (client coordinates) wherever across the row it lies; -1 when no row is there.
@@ -119,6 +123,8 @@ protected:
 
 private:
     void ResetWindowFont();
+    void DrawTextAndNote(
+        QPainter& dc, std::string_view text, std::string_view note, const QRect& rcContent) const;
 
     // Declared first: the widgets made while the list is constructed send it events that look at it.
     CListModel* m_pModel = nullptr;

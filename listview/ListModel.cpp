@@ -39,6 +39,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return folioquest::DisplayText(
             folioquest::FirstBytes(Text(index.row(), index.column()), kMaxTextBytes));
+    case Qt::AccessibleDescriptionRole:
+        return index.column() == 0 ? folioquest::DisplayText(Note(index.row())) : QVariant();
     case Qt::SizeHintRole:
         return QSize(0, m_nRowHeight);
     default:
@@ -91,6 +93,8 @@ int CListModel::InsertRow(int nRow, std::string_view strText)
     Flush();
     beginInsertRows(QModelIndex(), nRow, nRow);
     m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string>(1, CellText(strText)));
+    if (nRow < int(m_arrNotes.size()))
+        m_arrNotes.insert(m_arrNotes.begin() + nRow, std::string());
     m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
@@ -122,6 +126,8 @@ int CListModel::InsertRows(int nRow, const std::vector<std::string>& arrTexts)
     beginInsertRows(QModelIndex(), nRow, nRow + int(arrTexts.size()) - 1);
     m_arrRows.insert(m_arrRows.begin() + nRow, std::make_move_iterator(arrNew.begin()),
         std::make_move_iterator(arrNew.end()));
+    if (nRow < int(m_arrNotes.size()))
+        m_arrNotes.insert(m_arrNotes.begin() + nRow, arrTexts.size(), std::string());
     m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
@@ -157,6 +163,8 @@ bool CListModel::RemoveRow(int nRow)
     Flush();
     beginRemoveRows(QModelIndex(), nRow, nRow);
     m_arrRows.erase(m_arrRows.begin() + nRow);
+    if (nRow < int(m_arrNotes.size()))
+        m_arrNotes.erase(m_arrNotes.begin() + nRow);
     m_nShownRows = int(m_arrRows.size());
     endRemoveRows();
     return true;
@@ -166,9 +174,31 @@ void CListModel::Clear()
 {
     beginResetModel();
     m_arrRows.clear();
+    m_arrNotes.clear();
     m_arrHeadings.clear();
     m_nShownRows = 0;
     endResetModel();
+}
+
+bool CListModel::SetNote(int nRow, std::string_view strNote)
+{
+    if (nRow < 0 || nRow >= int(m_arrRows.size()))
+        return false;
+    if (nRow >= int(m_arrNotes.size()))
+        m_arrNotes.resize(std::size_t(nRow) + 1);
+    m_arrNotes[std::size_t(nRow)] = CellText(strNote);
+    if (nRow < m_nShownRows) {
+        const QModelIndex cell = index(nRow, 0);
+        emit dataChanged(cell, cell, { Qt::DisplayRole, Qt::AccessibleDescriptionRole });
+    }
+    return true;
+}
+
+std::string_view CListModel::Note(int nRow) const
+{
+    if (nRow < 0 || nRow >= int(m_arrNotes.size()))
+        return {};
+    return m_arrNotes[std::size_t(nRow)];
 }
 
 void CListModel::SetRowHeight(int nHeight)

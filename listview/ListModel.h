@@ -40,6 +40,9 @@ public:
     // The cell's text; "" for a cell that was never set or does not exist.
     std::string_view Text(int nRow, int nCol) const;
     bool RemoveRow(int nRow);
+    // A further line of a row, drawn under its column 0 text; it moves with its row. "" for none.
+    bool SetNote(int nRow, std::string_view strNote);
+    std::string_view Note(int nRow) const;
     // Drops every row and column.
     void Clear();
 
@@ -50,6 +53,8 @@ private:
     std::vector<std::string> m_arrHeadings;
     // Each row keeps the cells up to the last one set; the others are empty.
     std::vector<std::vector<std::string>> m_arrRows;
+    // The notes of the first rows, by row; rows past its end have none.
+    std::vector<std::string> m_arrNotes;
     int m_nRowHeight = 0;
     // The rows the views know about: the first m_nShownRows of m_arrRows.
     int m_nShownRows = 0;

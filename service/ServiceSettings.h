@@ -1,5 +1,5 @@
 #pragma once
-// The client's three settings, their stored key names and their defaults, in one place.
+// The client's settings, their stored key names and their defaults, in one place.
 // Loading them (stored settings, then environment overrides) belongs to the application.
 #include <string>
 #include <string_view>
@@ -12,10 +12,12 @@ inline constexpr std::string_view kDemoAccessCode = "FolioquestDemo2026LocalAcce
 inline constexpr std::string_view kBaseAddressKey = "Service/BaseAddress";
 inline constexpr std::string_view kAccessCodeKey = "Service/AccessCode";
 inline constexpr std::string_view kSupportMailKey = "Support/MailAddress";
+inline constexpr std::string_view kRememberPricesKey = "Prices/Remember";
 
 inline constexpr std::string_view kBaseAddressEnv = "FOLIOQUEST_SERVICE_URL";
 inline constexpr std::string_view kAccessCodeEnv = "FOLIOQUEST_ACCESS_CODE";
 inline constexpr std::string_view kSupportMailEnv = "FOLIOQUEST_SUPPORT_MAIL";
+inline constexpr std::string_view kRememberPricesEnv = "FOLIOQUEST_REMEMBER_PRICES";
 
 inline constexpr std::string_view kDefaultBaseAddress = "http://127.0.0.1:8480";
 inline constexpr std::string_view kDefaultSupportMail = "support@folioquest.example";
@@ -25,6 +27,8 @@ struct ServiceSettings
     std::string baseAddress { kDefaultBaseAddress };
     std::string accessCode { kDemoAccessCode };
     std::string supportMail { kDefaultSupportMail };
+    // Prices seen in book details are remembered in "prices.sqlite" and shown in the saved list.
+    bool rememberPrices = true;
 };
 
 } // namespace folioquest

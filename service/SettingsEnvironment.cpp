@@ -21,8 +21,22 @@ std::optional<std::string> EnvironmentOverride(std::string_view variable)
     return std::nullopt;
 }
 
+std::optional<bool> ParseSwitch(std::string_view text)
+{
+    std::string lower;
+    for (char c : text)
+        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower == "1" || lower == "true" || lower == "yes" || lower == "on")
+        return true;
+    if (lower == "0" || lower == "false" || lower == "no" || lower == "off")
+        return false;
+    return std::nullopt;
+}
+
 ServiceSettings ApplyEnvironmentOverrides(ServiceSettings settings)
 {
+    if (std::optional<std::string> text = EnvironmentOverride(kRememberPricesEnv))
+        settings.rememberPrices = ParseSwitch(*text).value_or(settings.rememberPrices);
     Override(settings.baseAddress, kBaseAddressEnv);
     Override(settings.accessCode, kAccessCodeEnv);
     Override(settings.supportMail, kSupportMailEnv);

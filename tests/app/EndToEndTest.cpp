@@ -2,11 +2,17 @@
 // driven as a user drives it: search, pages, a book with its offers and cover, Buy Now, Back, the saved
 // list and the exit.
 #include "CoverRenderer.h"
+#include "FeedImport.h"
 #include "ServerHarness.h"
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
 #include "controls/PictureControl.h"
+#include "service/ListExport.h"
+#include "service/LocalDate.h"
 #include "service/SavedList.h"
+
+#include <chrono>
+#include <sstream>
 
 #include <QImage>
 #include <set>
@@ -102,8 +108,9 @@ TEST_F(EndToEndTest, OpenedBookShowsItsOffersAndCoverAndBuysThroughTheBrowser)
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_EQ(dlg.GetSavedBooks(), std::vector<std::string> { row });
     EXPECT_EQ(Picture(window, IDC_MAIN_PICTURE).m_picture.GetCaption(), row);
-    EXPECT_EQ(window.ListTexts(0), (std::vector<std::string> { "South & Sons <Books>", "North Books" }));
-    EXPECT_EQ(window.ListTexts(1), (std::vector<std::string> { "$12.50 (Used)", "$3.00 ()" }));
+    // Cheapest first.
+    EXPECT_EQ(window.ListTexts(0), (std::vector<std::string> { "North Books", "South & Sons <Books>" }));
+    EXPECT_EQ(window.ListTexts(1), (std::vector<std::string> { "$3.00 ()", "$12.50 (Used)" }));
 
     // The drawn cover, placed inside the details panel.
     CPictureControl& cover = Picture(window, IDC_COVER);
@@ -112,7 +119,7 @@ TEST_F(EndToEndTest, OpenedBookShowsItsOffersAndCoverAndBuysThroughTheBrowser)
     EXPECT_EQ(cover.geometry(), QRect(15, 15, CCoverRenderer::kWidth - 30, CCoverRenderer::kHeight - 30));
     EXPECT_FALSE(QImage(QString::fromStdString((m_folder / "bookicon.jpg").string())).isNull());
 
-    window.Click(window.ListCell(1, 2));
+    window.Click(window.ListCell(0, 2));
     ASSERT_EQ(urls.m_arrOpened.size(), 1u);
     EXPECT_EQ(urls.m_arrOpened[0],
         QUrl(QString::fromStdString(m_server.Base() + "/store/north-books/" + fixture::kAwkwardIsbn)));
@@ -207,3 +214,87 @@ TEST_F(EndToEndTest, SavedBookOpensFromTheListAndTheListIsWrittenAtExit)
 }
 
 } // namespace
+
+TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
+{
+    CServerHarness server { &CCoverRenderer::RenderJpeg, true };
+    WindowHarness window(server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    const std::string strToday = ShortDate(LocalDate(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count()));
+    window.Search("topology");
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_EQ(window.ListTexts().size(), 2u);
+    window.Click(window.ListCell(0, 0));
+    ASSERT_TRUE(window.WaitForDownloads());
+    const std::string strOpened = dlg.GetSavedBooks().at(0);
+    const std::string strIsbn = IsbnOf(strOpened);
+
+    // A book opened once: its lowest offer and the day; a book never opened has no such line.
+    dlg.ShowSavedList();
+    ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strOpened });
+    const std::string strFirst = dlg.GetList().GetItemNote(0);
+    EXPECT_EQ(strFirst.rfind("Lowest seen: $", 0), 0u) << strFirst;
+    EXPECT_NE(strFirst.find(" at North Books (New), " + strToday), std::string::npos) << strFirst;
+    EXPECT_EQ(strFirst.find("down"), std::string::npos);
+
+    // A store lowers its price on the running server; the student opens the book from My List again.
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunImportOffers({ "--catalogue", server.CataloguePath().string(), "--store", "south-sons",
+                                  (m_folder / "feed.tsv").string() },
+                  out, err),
+        1)
+        << "no feed file yet";
+    WriteFile(m_folder / "feed.tsv",
+        "isbn\tnote\tprice\tlink\n" + strIsbn + "\tUsed\t$5.25\thttps://south.example/t\n");
+    ASSERT_EQ(RunImportOffers({ "--catalogue", server.CataloguePath().string(), "--store", "south-sons",
+                                  (m_folder / "feed.tsv").string() },
+                  out, err),
+        0)
+        << err.str();
+    window.ClickControl(IDC_SAVED_TAB);
+    window.Click(window.ListCell(0, 1));
+    ASSERT_TRUE(window.WaitForDownloads());
+    EXPECT_EQ(window.ListTexts(0).front(), "South & Sons <Books>") << "the cheapest offer comes first";
+    window.ClickControl(IDC_SAVED_TAB);
+    const std::string strSecond = dlg.GetList().GetItemNote(0);
+    EXPECT_EQ(
+        strSecond.rfind("Lowest seen: $5.25 at South & Sons <Books> (Used), " + strToday + ", down $", 0), 0u)
+        << strSecond;
+
+    // The export writes the list with the prices; the saved list's own file never holds them.
+    const auto target = m_folder / "My List.csv";
+    ASSERT_EQ(dlg.ExportList(target.string()), std::nullopt);
+    const std::string strCsv = ReadFile(target);
+    EXPECT_EQ(
+        strCsv.rfind(
+            "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n", 0),
+        0u);
+    EXPECT_NE(strCsv.find("," + strIsbn + ",$5.25,South & Sons <Books>,Used,"), std::string::npos) << strCsv;
+    EXPECT_NE(strCsv.find(",https://south.example/t,$"), std::string::npos) << strCsv;
+    const std::optional<std::string> failure = dlg.ExportList((m_folder / "missing" / "list.csv").string());
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("missing/list.csv"), std::string::npos) << *failure;
+
+    const SeenBox box = window.Answering(ClickButton(QMessageBox::Yes), [&] { dlg.close(); });
+    ASSERT_TRUE(box.bSeen);
+    EXPECT_EQ(ReadFile(m_folder / "MyList.arc"), EncodeSavedList({ strOpened }));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "prices.sqlite"));
+}
+
+TEST_F(EndToEndTest, NoPricesAreRememberedWhenTheSettingIsOff)
+{
+    ServiceSettings settings = m_server.Settings();
+    settings.rememberPrices = false;
+    WindowHarness window(settings);
+    window.Search("topology");
+    ASSERT_TRUE(window.WaitForDownloads());
+    window.Click(window.ListCell(0, 0));
+    ASSERT_TRUE(window.WaitForDownloads());
+    window.ClickControl(IDC_SAVED_TAB);
+    ASSERT_EQ(window.ListTexts().size(), 1u);
+    EXPECT_EQ(window.Dlg().GetList().GetItemNote(0), "");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "prices.sqlite"));
+}

@@ -408,14 +408,15 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     // The offers: store and price cells, Buy Now with the store's name; the caption and the cover named.
     pTable = Accessible(&list);
     ASSERT_EQ(pTable->tableInterface()->rowCount(), 2);
-    EXPECT_EQ(pTable->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("North Books"));
-    EXPECT_EQ(pTable->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("$3.00 ()"));
+    // The cheapest offer comes first.
+    EXPECT_EQ(pTable->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("North Books"));
+    EXPECT_EQ(pTable->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("$3.00 ()"));
     EXPECT_EQ(pTable->tableInterface()->columnDescription(1), QStringLiteral("Buy Price"));
-    QAccessibleInterface* pBuy = pTable->tableInterface()->cellAt(1, 2);
+    QAccessibleInterface* pBuy = pTable->tableInterface()->cellAt(0, 2);
     EXPECT_EQ(pBuy->text(QAccessible::Name), QStringLiteral("Buy now: North Books"));
     pBuy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(urls.m_arrOpened.size(), 1u);
-    EXPECT_EQ(urls.m_arrOpened[0].toString().toStdString(), dlg.GetOfferLinks()[1]);
+    EXPECT_EQ(urls.m_arrOpened[0].toString().toStdString(), dlg.GetOfferLinks()[0]);
     EXPECT_EQ(Accessible(dlg.GetDlgItem(IDC_MAIN_PICTURE))->text(QAccessible::Name),
         QString::fromStdString(row).trimmed());
     EXPECT_EQ(Accessible(dlg.GetDlgItem(IDC_COVER))->text(QAccessible::Name),

@@ -4,6 +4,8 @@
 #include "TestData.h"
 #include "WindowHarness.h"
 
+#include "service/BookRow.h"
+#include "service/PriceMemory.h"
 #include "service/SavedList.h"
 
 #include <sys/inotify.h>
@@ -49,6 +51,58 @@ TEST(ProgramTest, StopSignalEndsTheProgramWithTheListWritten)
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_EQ(ReadFile(folder / "MyList.arc"),
         folioquest::EncodeSavedList(folioquest::DecodeSavedList(strWide).books));
+}
+
+TEST(ProgramTest, ExportListWritesTheCsvWithoutAWindow)
+{
+    WorkingFolder folder;
+    const std::vector<std::string> arrBooks
+        = { folioquest::MakeBookRow("Topology", "James R. Munkres", "2000", "9780131816299"),
+              folioquest::MakeBookRow("Never, \"Opened\"", "A. Author", "2001", "9780000000033") };
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(arrBooks));
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        ASSERT_TRUE(memory.Record("9780131816299",
+            { folioquest::BookOffer { "New", "North Books", "$90.00", "https://n.example/t" } }, 1797206400));
+    }
+    // No screen at all: the export needs none.
+    const std::vector<std::string> arrEnvironment = { "QT_QPA_PLATFORM=xcb",
+        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.path().string() };
+
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "list.csv" }, arrEnvironment,
+            (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "folioquest: wrote 2 books to list.csv\n");
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
+    }
+    const std::string strCsv = ReadFile(folder / "list.csv");
+    EXPECT_EQ(strCsv.substr(0, strCsv.find("\r\n") + 2),
+        "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n");
+    EXPECT_NE(strCsv.find("Topology,James R. Munkres,2000,9780131816299,$90.00,North Books,New,2026-12-"),
+        std::string::npos)
+        << strCsv;
+    EXPECT_NE(
+        strCsv.find("\"Never, \"\"Opened\"\"\",A. Author,2001,9780000000033,,,,,,\r\n"), std::string::npos)
+        << strCsv;
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(arrBooks))
+        << "the list is only read";
+
+    // A target that cannot be written: a message, a failing exit, no file.
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "no/such/folder/list.csv" },
+            arrEnvironment, (folder / "stderr.txt").string());
+        EXPECT_EQ(program.Wait(), 1);
+    }
+    EXPECT_NE(
+        ReadFile(folder / "stderr.txt").find("Cannot write \"no/such/folder/list.csv\""), std::string::npos)
+        << ReadFile(folder / "stderr.txt");
+    {
+        CChildProcess program(
+            FOLIOQUEST_PROGRAM, { "--export-list" }, arrEnvironment, (folder / "stderr.txt").string());
+        EXPECT_EQ(program.Wait(), 2);
+    }
+    EXPECT_NE(
+        ReadFile(folder / "stderr.txt").find("Usage: folioquest --export-list FILE.csv"), std::string::npos);
 }
 
 } // namespace

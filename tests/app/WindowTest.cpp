@@ -11,7 +11,9 @@
 #include "listview/LogFont.h"
 #include "service/SavedList.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -545,3 +547,50 @@ TEST_F(ExitTest, StopSignalWhileAFailedSaveIsReportedEndsTheProgram)
 }
 
 } // namespace
+
+TEST_F(WindowTest, ExportMyListFromTheContextMenuWritesTheChosenFile)
+{
+    WorkingFolder folder;
+    WriteFile(folder / "MyList.arc", EncodeSavedList({ kAlgebra, kCalculus }));
+    WindowHarness window(Unreachable());
+    const std::string strTarget = (folder / "chosen.csv").string();
+
+    // The user picks the item in the menu, then names the file in the dialog and presses Enter.
+    bool bMenu = false;
+    bool bDialog = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); pMenu && !bMenu) {
+            bMenu = true;
+            QStringList texts;
+            for (QAction* pAction : pMenu->actions())
+                texts << pAction->text();
+            EXPECT_TRUE(texts.contains(QStringLiteral("&Export My List\u2026")))
+                << texts.join(QLatin1Char('|')).toStdString();
+            // From the event loop, not from this timer: the dialog it opens runs its own loop meanwhile.
+            QMetaObject::invokeMethod(
+                pMenu, [pMenu] { QTest::keyClick(pMenu, Qt::Key_E); }, Qt::QueuedConnection);
+        } else if (auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                   pDialog && !bDialog) {
+            bDialog = true;
+            EXPECT_EQ(pDialog->acceptMode(), QFileDialog::AcceptSave);
+            auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(pName, nullptr);
+            pName->setText(QString::fromStdString(strTarget));
+            QMetaObject::invokeMethod(
+                pName, [pName] { QTest::keyClick(pName, Qt::Key_Return); }, Qt::QueuedConnection);
+        }
+    });
+    poll.start();
+    QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(strTarget); }));
+    poll.stop();
+    EXPECT_TRUE(bMenu);
+    EXPECT_TRUE(bDialog);
+    const std::string strCsv = ReadFile(strTarget);
+    EXPECT_EQ(strCsv,
+        "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n"
+        "Linear Algebra,An Author,2001,9780980232776,,,,,,\r\n"
+        "Calculus,An Author,2001,9781285740621,,,,,,\r\n");
+}

@@ -4,6 +4,7 @@
 #include "BookServer.h"
 #include "CataloguePool.h"
 #include "FixtureCatalogue.h"
+#include "SqliteOfferStore.h"
 #include "TempDir.h"
 #include "service/RequestAddress.h"
 
@@ -22,9 +23,13 @@ inline const std::string kTestAccessCode = "TestAccess0123456789abcdefABCD";
 class CServerHarness
 {
 public:
-    explicit CServerHarness(folioquest::CoverRenderer renderMissingCover = {})
+    // bWithFeeds: offers of store feeds are served from beside the catalogue, as the program does.
+    explicit CServerHarness(folioquest::CoverRenderer renderMissingCover = {}, bool bWithFeeds = false)
     {
         fixture::BuildFixtureCatalogue(m_dir / "catalogue.sqlite");
+        if (bWithFeeds)
+            m_pOffers = std::make_unique<folioquest::CSqliteOfferStore>(
+                folioquest::OfferStorePathFor(m_dir / "catalogue.sqlite"));
         m_pPool = std::make_unique<folioquest::CCataloguePool>(m_dir / "catalogue.sqlite");
         folioquest::BookServerSettings settings;
         settings.accessCode = kTestAccessCode;
@@ -33,6 +38,7 @@ public:
             m_arrLog.emplace_back(line);
         };
         settings.renderMissingCover = std::move(renderMissingCover);
+        settings.offerSource = m_pOffers.get();
         m_pServer = std::make_unique<folioquest::CBookServer>(*m_pPool, std::move(settings));
         m_nPort = m_pServer->Bind("127.0.0.1", 0);
         if (m_nPort <= 0)
@@ -48,6 +54,7 @@ public:
     }
 
     int Port() const { return m_nPort; }
+    std::filesystem::path CataloguePath() const { return m_dir / "catalogue.sqlite"; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
     folioquest::ServiceSettings Settings(const std::string& accessCode = kTestAccessCode) const
     {
@@ -86,6 +93,7 @@ public:
 private:
     TempDir m_dir;
     std::unique_ptr<folioquest::CCataloguePool> m_pPool;
+    std::unique_ptr<folioquest::CSqliteOfferStore> m_pOffers;
     std::unique_ptr<folioquest::CBookServer> m_pServer;
     int m_nPort = 0;
     std::thread m_thread;

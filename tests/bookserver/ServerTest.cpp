@@ -91,9 +91,10 @@ TEST_F(ServerTest, DetailsRoundTripWithCoverAndStorePages)
     EXPECT_FALSE(details.messageRow);
     EXPECT_EQ(details.coverAddress, m_server.Base() + "/covers/" + fixture::kAwkwardIsbn + ".jpg");
     ASSERT_EQ(details.offers.size(), 2u);
-    EXPECT_EQ(details.offers[0].store, "South & Sons <Books>");
-    EXPECT_EQ(folioquest::PriceCell(details.offers[0]), "$12.50 (Used)");
-    EXPECT_EQ(folioquest::PriceCell(details.offers[1]), "$3.00 ()");
+    // Cheapest first, whatever order the catalogue keeps them in.
+    EXPECT_EQ(details.offers[1].store, "South & Sons <Books>");
+    EXPECT_EQ(folioquest::PriceCell(details.offers[1]), "$12.50 (Used)");
+    EXPECT_EQ(folioquest::PriceCell(details.offers[0]), "$3.00 ()");
 
     for (const auto& offer : details.offers) {
         const auto page = m_server.Get(offer.link);

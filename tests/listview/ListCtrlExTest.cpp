@@ -309,6 +309,54 @@ TEST_F(ListCtrlExTest, SavedListRowFillsEmptyCellsWithPicturesInOrder)
         << "the text is drawn";
 }
 
+TEST_F(ListCtrlExTest, SavedListRowShowsItsNoteUnderTheTextInTheSameHeight)
+{
+    BuildView(m_list, m_window, kViews[2], nullptr);
+    for (int i = 0; i < 3; ++i)
+        m_list.InsertItem(i, kBookRow);
+    m_list.SetItemNote(0, "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026, down $1.25");
+    // Far wider than its column: cut, never drawn into the pictures' cells.
+    m_list.SetItemNote(2, std::string(400, 'W') + "14 Dec 2026");
+    const QImage image = Grab();
+    // Text ink, not the pictures' blue or red.
+    const auto dark = [](QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; };
+
+    EXPECT_EQ(m_list.GetRowHeight(), 80) << "the row keeps its height";
+    const QRect rcPlain = InkBounds(image, dark, Cell(1, 0));
+    const QRect rcNoted = InkBounds(image, dark, Cell(0, 0));
+    ASSERT_FALSE(rcPlain.isEmpty());
+    ASSERT_FALSE(rcNoted.isEmpty());
+    // The note is a fifth line: ink lower down than the book's four lines reach, still inside the row.
+    EXPECT_GT(rcNoted.bottom() - Cell(0, 0).top(), rcPlain.bottom() - Cell(1, 0).top() + 8);
+    EXPECT_LE(rcNoted.bottom(), Cell(0, 0).bottom());
+    EXPECT_EQ(rcNoted.top() - Cell(0, 0).top(), rcPlain.top() - Cell(1, 0).top())
+        << "the text starts where it did";
+    const QRect rcNoteLine(Cell(0, 0).left(), Cell(0, 0).top() + 64, Cell(0, 0).width(), 16);
+    EXPECT_GT(CountPixels(image, rcNoteLine, dark), 100) << "the note's own line holds its text";
+
+    for (int nRow : { 0, 2 }) {
+        SCOPED_TRACE(nRow);
+        const QRect rcCompare(Cell(nRow, 1).left() + 15, Cell(nRow, 1).top(), 114, 67);
+        EXPECT_EQ(CountPixels(image, rcCompare, IsColour(kBlue)), 114 * 67) << "the pictures stay whole";
+        EXPECT_EQ(CountPixels(image, Cell(nRow, 1), dark), 0) << "no note text beyond its column";
+        EXPECT_EQ(CountPixels(image, Cell(nRow, 2), dark), 0);
+    }
+    EXPECT_GT(CountPixels(image, QRect(Cell(2, 0).right() - 120, Cell(2, 0).top() + 64, 120, 16), dark), 50)
+        << "a cut note still shows its end (the date)";
+
+    // A note belongs to its row: it moves with the row and goes with it.
+    m_list.InsertItem(0, "Another\nBy: A\nPublish Date: 1\nISBN: 1\n");
+    EXPECT_EQ(m_list.GetItemNote(0), "");
+    EXPECT_EQ(m_list.GetItemNote(1), "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026, down $1.25");
+    m_list.DeleteItem(1);
+    EXPECT_EQ(m_list.GetItemNote(1), "");
+    EXPECT_EQ(m_list.GetItemNote(2).substr(0, 3), "WWW");
+    m_list.DestroyWindow();
+    BuildView(m_list, m_window, kViews[2], nullptr);
+    m_list.InsertItem(0, kBookRow);
+    EXPECT_EQ(m_list.GetItemNote(0), "") << "a new window starts without notes";
+}
+
 TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsText)
 {
     BuildView(m_list, m_window, kViews[0], nullptr);

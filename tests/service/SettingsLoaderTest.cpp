@@ -19,8 +19,8 @@ protected:
     void TearDown() override { Clear(); }
     static void Clear()
     {
-        for (const char* name :
-            { "FOLIOQUEST_SERVICE_URL", "FOLIOQUEST_ACCESS_CODE", "FOLIOQUEST_SUPPORT_MAIL" })
+        for (const char* name : { "FOLIOQUEST_SERVICE_URL", "FOLIOQUEST_ACCESS_CODE",
+                 "FOLIOQUEST_SUPPORT_MAIL", "FOLIOQUEST_REMEMBER_PRICES" })
             unsetenv(name);
     }
     TempDir m_dir;
@@ -35,6 +35,32 @@ TEST_F(SettingsEnvironment, DefaultsWithNothingStored)
     EXPECT_EQ(settings.baseAddress, "http://127.0.0.1:8480");
     EXPECT_EQ(settings.accessCode, kDemoAccessCode);
     EXPECT_EQ(settings.supportMail, "support@folioquest.example");
+    EXPECT_TRUE(settings.rememberPrices);
+}
+
+TEST_F(SettingsEnvironment, RememberingPricesIsASwitchTheEnvironmentOverrides)
+{
+    const QString file = QString::fromStdString((m_dir / "prices.ini").string());
+    const std::pair<const char*, bool> stored[] = { { "false", false }, { "Off", false }, { "0", false },
+        { "true", true }, { "yes", true }, { "maybe", true } };
+    for (const auto& [text, remember] : stored) {
+        {
+            QSettings writer(file, QSettings::IniFormat);
+            writer.setValue("Prices/Remember", QString::fromLatin1(text));
+        }
+        EXPECT_EQ(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).rememberPrices, remember)
+            << text;
+    }
+    setenv("FOLIOQUEST_REMEMBER_PRICES", "no", 1);
+    EXPECT_FALSE(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).rememberPrices);
+    {
+        QSettings writer(file, QSettings::IniFormat);
+        writer.setValue("Prices/Remember", false);
+    }
+    EXPECT_FALSE(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).rememberPrices)
+        << "a stored bool";
+    setenv("FOLIOQUEST_REMEMBER_PRICES", "1", 1);
+    EXPECT_TRUE(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).rememberPrices);
 }
 
 TEST_F(SettingsEnvironment, StoredValuesThenEnvironmentWins)

@@ -1,0 +1,11 @@
+#pragma once
+// Work that must not slow the server beside it (a feed import on the same machine) asks for the CPU only
+// when the server leaves it free.
+
+namespace folioquest {
+
+// Lowers the scheduling priority of the calling thread (on Windows, of the process) to that of
+// background work. Nothing happens where that is not allowed.
+void RunAtBackgroundPriority();
+
+} // namespace folioquest

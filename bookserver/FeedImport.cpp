@@ -1,0 +1,321 @@
+#include "FeedImport.h"
+
+#include "Catalogue.h"
+#include "Isbn.h"
+#include "SqliteOfferStore.h"
+#include "service/PriceText.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+namespace folioquest {
+
+namespace {
+
+constexpr std::size_t kMaxNoteBytes = 200;
+constexpr std::size_t kMaxLinkBytes = 2000;
+constexpr std::size_t kMaxStoreBytes = 100;
+constexpr std::size_t kQuotedBytes = 60;
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// A value as an error message quotes it: cut, with control characters shown as "?".
+std::string Quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text.substr(0, kQuotedBytes))
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    if (text.size() > kQuotedBytes)
+        out += "...";
+    return out + "\"";
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// An http or https address with a host, in printable ASCII (what a browser is handed as it stands).
+bool IsWebAddress(std::string_view link)
+{
+    std::string_view rest;
+    if (StartsWithNoCase(link, "http://"))
+        rest = link.substr(7);
+    else if (StartsWithNoCase(link, "https://"))
+        rest = link.substr(8);
+    else
+        return false;
+    for (char c : link)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            return false;
+    const std::size_t hostEnd = rest.find_first_of("/?#");
+    std::string_view host = rest.substr(0, hostEnd);
+    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
+        host = host.substr(at + 1);
+    return !host.empty() && host.front() != ':';
+}
+
+// "12.34" or "$12.34": whole dollars with at most two decimals.
+std::optional<std::string> FeedPrice(std::string_view text)
+{
+    std::string_view amount = text.starts_with('$') ? text.substr(1) : text;
+    if (amount.empty() || amount.front() < '0' || amount.front() > '9')
+        return std::nullopt;
+    for (char c : amount)
+        if ((c < '0' || c > '9') && c != '.')
+            return std::nullopt;
+    const std::optional<Price> price = ParsePrice(amount);
+    if (!price)
+        return std::nullopt;
+    return FormatPrice(Price { "$", price->cents });
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+} // namespace
+
+std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
+{
+    if (!IsValidUtf8(line))
+        return std::string("the line is not UTF-8 text");
+    const std::vector<std::string_view> fields = SplitTabs(line);
+    if (fields.size() != 4)
+        return "4 tab-separated columns expected (isbn, note, price, link), found "
+            + std::to_string(fields.size());
+    FeedOffer offer;
+    const std::optional<std::string> isbn = NormaliseIsbn(fields[0]);
+    if (!isbn)
+        return Quoted(fields[0]) + " is not an ISBN-13 or ISBN-10";
+    offer.isbn = *isbn;
+    if (HasControlCharacter(fields[1]))
+        return std::string("the note holds a control character");
+    if (fields[1].size() > kMaxNoteBytes)
+        return "the note is longer than " + std::to_string(kMaxNoteBytes) + " bytes";
+    offer.note = fields[1];
+    const std::optional<std::string> price = FeedPrice(fields[2]);
+    if (!price)
+        return Quoted(fields[2]) + " is not a price (12.34 or $12.34)";
+    offer.price = *price;
+    if (fields[3].size() > kMaxLinkBytes || !IsWebAddress(fields[3]))
+        return Quoted(fields[3]) + " is not an http or https address";
+    offer.link = fields[3];
+    return offer;
+}
+
+FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
+    CCatalogue& catalogue, COfferSource& offers)
+{
+    FeedImportResult result;
+    const std::string name = feedPath.string();
+    std::ifstream in(feedPath, std::ios::binary);
+    if (!in) {
+        result.error = "cannot read " + name;
+        return result;
+    }
+    const auto fail = [&](std::uint64_t lineNumber, const std::string& what) {
+        result = FeedImportResult {};
+        result.error = name + ":" + std::to_string(lineNumber) + ": " + what;
+        return result;
+    };
+
+    std::string line;
+    std::uint64_t lineNumber = 0;
+    const auto readLine = [&]() -> bool {
+        if (!std::getline(in, line))
+            return false;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    };
+    if (!readLine())
+        return fail(
+            1, "the feed is empty; its first line must be the header \"isbn<TAB>note<TAB>price<TAB>link\"");
+    if (line.starts_with("\xEF\xBB\xBF"))
+        line.erase(0, 3);
+    if (line != kFeedHeader)
+        return fail(1, "the first line must be the header \"isbn<TAB>note<TAB>price<TAB>link\"");
+
+    // Lines are written as they are read; the writer keeps them invisible until the whole feed is good,
+    // and a refused feed is dropped without a trace.
+    std::unique_ptr<COfferFeedWriter> writer = offers.BeginFeed(storeName);
+    std::uint64_t imported = 0;
+    std::uint64_t skipped = 0;
+    while (readLine()) {
+        // A file that ends with an empty line (or several) is complete, not malformed.
+        if (line.empty()) {
+            std::uint64_t emptyLine = lineNumber;
+            while (readLine())
+                if (!line.empty())
+                    return fail(emptyLine, "an empty line; every line is an offer");
+            break;
+        }
+        std::variant<FeedOffer, std::string> parsed = ParseFeedLine(line);
+        if (const std::string* what = std::get_if<std::string>(&parsed))
+            return fail(lineNumber, *what);
+        const FeedOffer& offer = std::get<FeedOffer>(parsed);
+        if (!catalogue.HasBook(offer.isbn)) {
+            ++skipped;
+            continue;
+        }
+        writer->Add(offer);
+        ++imported;
+    }
+    if (in.bad()) {
+        result.error = "cannot read " + name;
+        return result;
+    }
+    writer->Commit();
+    result.imported = imported;
+    result.skipped = skipped;
+    return result;
+}
+
+std::string ImportOffersUsage()
+{
+    return "Usage: folioquest-bookserver import-offers --catalogue PATH --store NAME FEED.tsv\n"
+           "\n"
+           "Replaces the offers of store NAME with those of FEED.tsv, its complete current price list.\n"
+           "The feed is UTF-8 text separated by tabs, with the header line "
+           "\"isbn<TAB>note<TAB>price<TAB>link\"\n"
+           "and one offer per line: an ISBN-13 or ISBN-10 (hyphens allowed), a note (\"New\", \"Used\"), a\n"
+           "price (12.34 or $12.34) and the offer's http or https address. Lines for books that are not in\n"
+           "the catalogue are skipped; any bad line refuses the whole feed and nothing changes.\n"
+           "NAME may be a shipped store's name or short name, whose shipped offers the feed replaces.\n"
+           "A running server answers with the new offers from its next request.\n";
+}
+
+int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    std::string cataloguePath = "catalogue.sqlite";
+    std::string store;
+    std::string feed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        }
+        if (option == "--help" || option == "-h") {
+            out << ImportOffersUsage();
+            return 0;
+        }
+        if (option == "--catalogue" || option == "--store") {
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    err << "folioquest-bookserver: " << option << " needs a value\n\n" << ImportOffersUsage();
+                    return 2;
+                }
+                value = arguments[++i];
+            }
+            (option == "--catalogue" ? cataloguePath : store) = *value;
+        } else if (option.starts_with("-") && option != "-") {
+            err << "folioquest-bookserver: unknown option " << option << "\n\n" << ImportOffersUsage();
+            return 2;
+        } else if (feed.empty()) {
+            feed = arguments[i];
+        } else {
+            err << "folioquest-bookserver: one feed file at a time\n\n" << ImportOffersUsage();
+            return 2;
+        }
+    }
+    if (store.empty() || feed.empty() || cataloguePath.empty()) {
+        err << "folioquest-bookserver: import-offers needs --store NAME and a feed file\n\n"
+            << ImportOffersUsage();
+        return 2;
+    }
+    if (store.size() > kMaxStoreBytes || !IsValidUtf8(store) || HasControlCharacter(store)) {
+        err << "folioquest-bookserver: the store name must be UTF-8 text of at most " << kMaxStoreBytes
+            << " bytes without control characters\n";
+        return 2;
+    }
+    try {
+        CCatalogue catalogue(cataloguePath);
+        // A shipped store may be named by its name or its short name; the feed then replaces its offers.
+        const std::string storeName = catalogue.StoreName(store).value_or(store);
+        CSqliteOfferStore offers(OfferStorePathFor(cataloguePath));
+        const FeedImportResult result = ImportFeed(feed, storeName, catalogue, offers);
+        if (!result.error.empty()) {
+            err << "folioquest-bookserver: " << result.error << "\nThe feed was refused; nothing changed.\n";
+            return 1;
+        }
+        out << "Imported " << result.imported << (result.imported == 1 ? " offer" : " offers") << " for "
+            << storeName << "; skipped " << result.skipped << (result.skipped == 1 ? " line" : " lines")
+            << " for ISBNs not in the catalogue.\n";
+        return 0;
+    } catch (const std::exception& error) {
+        err << "folioquest-bookserver: " << error.what() << "\nNothing changed.\n";
+        return 1;
+    }
+}
+
+} // namespace folioquest

@@ -1,0 +1,137 @@
+#include "ListExport.h"
+
+#include "BookRow.h"
+#include "FileReplace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace folioquest {
+
+namespace {
+
+struct BookFields
+{
+    std::string title;
+    std::string author;
+    std::string published;
+    std::string isbn;
+};
+
+// The four lines of a book row, each without its label ("By: ", "Publish Date: ", "ISBN: ").
+BookFields SplitBookRow(std::string_view row)
+{
+    BookFields fields;
+    std::string* targets[] = { &fields.title, &fields.author, &fields.published, &fields.isbn };
+    constexpr std::string_view kLabels[] = { "", "By: ", "Publish Date: ", "ISBN: " };
+    for (std::size_t i = 0; i < 4 && !row.empty(); ++i) {
+        const std::size_t end = row.find('\n');
+        std::string_view line = row.substr(0, end);
+        if (line.starts_with(kLabels[i]))
+            line.remove_prefix(kLabels[i].size());
+        *targets[i] = line;
+        row = end == std::string_view::npos ? std::string_view() : row.substr(end + 1);
+    }
+    return fields;
+}
+
+// Text from the book service that a spreadsheet would run as a formula ("=...", "+...", "-...", "@...")
+// is kept as text by a leading apostrophe, as spreadsheets read it.
+bool LooksLikeAFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+std::string ExportFailure(const std::string& path, const std::string& why)
+{
+    return "Cannot write \"" + path + "\": " + why + ".";
+}
+
+} // namespace
+
+std::string CsvField(std::string_view text)
+{
+    const bool edgeSpace = !text.empty()
+        && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos && !edgeSpace)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string SavedListCsv(const std::vector<std::string>& books,
+    const std::vector<std::optional<PriceHistory>>& histories,
+    const std::function<CalendarDate(std::int64_t)>& toDate)
+{
+    std::string out
+        = "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n";
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        const BookFields fields = SplitBookRow(books[i]);
+        std::vector<std::string> cells = { fields.title, fields.author, fields.published, fields.isbn };
+        cells.resize(10);
+        if (i < histories.size() && histories[i]) {
+            const PriceHistory& history = *histories[i];
+            const std::optional<SeenOffer>& lowest = history.latest.lowest;
+            if (lowest && lowest->price) {
+                cells[4] = FormatPrice(*lowest->price);
+                cells[5] = lowest->store;
+                cells[6] = lowest->note;
+                cells[8] = lowest->link;
+            }
+            cells[7] = IsoDate(toDate(history.latest.seen));
+            if (history.previous && history.previous->lowest && history.previous->lowest->price)
+                cells[9] = FormatPrice(*history.previous->lowest->price);
+        }
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out += ',';
+            if (LooksLikeAFormula(cells[c]))
+                out += CsvField("'" + cells[c]);
+            else
+                out += CsvField(cells[c]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> ExportSavedList(
+    const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory)
+{
+    std::vector<std::string> isbns;
+    for (const std::string& book : books)
+        isbns.push_back(ExtractIsbn(book).value_or(std::string()));
+    const std::vector<std::optional<PriceHistory>> histories
+        = pMemory ? pMemory->Histories(isbns) : std::vector<std::optional<PriceHistory>>(books.size());
+    const std::string text = SavedListCsv(books, histories);
+
+    const std::string temporary = path + ".new";
+    errno = 0;
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return ExportFailure(path, std::generic_category().message(errno != 0 ? errno : EIO));
+    int error = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0
+        || !FlushToDevice(file))
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        std::remove(temporary.c_str());
+        return ExportFailure(path, std::generic_category().message(error));
+    }
+    const std::string replaceError = ReplaceFile(temporary, path);
+    if (!replaceError.empty()) {
+        std::remove(temporary.c_str());
+        return ExportFailure(path, replaceError);
+    }
+    return std::nullopt;
+}
+
+} // namespace folioquest

@@ -1,0 +1,32 @@
+#pragma once
+// The saved list with its remembered prices as a spreadsheet file: CSV as RFC 4180 writes it, UTF-8,
+// one header row, then one row per saved book in list order.
+#include "LocalDate.h"
+#include "PriceMemory.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folioquest {
+
+// One field: as it stands, or in double quotes (inner quotes doubled) when it holds a comma, a quote,
+// a line break or starts or ends with white space.
+std::string CsvField(std::string_view text);
+
+// The file's text: the header row, then each book with the latest look's lowest offer (price cells
+// empty for a book never looked at). Rows end with CR LF. histories[i] belongs to books[i]. A cell that a
+// spreadsheet would take for a formula starts with an apostrophe.
+std::string SavedListCsv(const std::vector<std::string>& books,
+    const std::vector<std::optional<PriceHistory>>& histories,
+    const std::function<CalendarDate(std::int64_t)>& toDate = LocalDate);
+
+// Writes the saved list and what pMemory remembers of it (none: no prices) to path, through a new file
+// beside it that replaces the old one only when whole. Nothing on success, else what went wrong; a failed
+// export leaves no file behind.
+std::optional<std::string> ExportSavedList(
+    const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory);
+
+} // namespace folioquest

@@ -1,0 +1,19 @@
+#include "PriceLine.h"
+
+namespace folioquest {
+
+std::string PriceLine(const PriceHistory& history, const CalendarDate& seenDate)
+{
+    const std::optional<SeenOffer>& lowest = history.latest.lowest;
+    if (!lowest || !lowest->price)
+        return "No price seen, " + ShortDate(seenDate);
+    std::string line = "Lowest seen: " + FormatPrice(*lowest->price) + " at " + lowest->store;
+    if (!lowest->note.empty())
+        line += " (" + lowest->note + ")";
+    line += ", " + ShortDate(seenDate);
+    if (const std::optional<Price> drop = history.Drop())
+        line += ", down " + FormatPrice(*drop);
+    return line;
+}
+
+} // namespace folioquest

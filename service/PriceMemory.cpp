@@ -1,0 +1,425 @@
+#include "PriceMemory.h"
+
+#include "FileReplace.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace folioquest {
+
+namespace {
+
+// Marks the file as a price memory: any other database under the name counts as damage.
+constexpr int kApplicationId = 0x46515052; // "FQPR"
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE looks(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  isbn TEXT NOT NULL,
+  seen INTEGER NOT NULL);
+CREATE INDEX looks_by_isbn ON looks(isbn, id);
+CREATE TABLE offers(
+  look INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  store TEXT NOT NULL,
+  note TEXT NOT NULL,
+  price TEXT NOT NULL,
+  cents INTEGER,
+  currency TEXT,
+  link TEXT NOT NULL,
+  PRIMARY KEY(look, position)) WITHOUT ROWID;
+)sql";
+
+// A failed SQLite call, with its result code: damage is told apart from a busy or full disk by it.
+struct SqlFailure
+{
+    int code = SQLITE_ERROR;
+};
+
+bool IsDamage(int code)
+{
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw SqlFailure { sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc };
+}
+
+void Execute(sqlite3* db, const char* sql)
+{
+    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+// A prepared statement that finalizes itself.
+class CStatement
+{
+public:
+    CStatement(sqlite3* db, const char* sql)
+        : m_pDb(db)
+    {
+        Check(db, sqlite3_prepare_v2(db, sql, -1, &m_pStatement, nullptr));
+    }
+    ~CStatement() { sqlite3_finalize(m_pStatement); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    CStatement& Bind(int index, std::string_view text)
+    {
+        Check(m_pDb,
+            sqlite3_bind_text(
+                m_pStatement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    CStatement& Bind(int index, std::int64_t value)
+    {
+        Check(m_pDb, sqlite3_bind_int64(m_pStatement, index, value));
+        return *this;
+    }
+    CStatement& BindNull(int index)
+    {
+        Check(m_pDb, sqlite3_bind_null(m_pStatement, index));
+        return *this;
+    }
+    // True while a row is there.
+    bool Step()
+    {
+        const int rc = sqlite3_step(m_pStatement);
+        Check(m_pDb, rc);
+        return rc == SQLITE_ROW;
+    }
+    void Run()
+    {
+        Step();
+        Check(m_pDb, sqlite3_reset(m_pStatement));
+    }
+    void Reset()
+    {
+        sqlite3_reset(m_pStatement);
+        sqlite3_clear_bindings(m_pStatement);
+    }
+    std::string Text(int column) const
+    {
+        const auto* text = sqlite3_column_text(m_pStatement, column);
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                   static_cast<std::size_t>(sqlite3_column_bytes(m_pStatement, column)))
+                    : std::string();
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_pStatement, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(m_pStatement, column) == SQLITE_NULL; }
+
+private:
+    sqlite3* m_pDb;
+    sqlite3_stmt* m_pStatement = nullptr;
+};
+
+std::int64_t QueryInt(sqlite3* db, const char* sql)
+{
+    CStatement statement(db, sql);
+    return statement.Step() ? statement.Int(0) : 0;
+}
+
+// Rolls back unless committed.
+class CTransaction
+{
+public:
+    CTransaction(sqlite3* db, const char* begin)
+        : m_pDb(db)
+    {
+        Execute(db, begin);
+    }
+    ~CTransaction()
+    {
+        if (!m_bDone)
+            sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    CTransaction(const CTransaction&) = delete;
+    CTransaction& operator=(const CTransaction&) = delete;
+    void Commit()
+    {
+        Execute(m_pDb, "COMMIT");
+        m_bDone = true;
+    }
+
+private:
+    sqlite3* m_pDb;
+    bool m_bDone = false;
+};
+
+std::vector<SeenOffer> ReadLookOffers(CStatement& offers, std::int64_t look)
+{
+    std::vector<SeenOffer> seen;
+    offers.Bind(1, look);
+    while (offers.Step()) {
+        SeenOffer offer;
+        offer.store = offers.Text(0);
+        offer.note = offers.Text(1);
+        offer.priceText = offers.Text(2);
+        if (!offers.IsNull(3))
+            offer.price = Price { offers.Text(4), offers.Int(3) };
+        offer.link = offers.Text(5);
+        seen.push_back(std::move(offer));
+    }
+    offers.Reset();
+    return seen;
+}
+
+} // namespace
+
+std::optional<Price> PriceHistory::Drop() const
+{
+    if (!previous || !latest.lowest || !previous->lowest || !latest.lowest->price || !previous->lowest->price)
+        return std::nullopt;
+    const Price& now = *latest.lowest->price;
+    const Price& before = *previous->lowest->price;
+    if (now.currency != before.currency || now.cents >= before.cents)
+        return std::nullopt;
+    return Price { now.currency, before.cents - now.cents };
+}
+
+std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers)
+{
+    std::optional<std::size_t> lowest;
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const std::optional<Price>& price = offers[i].price;
+        if (!price)
+            continue;
+        if (!lowest) {
+            lowest = i;
+            continue;
+        }
+        const Price& best = *offers[*lowest].price;
+        if (price->currency == best.currency && price->cents < best.cents)
+            lowest = i;
+    }
+    return lowest;
+}
+
+CPriceMemory::CPriceMemory(std::string strPath)
+    : m_strPath(std::move(strPath))
+{
+}
+
+CPriceMemory::~CPriceMemory()
+{
+    Close();
+}
+
+void CPriceMemory::Close()
+{
+    if (m_pDb)
+        sqlite3_close_v2(m_pDb);
+    m_pDb = nullptr;
+}
+
+bool CPriceMemory::OpenChecked()
+{
+    Close();
+    const int rc = sqlite3_open_v2(
+        m_strPath.c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqlFailure { rc };
+    sqlite3_busy_timeout(m_pDb, 5000);
+    sqlite3_extended_result_codes(m_pDb, 1);
+
+    const std::int64_t applicationId = QueryInt(m_pDb, "PRAGMA application_id");
+    const std::int64_t objects = QueryInt(m_pDb, "SELECT count(*) FROM sqlite_master");
+    if (applicationId == 0 && objects == 0) {
+        Execute(m_pDb, "PRAGMA journal_mode = WAL");
+        CTransaction transaction(m_pDb, "BEGIN IMMEDIATE");
+        // Another process may have created it meanwhile.
+        if (QueryInt(m_pDb, "SELECT count(*) FROM sqlite_master") == 0) {
+            Execute(m_pDb, kSchema);
+            Execute(m_pDb,
+                ("PRAGMA application_id = " + std::to_string(kApplicationId)
+                    + "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
+                    .c_str());
+        }
+        transaction.Commit();
+    }
+    if (QueryInt(m_pDb, "PRAGMA application_id") != kApplicationId
+        || QueryInt(m_pDb, "PRAGMA user_version") != kSchemaVersion
+        || QueryInt(m_pDb,
+               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('looks', 'offers')")
+            != 2)
+        throw SqlFailure { SQLITE_NOTADB };
+    {
+        // Damage anywhere in the file shows now, not in the middle of a later look.
+        CStatement check(m_pDb, "PRAGMA quick_check(1)");
+        if (!check.Step() || check.Text(0) != "ok")
+            throw SqlFailure { SQLITE_CORRUPT };
+    }
+    Execute(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    return true;
+}
+
+void CPriceMemory::SetAside()
+{
+    Close();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Kept aside as the saved list's file is, under the first free ".damaged" name.
+    std::string aside = KeepAside(m_strPath).value_or(std::string());
+    if (aside.empty()) {
+        // Kept where it is, it would be found damaged again at every start: it goes instead.
+        fs::remove(m_strPath, ec);
+    }
+    // The journal beside a damaged file belongs to it, never to the fresh one.
+    if (fs::exists(m_strPath + "-wal", ec)) {
+        if (aside.empty())
+            fs::remove(m_strPath + "-wal", ec);
+        else
+            fs::rename(m_strPath + "-wal", aside + "-wal", ec);
+    }
+    fs::remove(m_strPath + "-shm", ec);
+    m_strSetAside = aside;
+    std::fprintf(stderr, "folioquest: \"%s\" was not a readable price memory; %s and a new one started\n",
+        m_strPath.c_str(), aside.empty() ? "it was removed" : ("it was kept as \"" + aside + "\"").c_str());
+}
+
+bool CPriceMemory::EnsureOpen()
+{
+    if (m_pDb)
+        return true;
+    if (m_bTried)
+        return false;
+    m_bTried = true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            return OpenChecked();
+        } catch (const SqlFailure& failure) {
+            const bool damaged = IsDamage(failure.code);
+            Close();
+            if (!damaged || attempt == 1) {
+                m_strFailure = sqlite3_errstr(failure.code);
+                std::fprintf(stderr, "folioquest: the price memory \"%s\" cannot be used: %s\n",
+                    m_strPath.c_str(), m_strFailure.c_str());
+                return false;
+            }
+            SetAside();
+        }
+    }
+    return false;
+}
+
+template <typename Operation> bool CPriceMemory::WithDatabase(Operation operation)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureOpen())
+            return false;
+        try {
+            operation(m_pDb);
+            return true;
+        } catch (const SqlFailure& failure) {
+            if (!IsDamage(failure.code))
+                return false;
+            // Found damaged while in use: kept aside like one found at the start, and a fresh one begun.
+            SetAside();
+            m_bTried = false;
+        }
+    }
+    return false;
+}
+
+bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
+{
+    const std::lock_guard lock(m_mutex);
+    return WithDatabase([&](sqlite3* db) {
+        CTransaction transaction(db, "BEGIN IMMEDIATE");
+        CStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)").Bind(1, isbn).Bind(2, seen).Run();
+        const std::int64_t look = sqlite3_last_insert_rowid(db);
+        CStatement insert(db,
+            "INSERT INTO offers(look, position, store, note, price, cents, currency, link)"
+            " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        for (std::size_t i = 0; i < offers.size(); ++i) {
+            const BookOffer& offer = offers[i];
+            insert.Bind(1, look).Bind(2, std::int64_t(i)).Bind(3, offer.store).Bind(4, offer.note);
+            insert.Bind(5, offer.price).Bind(8, offer.link);
+            if (const std::optional<Price> price = ParsePrice(offer.price))
+                insert.Bind(6, price->cents).Bind(7, price->currency);
+            else
+                insert.BindNull(6).BindNull(7);
+            insert.Run();
+        }
+        // Only the latest looks of the book are kept.
+        CStatement(db,
+            "DELETE FROM offers WHERE look IN (SELECT id FROM looks WHERE isbn = ?1"
+            " ORDER BY id DESC LIMIT -1 OFFSET ?2)")
+            .Bind(1, isbn)
+            .Bind(2, std::int64_t(kMaxLooksPerBook))
+            .Run();
+        CStatement(db,
+            "DELETE FROM looks WHERE id IN (SELECT id FROM looks WHERE isbn = ?1"
+            " ORDER BY id DESC LIMIT -1 OFFSET ?2)")
+            .Bind(1, isbn)
+            .Bind(2, std::int64_t(kMaxLooksPerBook))
+            .Run();
+        transaction.Commit();
+    });
+}
+
+std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<std::optional<PriceHistory>> histories;
+    const bool read = WithDatabase([&](sqlite3* db) {
+        histories.assign(isbns.size(), std::nullopt);
+        // One read transaction: every book as of the same moment.
+        CTransaction transaction(db, "BEGIN");
+        CStatement looks(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT 2");
+        CStatement offers(db,
+            "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
+        for (std::size_t i = 0; i < isbns.size(); ++i) {
+            std::vector<PriceLook> found;
+            looks.Bind(1, isbns[i]);
+            std::vector<std::pair<std::int64_t, std::int64_t>> ids;
+            while (looks.Step())
+                ids.emplace_back(looks.Int(0), looks.Int(1));
+            looks.Reset();
+            for (const auto& [id, seen] : ids) {
+                const std::vector<SeenOffer> seenOffers = ReadLookOffers(offers, id);
+                PriceLook look;
+                look.seen = seen;
+                if (const std::optional<std::size_t> lowest = LowestOffer(seenOffers))
+                    look.lowest = seenOffers[*lowest];
+                found.push_back(std::move(look));
+            }
+            if (found.empty())
+                continue;
+            PriceHistory history;
+            history.latest = std::move(found[0]);
+            if (found.size() > 1)
+                history.previous = std::move(found[1]);
+            histories[i] = std::move(history);
+        }
+        transaction.Commit();
+    });
+    if (!read)
+        histories.assign(isbns.size(), std::nullopt);
+    return histories;
+}
+
+std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn)
+{
+    return Histories({ std::string(isbn) }).front();
+}
+
+std::string CPriceMemory::SetAsidePath()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_strSetAside;
+}
+
+std::string CPriceMemory::Failure()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_strFailure;
+}
+
+} // namespace folioquest

@@ -1,0 +1,94 @@
+#pragma once
+// The prices the client has seen: every successful look at a book's details, with its offers and the
+// time, in the SQLite database "prices.sqlite" beside the saved list. The saved list's own file never
+// holds prices.
+#include "BookDetailsReader.h"
+#include "PriceText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace folioquest {
+
+inline constexpr const char* kPriceMemoryFile = "prices.sqlite";
+
+// One offer as it was seen.
+struct SeenOffer
+{
+    std::string store;
+    std::string note;
+    std::string priceText; // as the service wrote it
+    std::optional<Price> price; // nothing when the text is not a price
+    std::string link;
+};
+
+// One look at a book's details.
+struct PriceLook
+{
+    std::int64_t seen = 0; // seconds since 1970 (UTC)
+    std::optional<SeenOffer> lowest; // nothing when no offer had a price
+};
+
+// The two latest looks at one book.
+struct PriceHistory
+{
+    PriceLook latest;
+    std::optional<PriceLook> previous;
+
+    // How far the latest lowest price is below the one of the look before (same currency only).
+    std::optional<Price> Drop() const;
+};
+
+// The lowest priced offer: among offers whose price reads as one, in the currency of the first of
+// them, the cheapest; the first of equal ones. Nothing when no offer has a price.
+std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers);
+
+// Thread-safe: the download worker records while the window reads.
+class CPriceMemory
+{
+public:
+    // At most this many looks are kept per book; older ones are dropped as new ones come.
+    static constexpr int kMaxLooksPerBook = 50;
+
+    // Nothing is opened yet: the file is opened on first use.
+    explicit CPriceMemory(std::string strPath);
+    ~CPriceMemory();
+    CPriceMemory(const CPriceMemory&) = delete;
+    CPriceMemory& operator=(const CPriceMemory&) = delete;
+
+    // Records one look at the book with ISBN isbn, in one transaction. False when it could not be kept.
+    bool Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen);
+
+    // What is known of each book, in the order of isbns; nothing for a book never looked at.
+    std::vector<std::optional<PriceHistory>> Histories(const std::vector<std::string>& isbns);
+    std::optional<PriceHistory> History(std::string_view isbn);
+
+    // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
+    std::string SetAsidePath();
+    // Why the memory cannot be used at all (a folder that cannot be written), else empty.
+    std::string Failure();
+
+private:
+    bool EnsureOpen();
+    bool OpenChecked();
+    void SetAside();
+    void Close();
+    // Runs an operation; a file found damaged on the way is set aside and the operation tried once more.
+    template <typename Operation> bool WithDatabase(Operation operation);
+
+    std::mutex m_mutex;
+    std::string m_strPath;
+    sqlite3* m_pDb = nullptr;
+    bool m_bTried = false;
+    std::string m_strSetAside;
+    std::string m_strFailure;
+};
+
+} // namespace folioquest

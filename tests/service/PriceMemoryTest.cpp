@@ -1,0 +1,213 @@
+#include "service/PriceMemory.h"
+#include "TempDir.h"
+#include "service/PriceLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace folioquest;
+
+namespace {
+
+constexpr std::int64_t kDay = 24 * 60 * 60;
+constexpr std::int64_t kDec14 = 1797206400; // 14 Dec 2026, 00:00 UTC
+
+BookOffer Offer(
+    std::string store, std::string note, std::string price, std::string link = "https://shop.example/")
+{
+    return BookOffer { std::move(note), std::move(store), std::move(price), std::move(link) };
+}
+
+std::int64_t Count(const std::filesystem::path& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    const std::int64_t count
+        = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+TEST(PriceMemory, TwoLooksGiveTheLatestLowestAndTheDrop)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    {
+        CPriceMemory memory(path.string());
+        ASSERT_TRUE(memory.Record("9780000000002",
+            { Offer("Shop A", "New", "$9.00"), Offer("Shop B", "Used", "$8.75"), Offer("Shop C", "", "n/a") },
+            kDec14 - 7 * kDay));
+        ASSERT_TRUE(memory.Record("9780000000002",
+            { Offer("Shop A", "New", "$9.00"), Offer("Shop B", "Used", "$7.50", "https://b.example/x") },
+            kDec14));
+    }
+    // A new memory over the same file: what was recorded is on disk, not only in the first object.
+    CPriceMemory memory(path.string());
+    const auto histories = memory.Histories({ "9780000000002", "9780000000019", "" });
+    ASSERT_EQ(histories.size(), 3u);
+    ASSERT_TRUE(histories[0]);
+    EXPECT_FALSE(histories[1]) << "a book never looked at has no history";
+    EXPECT_FALSE(histories[2]);
+
+    const PriceHistory& history = *histories[0];
+    EXPECT_EQ(history.latest.seen, kDec14);
+    ASSERT_TRUE(history.latest.lowest);
+    EXPECT_EQ(history.latest.lowest->store, "Shop B");
+    EXPECT_EQ(history.latest.lowest->note, "Used");
+    EXPECT_EQ(history.latest.lowest->link, "https://b.example/x");
+    EXPECT_EQ(history.latest.lowest->price, (Price { "$", 750 }));
+    ASSERT_TRUE(history.previous);
+    EXPECT_EQ(history.previous->lowest->price, (Price { "$", 875 }));
+    EXPECT_EQ(history.Drop(), (Price { "$", 125 }));
+    EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }),
+        "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026, down $1.25");
+    // Every offer of every look is kept, the unreadable price as its text.
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), 5);
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM offers WHERE price = 'n/a' AND cents IS NULL"), 1);
+}
+
+TEST(PriceMemory, LowestCountsOnlyReadablePricesOfOneCurrency)
+{
+    const auto seen = [](std::vector<std::string> prices) {
+        std::vector<SeenOffer> offers;
+        for (std::string& price : prices)
+            offers.push_back(SeenOffer { "S", "", price, ParsePrice(price), "" });
+        return LowestOffer(offers);
+    };
+    EXPECT_EQ(seen({}), std::nullopt);
+    EXPECT_EQ(seen({ "call us", "" }), std::nullopt);
+    EXPECT_EQ(seen({ "call us", "$3.00", "$2.99", "$2.99" }), 2u) << "the first of equal ones";
+    EXPECT_EQ(seen({ "$5.00",
+                  "\xC2\xA3"
+                  "1.00",
+                  "$4.00" }),
+        2u)
+        << "another currency is not compared";
+}
+
+TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
+{
+    const auto look = [](std::int64_t seen, std::optional<std::string> price, std::string note = "New") {
+        PriceLook result { seen, std::nullopt };
+        if (price)
+            result.lowest = SeenOffer { "Shop A", note, *price, ParsePrice(*price), "" };
+        return result;
+    };
+    const CalendarDate date { 2026, 12, 4 };
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$9.00"), look(1, "$8.00") }, date),
+        "Lowest seen: $9.00 at Shop A (New), 4 Dec 2026");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date),
+        "Lowest seen: $8.00 at Shop A (New), 4 Dec 2026");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date),
+        "Lowest seen: $8.00 at Shop A, 4 Dec 2026");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, std::nullopt), look(1, "$8.00") }, date),
+        "No price seen, 4 Dec 2026");
+}
+
+TEST(PriceMemory, KeepsTheLastFiftyLooksOfEachBook)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    CPriceMemory memory(path.string());
+    for (int i = 0; i < CPriceMemory::kMaxLooksPerBook + 10; ++i)
+        ASSERT_TRUE(memory.Record("111", { Offer("Shop", "New", "$" + std::to_string(100 - i) + ".00") }, i));
+    ASSERT_TRUE(memory.Record("222", { Offer("Shop", "New", "$1.00") }, 1000));
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM looks WHERE isbn = '111'"), CPriceMemory::kMaxLooksPerBook);
+    EXPECT_EQ(Count(path, "SELECT min(seen) FROM looks WHERE isbn = '111'"), 10) << "the oldest went";
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), CPriceMemory::kMaxLooksPerBook + 1)
+        << "offers of dropped looks go with them";
+    const auto history = memory.History("111");
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->latest.seen, 59);
+    EXPECT_EQ(history->latest.lowest->priceText, "$41.00");
+}
+
+TEST(PriceMemory, DamagedFileIsKeptAsideNumberedAndAFreshOneStarts)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    const std::string garbage(5000, 'x');
+    std::ofstream(path, std::ios::binary) << garbage;
+    std::ofstream(dir / "prices.sqlite.damaged", std::ios::binary) << "taken earlier";
+    {
+        CPriceMemory memory(path.string());
+        EXPECT_FALSE(memory.History("111"));
+        EXPECT_TRUE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
+        EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged.1").string());
+        EXPECT_TRUE(memory.Failure().empty());
+        EXPECT_TRUE(memory.History("111"));
+    }
+    std::ifstream aside(dir / "prices.sqlite.damaged.1", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage) << "kept as it was";
+    std::ifstream earlier(dir / "prices.sqlite.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "taken earlier");
+
+    // A database of some other program under the name is not a price memory either; it is not changed.
+    std::filesystem::remove(path);
+    sqlite3* other = nullptr;
+    sqlite3_open(path.string().c_str(), &other);
+    sqlite3_exec(
+        other, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    CPriceMemory memory(path.string());
+    EXPECT_TRUE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
+    EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged.2").string());
+    EXPECT_EQ(Count(dir / "prices.sqlite.damaged.2", "SELECT count(*) FROM notes"), 1);
+}
+
+TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    {
+        CPriceMemory memory(path.string());
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(
+                memory.Record(std::to_string(i), { Offer(std::string(300, 's'), "New", "$1.00") }, i));
+    }
+    // Pages past the first are overwritten: the file opens, its tables are found, their pages are not.
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4096);
+        const std::string junk(40000, '\x5A');
+        file.write(junk.data(), std::streamsize(junk.size()));
+    }
+    CPriceMemory memory(path.string());
+    EXPECT_FALSE(memory.History("7"));
+    EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged").string());
+    EXPECT_TRUE(memory.Record("7", { Offer("Shop", "New", "$2.00") }, 1));
+    EXPECT_EQ(memory.History("7")->latest.lowest->priceText, "$2.00");
+}
+
+TEST(PriceMemory, AFolderThatCannotHoldTheFileLeavesTheMemoryEmpty)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "missing" / "prices.sqlite").string());
+    EXPECT_FALSE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
+    EXPECT_FALSE(memory.History("111"));
+    EXPECT_FALSE(memory.Failure().empty());
+}
+
+TEST(PriceMemory, RecordsFromAWorkerWhileTheWindowReads)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    std::thread worker([&memory] {
+        for (int i = 0; i < 50; ++i)
+            memory.Record("111", { Offer("Shop", "New", "$" + std::to_string(50 - i) + ".00") }, i);
+    });
+    for (int i = 0; i < 50; ++i)
+        memory.Histories({ "111", "222" });
+    worker.join();
+    EXPECT_EQ(memory.History("111")->latest.lowest->priceText, "$1.00");
+}
