@@ -265,7 +265,9 @@ void CFolioquestDlg::HideAllViews()
     m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
-        // The hidden cover control lets go of the last book's cover by holding the background instead.
+        // No cover of a view being left is loaded from now on; then the hidden cover control lets go of
+        // the last book's cover by holding the background instead.
+        m_workerThread.WithdrawArrival();
         if (!m_bCoverParked)
             m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
         m_bCoverParked = true;
@@ -287,33 +289,37 @@ void CFolioquestDlg::ShowHomeView()
     m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
 }
 
+// Both send their request before they rebuild the view, which then happens while the request travels:
+// nothing a download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
-    HideAllViews();
     m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
+    m_targetFile = kSearchFile;
+    m_viewMode = ViewSearchResults;
+    StartDownload();
+    HideAllViews();
     m_progress->show();
     m_pPreviousButton->show();
     m_pNextButton->show();
-    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
-    m_targetFile = kSearchFile;
     CreateList(ListView::SearchResults);
-    m_viewMode = ViewSearchResults;
-    StartDownload();
 }
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
 {
+    // The views are hidden first here: hiding them withdraws any cover still to come, and the details'
+    // own cover follows from this request.
     HideAllViews();
+    m_requestUrl = DetailsAddress(m_settings, strIsbn);
+    m_targetFile = kDetailsFile;
+    m_viewMode = ViewBookDetails;
+    StartDownload();
     m_progress->show();
     m_pBackButton->show();
     m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
     m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
     m_mainPicture->show();
-    m_requestUrl = DetailsAddress(m_settings, strIsbn);
-    m_targetFile = kDetailsFile;
     CreateList(ListView::BookDetails);
-    m_viewMode = ViewBookDetails;
-    StartDownload();
 }
 
 void CFolioquestDlg::ShowSavedList()
@@ -517,15 +523,23 @@ void CFolioquestDlg::StartDownload()
     if (m_timerId != 0)
         killTimer(m_timerId);
     m_timerId = startTimer(kProgressPeriod);
-    CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults, {} };
+    CDownloadRunner::Request request;
+    request.strAddress = m_requestUrl;
+    request.strTargetFile = m_targetFile;
+    // The picture control takes loads from any thread: the cover is decoded on the worker.
+    const auto loadCover
+        = [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
+        // The worker goes on to the cover as soon as the details name it (ReadBookDetails then takes
+        // that download over), so the cover may be loaded from now on.
+        request.strCoverFile = kCoverFile;
+        request.fnCoverArrived = loadCover;
+        m_bCoverParked = false;
     } else if (m_viewMode == ViewCoverDownload) {
         request.kind = CDownloadRunner::Kind::Cover;
-        // The picture control takes loads from any thread: the cover is decoded on the worker.
+        request.fnArrived = loadCover;
         m_bCoverParked = false;
-        request.fnArrived = [pCover = m_coverPicture](
-                                const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
     }
     m_workerThread.Start(std::move(request));
 }
