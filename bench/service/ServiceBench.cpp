@@ -8,7 +8,7 @@
 // settings and once with GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456: loading allocates and
 // frees one string per element, and with the defaults the allocator hands that memory back to the
 // system after every load, so each load takes its pages again.
-#include "RatioReporter.h"
+#include "GoalTable.h"
 #include "service/BookRow.h"
 #include "service/FileBytes.h"
 #include "service/SavedList.h"
@@ -172,9 +172,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    RatioReporter reporter({ { "ReadSearchResults", "BareLoadFile", 1.25 },
-        { "SaveList", "PlainDurableWrite", 1.5 }, { "LoadList", "PlainRead", 0 } });
+    goaltable::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ms
+        = [&reporter](const char* pszName) { return goaltable::Figure { reporter.RealMs(pszName) }; };
+    using goaltable::Rule;
+    goaltable::PrintRow("Reading a 10,000-book search document", ms("ReadSearchResults"), ms("BareLoadFile"),
+        Rule::RatioAtMost, 1.25);
+    goaltable::PrintRow(
+        "Saving a 100,000-book saved list", ms("SaveList"), ms("PlainDurableWrite"), Rule::RatioAtMost, 1.5);
+    goaltable::PrintRow("Loading plus saving a 100,000-book saved list",
+        { ms("LoadList").value + ms("SaveList").value },
+        { ms("PlainRead").value + ms("PlainDurableWrite").value }, Rule::RatioAtMost, 2.0);
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove_all(WorkFolder(), ignored);
