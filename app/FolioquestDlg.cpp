@@ -98,6 +98,10 @@ CFolioquestDlg::CFolioquestDlg(
     // The background is painted whole by paintEvent: nothing needs filling first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
+    // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile on
+    // another core, ready for the first paint.
+    m_futureBackground = std::async(
+        std::launch::async, &CFolioquestDlg::RenderBackground, size(), LayoutScaleForClientHeight(height()));
     CreateControls();
 
     m_workerThread.m_onProgress = [this](int nPosition) { OnDownloadProgress(nPosition); };
@@ -169,7 +173,10 @@ bool CFolioquestDlg::OnInitDialog()
 {
     m_bInitialized = true;
     // The About item lives in the window's context menu (contextMenuEvent).
-    setWindowIcon(ApplicationIcon());
+    // The program gives the application its icon before any window exists, and the window shows it;
+    // a window made without one brings its own.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(ApplicationIcon());
 
     // The window opens in the middle of its screen, and the splash screen in the middle of the window.
     if (const QScreen* pScreen = screen())
@@ -186,10 +193,6 @@ bool CFolioquestDlg::OnInitDialog()
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    // The background takes as long to draw as the rest of the set-up: it is drawn meanwhile on another
-    // core, ready for the first paint.
-    m_futureBackground
-        = std::async(std::launch::async, &CFolioquestDlg::RenderBackground, size(), m_layoutScale);
     SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
     m_homePictureRect = m_mainPicture->geometry();
 

@@ -3,8 +3,8 @@
 // durability (write a new file, flush it to the disk, rename it over the old one); loading that list
 // against a plain read of its file. Inputs are generated into a temporary folder.
 //
-// The saved list's benchmarks run in interleaved repetitions (medians count), since the disk's flush
-// time varies with whatever else the machine does. Run them once with the C library's default
+// All run in interleaved repetitions (medians count): the machine is shared, and the disk's flush time
+// varies with whatever else it does. Run them once with the C library's default
 // settings and once with GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456: loading allocates and
 // frees one string per element, and with the defaults the allocator hands that memory back to the
 // system after every load, so each load takes its pages again.
@@ -151,13 +151,14 @@ void LoadList(benchmark::State& state)
     }
 }
 
-BENCHMARK(BareLoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadSearchResults)->Unit(benchmark::kMillisecond);
-constexpr int kSavedListRepetitions = 9;
-BENCHMARK(PlainDurableWrite)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
+// Every benchmark runs in repetitions, so that the floors and what they are compared with take turns.
+constexpr int kRepetitions = 9;
+BENCHMARK(BareLoadFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadSearchResults)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PlainDurableWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 } // namespace
 
