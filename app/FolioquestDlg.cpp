@@ -6,6 +6,7 @@
 #include "SplashScreen.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
+#include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
 #include "listview/ListCtrlEx.h"
 #include "listview/LogFont.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
@@ -70,14 +69,6 @@ void ShowError(QWidget* pParent, const QString& strText)
 {
     QMessageBox box(QMessageBox::Critical, kTitle, strText, QMessageBox::Ok, pParent);
     box.exec();
-}
-
-// Only web pages are opened from an offer; any other kind of address is ignored.
-bool IsWebAddress(const QUrl& url)
-{
-    const QString strScheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (strScheme == QLatin1String("http") || strScheme == QLatin1String("https"));
 }
 
 } // namespace
@@ -189,7 +180,7 @@ bool CFolioquestDlg::OnInitDialog()
     if (m_bEnding)
         return true;
 
-    m_savedBooks = LoadSavedList(kSavedListFile).books;
+    m_savedBooks = LoadSavedListKeepingDamage(kSavedListFile).books;
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
@@ -506,9 +497,8 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 
 void CFolioquestDlg::OpenOfferLink(std::size_t nRow) const
 {
-    const QUrl url(Text(m_offerLinks[nRow]), QUrl::StrictMode);
-    if (IsWebAddress(url))
-        QDesktopServices::openUrl(url);
+    // Only web pages are opened from an offer; any other kind of address is ignored.
+    OpenWebAddress(Text(m_offerLinks[nRow]));
 }
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
@@ -695,6 +685,11 @@ void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)
     QDialog::mousePressEvent(pEvent);
 }
 
+void CFolioquestDlg::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    pEvent->accept();
+}
+
 void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 {
     switch (pEvent->key()) {
@@ -746,14 +741,21 @@ void CFolioquestDlg::OnClose()
         return;
     const std::string strFailure = CloseDown();
     if (!strFailure.empty())
-        ShowError(this, Text(strFailure));
+        ReportUnsaved(strFailure);
     QDialog::done(0);
+}
+
+void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
+{
+    if (m_bStopRequested)
+        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
+    else
+        ShowError(this, Text(strFailure));
 }
 
 void CFolioquestDlg::EndSession()
 {
-    if (m_bEnding)
-        return;
+    m_bStopRequested = true;
     // Questions and messages still open are answered No: nobody is there to answer them.
     for (int nGuard = 0; nGuard < 16; ++nGuard) {
         auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -761,6 +763,10 @@ void CFolioquestDlg::EndSession()
             break;
         pModal->reject();
     }
+    // An exit already under way (the list saved, or its failure on the screen) ends from where it is,
+    // without saving a second time.
+    if (m_bEnding)
+        return;
     if (!m_bListLoaded) {
         // Still starting: the list was not read, so there is nothing to keep.
         m_bEnding = true;
@@ -768,7 +774,7 @@ void CFolioquestDlg::EndSession()
     }
     const std::string strFailure = CloseDown();
     if (!strFailure.empty())
-        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
+        ReportUnsaved(strFailure);
     QDialog::done(0);
 }
 

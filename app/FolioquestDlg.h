@@ -98,6 +98,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    // The second press of a double click is no click: nothing handles it.
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
@@ -140,6 +142,8 @@ private:
     // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
     // The description of a failed save, or empty.
     std::string CloseDown();
+    // Tells why the list could not be saved: in a box, or on standard error when nobody is there.
+    void ReportUnsaved(const std::string& strFailure);
 
     folioquest::ServiceSettings m_settings;
     std::chrono::milliseconds m_splashTime;
@@ -191,4 +195,6 @@ private:
     bool m_bInitialized = false;
     bool m_bListLoaded = false;
     bool m_bEnding = false;
+    // The session or a stop signal asked the program to end: nobody is there to answer a box.
+    bool m_bStopRequested = false;
 };

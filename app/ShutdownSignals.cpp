@@ -16,6 +16,12 @@ int g_fds[2] = { -1, -1 };
 
 extern "C" void OnShutdownSignal(int)
 {
+    // The program ends the usual way on the first stop signal; a second one ends it at once, whatever
+    // it is doing then (a save that hangs, a box nobody closes).
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int nSignal : kSignals)
+        ::sigaction(nSignal, &standard, nullptr);
     const char byte = 1;
     [[maybe_unused]] const ssize_t nWritten = ::write(g_fds[0], &byte, 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the signals that ask a process to stop (SIGTERM, SIGINT, SIGHUP) into a Qt signal on the
-// interface thread, so the program can keep its data and end the usual way. The one platform file
-// of the program: elsewhere it does nothing.
+// interface thread, so the program can keep its data and end the usual way; a second stop signal ends
+// the process at once. The one platform file of the program: elsewhere it does nothing.
 #include <QObject>
 
 class QSocketNotifier;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,12 @@ void AnswerPage(httplib::Response& res, int status, const std::string& page)
 {
     res.status = status;
     res.set_content(page, kHtmlType);
+}
+
+bool IsBlank(std::string_view text)
+{
+    return std::all_of(
+        text.begin(), text.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
 }
 
 // The page number as the client writes it, from 1: pages are counted from there.
@@ -219,6 +226,10 @@ private:
             return AnswerMessage(res, kInvalidAccessCodeMessage);
         if (!req.has_param("keywords"))
             return AnswerMessage(res, "The keywords parameter is missing.");
+        // Nothing to look for finds nothing, whatever page is asked for (a client going back before its
+        // first search asks for page 0).
+        if (IsBlank(req.get_param_value("keywords")))
+            return AnswerMessage(res, kNoResultsMessage);
         if (!req.has_param("page"))
             return AnswerMessage(res, "The page parameter is missing.");
         const auto page = ParsePage(req.get_param_value("page"));

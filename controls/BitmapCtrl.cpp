@@ -352,6 +352,11 @@ void CBitmapCtrl::mousePressEvent(QMouseEvent* pEvent)
     pEvent->accept();
 }
 
+void CBitmapCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    pEvent->accept();
+}
+
 void CBitmapCtrl::mouseMoveEvent(QMouseEvent* pEvent)
 {
     setCursor(IsOnLink(ClientPoint(pEvent->position().toPoint())) ? m_hLinkCursor : m_hNormalCursor);

@@ -466,6 +466,14 @@ void CLabel::mousePressEvent(QMouseEvent* pEvent)
     pEvent->accept();
 }
 
+void CLabel::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        pEvent->accept();
+    else
+        QLabel::mouseDoubleClickEvent(pEvent);
+}
+
 void CLabel::changeEvent(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::PaletteChange) {

@@ -93,6 +93,8 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    // The second press of a double click neither notifies nor opens a link.
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
 
 private:

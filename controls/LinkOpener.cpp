@@ -1,20 +1,28 @@
 #include "LinkOpener.h"
 
+#include "service/LinkPolicy.h"
+
 #include <QDesktopServices>
 
 namespace folioquest {
 
+QUrl WebAddressUrl(const QString& strAddress)
+{
+    const QByteArray utf8 = strAddress.toUtf8();
+    const std::optional<std::string> address
+        = WebAddress(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!address)
+        return {};
+    return QUrl(QString::fromStdString(*address), QUrl::StrictMode);
+}
+
 QUrl WebLinkUrl(const QString& strTarget)
 {
     const QString strTrimmed = strTarget.trimmed();
-    if (strTrimmed.isEmpty())
-        return {};
-    const QUrl url = QUrl::fromUserInput(strTrimmed);
-    const QString strScheme = url.scheme().toLower();
-    if (!url.isValid() || (strScheme != QLatin1String("http") && strScheme != QLatin1String("https"))
-        || url.host().isEmpty())
-        return {};
-    return url;
+    // A link text without a scheme names a web site by its host.
+    if (!strTrimmed.isEmpty() && !strTrimmed.contains(QLatin1String("://")))
+        return WebAddressUrl(QStringLiteral("http://") + strTrimmed);
+    return WebAddressUrl(strTrimmed);
 }
 
 QUrl MailLinkUrl(const QString& strAddress)
@@ -23,6 +31,12 @@ QUrl MailLinkUrl(const QString& strAddress)
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(strAddress.trimmed(), QUrl::DecodedMode);
     return url;
+}
+
+bool OpenWebAddress(const QString& strAddress)
+{
+    const QUrl url = WebAddressUrl(strAddress);
+    return url.isValid() && QDesktopServices::openUrl(url);
 }
 
 bool OpenWebLink(const QString& strTarget)

@@ -312,8 +312,8 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
             = folioquest::FirstBytes(m_pModel->Text(nItem, nCol), CListModel::kMaxTextBytes);
         const QRect rcContent = rcCell.adjusted(kCellInset, 0, 0, 0);
         if (!text.empty()) {
-            dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                folioquest::DisplayText(text));
+            // Book data is drawn as it is: an "&" in a title is a character, not a mnemonic prefix.
+            dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
             if (text == kNoResultsText)
                 bContent = false;
         } else if (nNextPicture < m_arrPictures.size()) {
@@ -355,6 +355,19 @@ void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)
         }
     }
     QTreeView::mousePressEvent(pEvent);
+}
+
+void CListCtrlEx::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    pEvent->accept();
+}
+
+void CListCtrlEx::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* pHorizontal = horizontalScrollBar();
+    const int nColumnsAt = pHorizontal->value();
+    QTreeView::scrollTo(index, hint);
+    pHorizontal->setValue(nColumnsAt);
 }
 
 void CListCtrlEx::changeEvent(QEvent* pEvent)

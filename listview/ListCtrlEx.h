@@ -75,6 +75,10 @@ public:
     // Paints row nItem into rcItem (the row across all columns) by the list's rules.
     void DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect& rcItem) const;
 
+    // Brings the row of `index` into view vertically; the columns stay where the scroll bar has them, so a
+    // click on a wide, partly visible cell never shifts the cells under the pointer.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // Client coordinates are those inside the border, the header included; the rows sit below the header.
     QPoint ClientFromViewport(const QPoint& point) const;
     QPoint ViewportFromClient(const QPoint& point) const;
@@ -93,6 +97,8 @@ protected:
     bool event(QEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    // The second press of a double click is no click: nothing handles it.
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
 

@@ -1,5 +1,7 @@
 #include "service/FileDownload.h"
 
+#include "service/LinkPolicy.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -126,20 +128,6 @@ int ReportProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, cur
     return 0;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a))
-                   == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-bool IsWebAddress(std::string_view address)
-{
-    return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
-}
-
 bool Configure(CURL* easy, const std::string& address, const DownloadLimits& limits, Receiver& receiver)
 {
     const long connectMs = static_cast<long>(limits.connectTimeout.count());
@@ -202,7 +190,8 @@ DownloadStatus Run(const CurlTransfer& transfer, const Receiver& receiver, Downl
 DownloadStatus DownloadToFile(const std::string& address, const std::string& path,
     const DownloadProgress& progress, DownloadCancel& cancel, const DownloadLimits& limits)
 {
-    if (!IsWebAddress(address))
+    const std::optional<std::string> webAddress = WebAddress(address);
+    if (!webAddress)
         return DownloadStatus::Failed;
     if (cancel.IsCancelled())
         return DownloadStatus::Cancelled;
@@ -217,7 +206,7 @@ DownloadStatus DownloadToFile(const std::string& address, const std::string& pat
     DownloadStatus status = DownloadStatus::Failed;
     {
         const CurlTransfer transfer;
-        if (transfer.IsReady() && Configure(transfer.Easy(), address, limits, receiver))
+        if (transfer.IsReady() && Configure(transfer.Easy(), *webAddress, limits, receiver))
             status = Run(transfer, receiver, cancel, limits);
     }
     if (std::fclose(file.release()) != 0 && status == DownloadStatus::Succeeded)

@@ -1,5 +1,6 @@
 #include "FileReplace.h"
 
+#include <filesystem>
 #include <system_error>
 
 #ifdef _WIN32
@@ -42,5 +43,22 @@ std::string ReplaceFile(const std::string& from, const std::string& to)
 }
 
 #endif
+
+std::optional<std::string> KeepAside(const std::string& path)
+{
+    constexpr int kMostNumbers = 1000;
+    for (int nNumber = 0; nNumber <= kMostNumbers; ++nNumber) {
+        std::string candidate = path + ".damaged";
+        if (nNumber > 0)
+            candidate += "." + std::to_string(nNumber);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+            continue;
+        if (std::rename(path.c_str(), candidate.c_str()) != 0)
+            return std::nullopt;
+        return candidate;
+    }
+    return std::nullopt;
+}
 
 } // namespace folioquest

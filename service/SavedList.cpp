@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 namespace folioquest {
@@ -250,6 +251,16 @@ SavedListContents LoadSavedList(const std::string& path)
 {
     const std::optional<std::string> bytes = ReadFileBytes(path);
     return bytes ? DecodeSavedList(*bytes) : SavedListContents {};
+}
+
+SavedListContents LoadSavedListKeepingDamage(const std::string& path)
+{
+    SavedListContents contents = LoadSavedList(path);
+    std::error_code error;
+    // A folder or a device of that name is left alone: the save will say why it cannot write there.
+    if (!contents.readable && std::filesystem::is_regular_file(path, error))
+        KeepAside(path);
+    return contents;
 }
 
 std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path)

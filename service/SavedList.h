@@ -35,6 +35,10 @@ SavedListContents DecodeSavedList(std::string_view bytes);
 // Loads the file; every failure is silent and leaves what DecodeSavedList describes.
 SavedListContents LoadSavedList(const std::string& path);
 
+// Loads the list as the program starts with it: a file that is there but cannot be read whole is first
+// moved aside with KeepAside, so its bytes survive the next save. What could be read is still returned.
+SavedListContents LoadSavedListKeepingDamage(const std::string& path);
+
 // Writes the list to a new file beside `path` and moves it over `path`, so a failure leaves the old
 // file whole. Nothing on success, else the failure's description for the user.
 std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path);

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QScrollBar>
 
 using namespace folioquest;
 
@@ -992,6 +993,85 @@ TEST_F(RequestsTest, HiddenSearchPictureBelowTheResultsDoesNothing)
     EXPECT_EQ(Searches().size(), 2u);
     EXPECT_EQ(dlg.GetCurrentPage(), 2u);
     EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 2 of 3"));
+}
+
+TEST_F(RequestsTest, BuyNowOpensWebAddressesThatAStrictParserRefuses)
+{
+    const std::vector<Offer> arrOffers { { "Space", "1.00", "New", "http://north.example/buy now/1" },
+        { "Bar", "2.00", "New", "https://south.example/buy?a=1|2" },
+        { "Brace", "3.00", "New", "http://west.example/{9780000000001}" },
+        { "Percent", "4.00", "New", "http://east.example/save 100%" } };
+    m_server.On(kDetailsPath, CScriptedServer::Document(DetailsDocument(CoverAddress(), arrOffers)));
+    WindowHarness window(m_server.Settings());
+    UrlRecorder urls;
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    for (int nRow = 0; nRow < int(arrOffers.size()); ++nRow)
+        window.Click(window.ListCell(nRow, 2));
+    EXPECT_EQ(urls.m_arrOpened,
+        (std::vector<QUrl> { QUrl(QStringLiteral("http://north.example/buy%20now/1")),
+            QUrl(QStringLiteral("https://south.example/buy?a=1%7C2")),
+            QUrl(QStringLiteral("http://west.example/%7B9780000000001%7D")),
+            QUrl(QStringLiteral("http://east.example/save%20100%25")) }));
+}
+
+TEST_F(RequestsTest, ClicksOnPartlyVisibleCellsLeaveTheColumnsWhereTheyWere)
+{
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    UrlRecorder urls;
+
+    // Results: a message row stays after a click, on the text or the picture beyond the list's edge.
+    m_server.On(kSearchPath, CScriptedServer::Document(MessageDocument("No results were found.")));
+    SearchFor(window, "nothing");
+    for (int nCol : { 1, 0 }) {
+        window.Click(window.ListCell(0, nCol));
+        EXPECT_FALSE(ColumnsMoveAfterAClick(dlg.GetList())) << nCol;
+    }
+
+    // Offers: Buy Now reaches past the list's right edge. The same points keep hitting the same cells.
+    m_server.On(kSearchPath, Catalogue(1));
+    window.ClickControl(IDC_SEARCH_TAB);
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    const QPoint ptBuyFirst = window.ListCell(0, 2);
+    const QPoint ptBuySecond = window.ListCell(1, 2);
+    const QPoint ptPrice = window.ListCell(0, 1);
+    for (const QPoint& pt : { ptBuyFirst, ptPrice, ptBuySecond, ptBuyFirst }) {
+        window.Click(pt);
+        EXPECT_FALSE(ColumnsMoveAfterAClick(dlg.GetList()));
+        EXPECT_EQ(dlg.GetList().horizontalScrollBar()->value(), 0);
+    }
+    EXPECT_EQ(urls.m_arrOpened,
+        (std::vector<QUrl> { QUrl(QStringLiteral("http://north.example/buy/1")),
+            QUrl(QStringLiteral("https://south.example/buy/2")),
+            QUrl(QStringLiteral("http://north.example/buy/1")) }));
+}
+
+TEST_F(RequestsTest, DoubleClickOnCompareOpensTheBookAndBuysNothing)
+{
+    std::vector<Entry> arrEntries;
+    for (unsigned i = 1; i <= 5; ++i)
+        arrEntries.push_back(PageEntry("alg", 1, i));
+    m_server.On(kSearchPath, CScriptedServer::Document(ResultsDocument(1, arrEntries)));
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    UrlRecorder urls;
+    SearchFor(window, "alg");
+    // Where the first offer's Buy Now will lie once the book is open.
+    OpenRow(window, 0);
+    const QPoint ptBuy = window.ListCell(0, 2);
+    window.ClickControl(IDC_BACK);
+    ASSERT_TRUE(window.WaitForDownloads());
+    CListCtrlEx& list = dlg.GetList();
+    const int nRow = list.HitTest(list.mapFrom(&dlg, ptBuy) - list.contentsRect().topLeft());
+    ASSERT_GE(nRow, 0) << "the point lies on a results row";
+
+    // The book's details and cover arrive before the second press of the double click.
+    window.DoubleClick(ptBuy, [&] { ASSERT_TRUE(window.WaitForDownloads()); });
+    EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
+    EXPECT_EQ(dlg.GetSelectedRowText(), Row(PageEntry("alg", 1, unsigned(nRow) + 1)));
+    EXPECT_TRUE(urls.m_arrOpened.empty());
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -39,6 +41,15 @@ inline bool WaitUntil(const std::function<bool()>& done, int nTimeoutMs = 10000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// Whether the list's columns move sideways after a click: a view scrolls a pressed cell into view only
+// once the double-click interval has passed, so this waits that long for a change.
+inline bool ColumnsMoveAfterAClick(QAbstractScrollArea& list)
+{
+    const int nBefore = list.horizontalScrollBar()->value();
+    return WaitUntil([&] { return list.horizontalScrollBar()->value() != nBefore; },
+        QApplication::doubleClickInterval() + 300);
 }
 
 // The program works in its current directory: each test gets an empty one of its own.
@@ -127,6 +138,34 @@ private:
     SeenBox m_seen;
 };
 
+// Answers every message box that comes up while it lives with `key`, counting them. Each box is answered
+// once: a key press clicks its button a moment later.
+class BoxCounter : public QObject
+{
+public:
+    explicit BoxCounter(Qt::Key key)
+        : m_key(key)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox != nullptr && pBox->isVisible() && pBox != m_pAnswered) {
+                ++m_nBoxes;
+                m_pAnswered = pBox;
+                QTest::keyClick(pBox, m_key);
+            }
+        });
+        m_timer.start();
+    }
+    int Count() const { return m_nBoxes; }
+
+private:
+    Qt::Key m_key;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_pAnswered;
+    int m_nBoxes = 0;
+};
+
 inline std::function<void(QMessageBox&)> PressKey(Qt::Key key)
 {
     return [key](QMessageBox& box) { QTest::keyClick(&box, key); };
@@ -171,6 +210,28 @@ public:
         QCoreApplication::processEvents();
     }
     void ClickControl(int nId) { Click(ControlRect(nId).center()); }
+    // A double click at a point: press, release, then, a moment later, the second press that the window
+    // system reports as a double click. `between` runs in that moment (a quick server answers within it).
+    void DoubleClick(const QPoint& point, const std::function<void()>& between = {})
+    {
+        const QPointF ptGlobal = Window()->mapToGlobal(QPointF(point));
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            qt_handleMouseEvent(Window(), QPointF(point), ptGlobal, buttons, Qt::LeftButton, type,
+                Qt::NoModifier, QTest::lastMouseTimestamp);
+        };
+        // Far from any earlier click, so the first press is a single one.
+        QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        QCoreApplication::processEvents();
+        if (between)
+            between();
+        QTest::lastMouseTimestamp += 40;
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        QCoreApplication::processEvents();
+        QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
+    }
     void Key(Qt::Key key) { QTest::keyClick(Window(), key); }
 
     // Clicks into the keyword box of the home view and replaces its text by typing.

@@ -301,6 +301,52 @@ TEST_F(SavedListTest, DeleteYesRemovesRowAndBookButWritesOnlyAtExit)
     EXPECT_EQ(ReadFile(m_folder / "MyList.arc"), EncodeSavedList({ kCalculus }));
 }
 
+TEST_F(SavedListTest, ClickOnThePartlyVisibleRemoveCellLeavesTheColumnsWhereTheyWere)
+{
+    WindowHarness window(Unreachable());
+    CFolioquestDlg& dlg = window.Dlg();
+    window.ClickControl(IDC_SAVED_TAB);
+    // Remove reaches far past the list's right edge; Compare Prices lies left of it.
+    const QPoint ptRemove = window.ListCell(0, 2);
+    const QPoint ptOpen = window.ListCell(1, 1);
+    const SeenBox question = window.Answering(PressKey(Qt::Key_N), [&] { window.Click(ptRemove); });
+    ASSERT_EQ(question.strText, QStringLiteral("Are you sure you wish to delete this book?"));
+    EXPECT_FALSE(ColumnsMoveAfterAClick(dlg.GetList()));
+    EXPECT_EQ(dlg.GetList().horizontalScrollBar()->value(), 0);
+
+    // The next click where Compare Prices was shown opens the book; it asks nothing about deleting.
+    const SeenBox next = window.Answering(PressKey(Qt::Key_Escape), [&] { window.Click(ptOpen); });
+    EXPECT_EQ(next.strText, QStringLiteral("Can't connect to the server"));
+    EXPECT_EQ(dlg.GetSelectedRowText(), kCalculus);
+    EXPECT_EQ(dlg.GetSavedBooks().size(), 2u);
+}
+
+TEST_F(SavedListTest, DoubleClickOnRemoveDeletesOneBook)
+{
+    WindowHarness window;
+    window.ClickControl(IDC_SAVED_TAB);
+    // Yes takes the first book away; the second press must not ask about the one that moved up.
+    BoxCounter questions(Qt::Key_Y);
+    window.DoubleClick(window.ListCell(0, 2));
+    EXPECT_EQ(questions.Count(), 1);
+    EXPECT_EQ(window.Dlg().GetSavedBooks(), std::vector<std::string> { kCalculus });
+}
+
+TEST_F(WindowTest, DoubleClickOnATabChangesTheViewOnce)
+{
+    WindowHarness window;
+    CFolioquestDlg& dlg = window.Dlg();
+    CBitmapCtrl& view = dlg.GetInfoView();
+    // Each click on the tab builds the page anew from its top: a second one would undo the scrolling
+    // done between the two presses.
+    window.DoubleClick(window.ControlRect(IDC_INFO_TAB).center(), [&] {
+        ASSERT_TRUE(view.isVisible());
+        view.OnVScroll(CBitmapCtrl::SB_PAGEDOWN, 0, view.GetScrollBarCtrl(Qt::Vertical));
+    });
+    EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewInformation);
+    EXPECT_GT(view.GetScrollY(), 0);
+}
+
 TEST_F(WindowTest, DamagedListFileShowsWhatCouldBeRead)
 {
     // Three books announced, one present: the other two come up empty.
@@ -308,6 +354,9 @@ TEST_F(WindowTest, DamagedListFileShowsWhatCouldBeRead)
     bytes[0] = 3;
     WriteFile(m_folder / "MyList.arc", bytes);
     WindowHarness window;
+    // The bytes nobody could read are kept before anything writes the list.
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "MyList.arc"));
+    EXPECT_EQ(ReadFile(m_folder / "MyList.arc.damaged"), bytes);
     window.ClickControl(IDC_SAVED_TAB);
     ASSERT_EQ(window.Dlg().GetList().GetItemCount(), 3);
     EXPECT_EQ(window.Dlg().GetList().GetItemText(0, 0), kAlgebra);
@@ -451,6 +500,48 @@ TEST_F(ExitTest, StopSignalSavesWithoutAsking)
     EXPECT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
     EXPECT_EQ(ReadFile(m_folder / "MyList.arc"), EncodeSavedList({}));
     EXPECT_FALSE(Exists("search.xml"));
+}
+
+TEST_F(ExitTest, StopSignalWhileAFailedSaveIsReportedEndsTheProgram)
+{
+    std::filesystem::remove(m_folder / "MyList.arc");
+    std::filesystem::create_directory(m_folder / "MyList.arc");
+    WindowHarness window;
+    CFolioquestDlg& dlg = window.Dlg();
+    CShutdownSignals stopSignals;
+    QObject::connect(&stopSignals, &CShutdownSignals::requested, &dlg, &CFolioquestDlg::EndSession);
+
+    // The stop comes while the failure is on the screen; nobody answers the box after that.
+    std::optional<BoxAnswerer> error;
+    bool bRescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            pModal && pModal != &dlg) {
+            bRescued = true;
+            pModal->reject();
+        }
+    });
+    rescue.start(8000);
+    testing::internal::CaptureStderr();
+    window.Answering(PressKey(Qt::Key_Y), [&] {
+        QTimer::singleShot(
+            0, [&] { error.emplace([](QMessageBox&) { std::raise(SIGTERM); }, QMessageBox::Critical); });
+        dlg.close();
+    });
+    const std::string strErrors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(error && error->Seen().bSeen);
+    EXPECT_FALSE(bRescued) << "the box stayed up after the stop signal";
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(strErrors.find("not written"), std::string::npos) << "no second save was tried";
+
+    // The handlers are gone: a second stop signal would end the process at once.
+    for (int nSignal : { SIGTERM, SIGINT, SIGHUP }) {
+        struct sigaction current = {};
+        ::sigaction(nSignal, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << nSignal;
+    }
 }
 
 } // namespace

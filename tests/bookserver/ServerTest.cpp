@@ -3,6 +3,7 @@
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -192,6 +193,17 @@ TEST_F(ServerTest, MissingOrMalformedParametersAreNamed)
     EXPECT_EQ(Raw("/api_search_book.php?" + code + "&keywords=algebra&page=003").rows.size(), 3u);
 }
 
+TEST_F(ServerTest, BlankKeywordsFindNothingOnAnyPage)
+{
+    // A client going back before its first search asks for no keywords on page 0.
+    const std::string code = "auth_code=" + m_server.Settings().accessCode;
+    for (const char* query : { "&keywords=&page=0", "&keywords=&page=1", "&keywords=%20%09&page=7",
+             "&keywords=&page=abc", "&keywords=" }) {
+        EXPECT_EQ(Raw("/api_search_book.php?" + code + query).messageRow, kNoResults) << query;
+    }
+    EXPECT_TRUE(Raw("/api_search_book.php?" + code + "&keywords=&page=0").rows.empty());
+}
+
 TEST_F(ServerTest, AnyKeywordsGetAValidDocument)
 {
     const std::string keywords[] = { "", " ", "\"", "\"\"", "*", "NEAR", "NEAR(algebra workbook, 1)", "--",
@@ -238,7 +250,9 @@ TEST_F(ServerTest, RequestLogNeverShowsTheAccessCode)
         EXPECT_NE(line.find("=REDACTED"), std::string::npos) << line;
         EXPECT_EQ(line.find_first_of("\n\r\x1B"), std::string::npos) << line;
     }
-    EXPECT_NE(log[0].find("keywords=algebra"), std::string::npos) << log[0];
+    // Lines are written after their answers, so a later request's line may come first.
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+        [](const std::string& line) { return line.find("keywords=algebra") != std::string::npos; }));
 }
 
 TEST_F(ServerTest, AddressesFollowTheHostTheClientUsed)

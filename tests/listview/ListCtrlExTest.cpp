@@ -380,16 +380,13 @@ TEST_F(ListCtrlExTest, CellTextRules)
     EXPECT_LT(bounds.height(), 20) << "a long line does not wrap";
     EXPECT_EQ(bounds.right(), 299) << "and is cut at the cell's edge";
 
-    // An ampersand is not drawn and underlines the next character; two draw one.
-    QRect underline;
-    EXPECT_GT(
-        CountDifferentPixels(PaintText(m_list, "Tom&Jerry"), PaintText(m_list, "TomJerry"), 0, &underline),
-        0);
-    EXPECT_LE(underline.height(), 2) << "only an underline differs";
-    EXPECT_GT(underline.top(), 8);
+    // Book data is drawn as it is: an ampersand is a character ("Probability & Statistics"), never a
+    // mnemonic prefix that vanishes and underlines the next character.
     QRect amp;
-    CountDifferentPixels(PaintText(m_list, "Tom&&Jerry"), PaintText(m_list, "TomJerry"), 0, &amp);
-    EXPECT_GT(amp.height(), 6) << "a real ampersand is drawn";
+    CountDifferentPixels(PaintText(m_list, "Tom&Jerry"), PaintText(m_list, "TomJerry"), 0, &amp);
+    EXPECT_GT(amp.height(), 6) << "the ampersand is drawn, not an underline";
+    EXPECT_GT(CountDifferentPixels(PaintText(m_list, "Tom&&Jerry"), PaintText(m_list, "Tom&Jerry")), 0)
+        << "two ampersands are two characters";
 
     // Only the first 255 bytes count.
     const std::string strPrefix = std::string(200, ' ') + "\n";

@@ -254,7 +254,7 @@ TEST_F(FileDownloadTest, OnlyWebAddressesAreFetched)
         "ftp://" + hostAndPath,
         "gopher://" + hostAndPath,
         hostAndPath, // libcurl would guess http
-        " http://" + hostAndPath,
+        "javascript:alert(1)",
     };
     for (const auto& address : addresses) {
         SCOPED_TRACE(address);
@@ -263,8 +263,15 @@ TEST_F(FileDownloadTest, OnlyWebAddressesAreFetched)
     }
     EXPECT_EQ(m_server.Requests(), 0);
 
-    EXPECT_EQ(Download("HTTP://" + hostAndPath), DownloadStatus::Succeeded);
-    EXPECT_EQ(Target(), kBody);
+    // Web addresses are read as tolerantly as everywhere else in the program: white space around them
+    // and characters a strict parser refuses (here a space and "|" in the query) do not stop the fetch.
+    for (const std::string& address :
+        { "HTTP://" + hostAndPath, " http://" + hostAndPath + "\n", "http://" + hostAndPath + "?q=a b|c" }) {
+        SCOPED_TRACE(address);
+        std::filesystem::remove(m_strTarget);
+        EXPECT_EQ(Download(address), DownloadStatus::Succeeded);
+        EXPECT_EQ(Target(), kBody);
+    }
 }
 
 TEST_F(FileDownloadTest, NoServerOnThePortFails)

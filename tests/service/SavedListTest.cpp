@@ -217,3 +217,36 @@ TEST(SavedList, FailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(ReadFileBytes((blocked / "inside").string()), "kept");
     EXPECT_FALSE(std::filesystem::exists(dir / "MyList.arc.new"));
 }
+
+TEST(SavedList, UnreadableFileIsKeptAsideBeforeAnythingWritesTheList)
+{
+    TempDir dir;
+    const std::string path = (dir / "MyList.arc").string();
+    const std::string damaged = Bytes({ 0xFE, 0x7F, 0x01, 'a' });
+
+    // A list that reads whole, and one that is not there, stay where they are.
+    WriteFile(path, EncodeSavedList({ "a" }));
+    EXPECT_EQ(LoadSavedListKeepingDamage(path).books, std::vector<std::string> { "a" });
+    EXPECT_EQ(ReadFileBytes(path), EncodeSavedList({ "a" }));
+    EXPECT_TRUE(LoadSavedListKeepingDamage((dir / "none.arc").string()).books.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.arc.damaged"));
+
+    // Each damaged file takes the next free name; what could be read still comes back.
+    for (const char* pszKept : { "MyList.arc.damaged", "MyList.arc.damaged.1", "MyList.arc.damaged.2" }) {
+        WriteFile(path, damaged + pszKept);
+        const SavedListContents contents = LoadSavedListKeepingDamage(path);
+        EXPECT_FALSE(contents.readable);
+        EXPECT_EQ(contents.books.size(), 0u) << "a count larger than the bytes is no list";
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadFileBytes((dir / pszKept).string()), damaged + pszKept);
+    }
+    // The next save writes a new list and leaves the kept bytes alone.
+    EXPECT_EQ(SaveSavedList({ "b" }, path), std::nullopt);
+    EXPECT_EQ(ReadFileBytes((dir / "MyList.arc.damaged").string()), damaged + "MyList.arc.damaged");
+
+    // A folder of that name is no list file to move: the save says why it cannot write there.
+    const std::filesystem::path folder = dir / "sub" / "MyList.arc";
+    std::filesystem::create_directories(folder);
+    LoadSavedListKeepingDamage(folder.string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
