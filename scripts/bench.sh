@@ -61,5 +61,5 @@ echo "bench: all benchmarks took $((SECONDS - total)) s" >&2
 echo "| benchmark | measured | floor | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
 for name in service listview picture bookserver window window-large requests; do
-  grep -h '^| ' "$logs/$name.log" || echo "| $name: no figures (see $logs/$name.log) | — | — | — | — | no |"
+  sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep '^| ' || echo "| $name: no figures (see $logs/$name.log) | — | — | — | — | no |"
 done
