@@ -49,8 +49,11 @@ std::optional<std::string> KeepAside(const std::string& path)
     constexpr int kMostNumbers = 1000;
     for (int nNumber = 0; nNumber <= kMostNumbers; ++nNumber) {
         std::string candidate = path + ".damaged";
-        if (nNumber > 0)
-            candidate += "." + std::to_string(nNumber);
+        // Appended piece by piece: GCC 12 at -O3 takes "." + std::to_string(n) for an overlapping copy.
+        if (nNumber > 0) {
+            candidate += '.';
+            candidate += std::to_string(nNumber);
+        }
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
             continue;
