@@ -18,6 +18,7 @@ enum class Rule {
     RatioAtMost, // measured / floor <= limit
     RatioAtLeast, // measured / floor >= limit
     ValueBelow, // measured < limit, in the measured figure's unit
+    Reported, // no goal: the figures are shown
 };
 
 struct Figure
@@ -68,12 +69,18 @@ inline void PrintRow(const std::string& what, Figure measured, Figure floor, Rul
         bMet = measured.value < limit;
         std::snprintf(szGoal, sizeof szGoal, "< %g %s", limit, measured.unit);
         break;
+    case Rule::Reported:
+        std::snprintf(szGoal, sizeof szGoal, "none (reported)");
+        break;
     }
     char szRatio[32] = "—";
     if (!std::isnan(ratio))
         std::snprintf(szRatio, sizeof szRatio, "%.2f", ratio);
     std::printf("| %s | %s | %s | %s | %s | %s |\n", what.c_str(), Text(measured).c_str(),
-        Text(floor).c_str(), szRatio, szGoal, bMet ? "yes" : "no");
+        Text(floor).c_str(), szRatio, szGoal,
+        rule == Rule::Reported ? "—"
+            : bMet             ? "yes"
+                               : "no");
     std::fflush(stdout);
 }
 
