@@ -6,8 +6,10 @@
 #include "SplashScreen.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
+#include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
+#include "listview/FocusCues.h"
 #include "listview/ListCtrlEx.h"
 #include "listview/LogFont.h"
 #include "listview/NarrowText.h"
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdio>
 
@@ -49,6 +52,50 @@ constexpr unsigned kDetailsPanel = 141;
 constexpr unsigned kSearchButton = 144;
 
 constexpr std::string_view kNoResultsText = "No results were found.";
+
+// Pictures of text, whose words assistive technologies read.
+constexpr int kHomeInstructionsText = 129;
+constexpr int kInformationPageText = 149;
+
+// What the list's pictures do, as assistive technologies name them.
+QString ListPictureName(unsigned nId)
+{
+    switch (nId) {
+    case 131:
+        return QStringLiteral("Buy now");
+    case 132:
+        return QStringLiteral("Compare prices");
+    case 133:
+        return QStringLiteral("Remove");
+    default:
+        return QString();
+    }
+}
+
+// Keys that show the focus frames: those that move the focus or switch what is shown.
+bool IsNavigationKey(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+        return true;
+    default:
+        return false;
+    }
+}
 
 const QString kTitle = QStringLiteral("Folioquest");
 
@@ -149,6 +196,108 @@ void CFolioquestDlg::CreateControls()
     QWidget::setTabOrder(m_pNextButton, m_pPreviousButton);
     QWidget::setTabOrder(m_pPreviousButton, m_pBackButton);
     QWidget::setTabOrder(m_pBackButton, m_list);
+
+    // The pictures that act as controls join the keyboard's order (once they take the focus) after the
+    // template's controls: the search picture (in the home view the next stop after the keyword box), the
+    // information page and its link, the tabs last.
+    DescribeControls();
+    QWidget::setTabOrder(m_list, m_searchButton);
+    QWidget::setTabOrder(m_searchButton, m_infoView);
+    QWidget::setTabOrder(m_infoView, &m_infoView->GetLinkArea());
+    QWidget::setTabOrder(&m_infoView->GetLinkArea(), m_searchTab);
+    QWidget::setTabOrder(m_searchTab, m_savedTab);
+    QWidget::setTabOrder(m_savedTab, m_infoTab);
+    connect(m_searchTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Search); });
+    connect(m_savedTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Saved); });
+    connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
+    connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
+    CreateShortcuts();
+}
+
+void CFolioquestDlg::DescribeControls()
+{
+    m_searchTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Search Book"));
+    m_savedTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("My List"));
+    m_infoTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Get Help"));
+    m_searchButton->SetAccessibleControl(QAccessible::Button, QStringLiteral("Search"));
+    m_searchButton->setAccessibleDescription(QStringLiteral("Start Searching For Book!"));
+    m_pKeywordsEdit->setAccessibleName(QStringLiteral("Title, author or ISBN"));
+    m_progress->setAccessibleName(QStringLiteral("Loading"));
+    m_pNextButton->setAccessibleName(QStringLiteral("Next page"));
+    m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
+    m_pBackButton->setAccessibleName(QStringLiteral("Back"));
+    m_infoView->setAccessibleName(QStringLiteral("Help page"));
+    m_infoView->setAccessibleDescription(PictureText(kInformationPageText));
+    m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
+    m_list->setAccessibleName(QStringLiteral("Books"));
+}
+
+void CFolioquestDlg::CreateShortcuts()
+{
+    const auto shortcut = [this](const QKeySequence& keys, auto fnAction) {
+        auto* pShortcut = new QShortcut(keys, this);
+        pShortcut->setContext(Qt::WindowShortcut);
+        connect(pShortcut, &QShortcut::activated, this, fnAction);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { ChangeTab(Tab::Search); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_2), [this] { ChangeTab(Tab::Saved); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_3), [this] { ChangeTab(Tab::Information); });
+    // Back, as in a browser, wherever Back is shown.
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] {
+        if (m_pBackButton->isVisible())
+            OnCommand(IDC_BACK);
+    });
+    // The window's menu (About) from the keyboard, over the control with the focus.
+    const auto menuHere = [this] {
+        const QWidget* pFocus = focusWidget();
+        const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
+        // The middle of what shows of it: the list and the information page reach past the window.
+        const QRect rcShown = QRect(anchor.mapTo(this, QPoint(0, 0)), anchor.size()).intersected(rect());
+        ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()), true);
+    };
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), menuHere);
+    shortcut(QKeySequence(Qt::Key_Menu), menuHere);
+    // The keyboard's cues (focus frames) come with navigation keys and go with the mouse.
+    qApp->installEventFilter(this);
+}
+
+bool CFolioquestDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    const QEvent::Type type = pEvent->type();
+    if (type == QEvent::MouseButtonPress) {
+        if (pWatched->isWidgetType() && static_cast<QWidget*>(pWatched)->window() == this)
+            SetFocusCues(*this, false);
+    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        // A key that a shortcut takes arrives only as its override request.
+        if (QApplication::activeWindow() == this && IsNavigationKey(*static_cast<QKeyEvent*>(pEvent)))
+            SetFocusCues(*this, true);
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CFolioquestDlg::FocusView()
+{
+    if (!isVisible() || m_bEnding)
+        return;
+    switch (m_viewMode) {
+    case ViewHome:
+        // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
+        // a click on the tab leaves the view looking as it always did.
+        if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
+            m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
+        break;
+    case ViewSearchResults:
+    case ViewBookDetails:
+    case ViewCoverDownload:
+    case ViewSavedList:
+        m_list->setFocus(Qt::OtherFocusReason);
+        break;
+    case ViewInformation:
+        m_infoView->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
 }
 
 int CFolioquestDlg::DoModal()
@@ -281,6 +430,9 @@ void CFolioquestDlg::ShowHomeView()
     m_pKeywordsEdit->show();
     m_searchButton->show();
     m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
+    m_mainPicture->setAccessibleName(QStringLiteral("Instructions"));
+    m_mainPicture->setAccessibleDescription(PictureText(kHomeInstructionsText));
+    FocusView();
 }
 
 // Both send their request before they rebuild the view, which then happens while the request travels:
@@ -297,6 +449,7 @@ void CFolioquestDlg::StartSearch()
     m_pPreviousButton->show();
     m_pNextButton->show();
     CreateList(ListView::SearchResults);
+    FocusView();
 }
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
@@ -312,8 +465,11 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_pBackButton->show();
     m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
     m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
+    m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
+    m_mainPicture->setAccessibleDescription(QString());
     m_mainPicture->show();
     CreateList(ListView::BookDetails);
+    FocusView();
 }
 
 void CFolioquestDlg::ShowSavedList()
@@ -322,6 +478,7 @@ void CFolioquestDlg::ShowSavedList()
     m_viewMode = ViewSavedList;
     CreateList(ListView::SavedList);
     m_list->InsertItems(0, m_savedBooks);
+    FocusView();
 }
 
 void CFolioquestDlg::ShowInformationPage()
@@ -334,6 +491,7 @@ void CFolioquestDlg::ShowInformationPage()
     m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
     m_infoView->SetBitmap(InformationBitmap(m_layoutScale));
     update();
+    FocusView();
 }
 
 void CFolioquestDlg::CreateList(ListView view)
@@ -347,6 +505,10 @@ void CFolioquestDlg::CreateList(ListView view)
         m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
         m_arrListPictures = config.arrPictures;
     }
+    std::vector<QString> arrPictureNames;
+    for (const unsigned nId : config.arrPictures)
+        arrPictureNames.push_back(ListPictureName(nId));
+    m_list->SetPictureNames(std::move(arrPictureNames));
     m_list->Create(this, config.rcWindow, IDC_LIST);
     for (std::size_t nCol = 0; nCol < config.arrColumns.size(); ++nCol)
         m_list->InsertColumn(int(nCol), config.arrColumns[nCol].pszHeading, config.arrColumns[nCol].nWidth);
@@ -368,6 +530,9 @@ void CFolioquestDlg::SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned 
     m_searchTab->LoadFromResource(nSearch, "PNG");
     m_savedTab->LoadFromResource(nSaved, "PNG");
     m_infoTab->LoadFromResource(nInfo, "PNG");
+    m_searchTab->SetSelected(nSearch == kSearchTabActive);
+    m_savedTab->SetSelected(nSaved == kSavedTabActive);
+    m_infoTab->SetSelected(nInfo == kInfoTabActive);
 }
 
 void CFolioquestDlg::ChangeTab(Tab tab)
@@ -483,6 +648,58 @@ void CFolioquestDlg::OnListClick(const QPoint& point)
     }
 }
 
+bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
+{
+    if (nItem < 0 || nItem >= m_list->GetItemCount())
+        return false;
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+        // The row's first picture: Compare Prices, or an offer's Buy Now.
+        for (int nCol = 0; nCol < m_list->GetColumnCount(); ++nCol) {
+            if (m_list->GetCellPicture(nItem, nCol) == 0) {
+                OnCellPicturePress(nItem, nCol);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (nKey == Qt::Key_Delete && m_viewMode == ViewSavedList) {
+        // The row's second picture, Remove.
+        for (int nCol = 0; nCol < m_list->GetColumnCount(); ++nCol) {
+            if (m_list->GetCellPicture(nItem, nCol) == 1) {
+                OnCellPicturePress(nItem, nCol);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CFolioquestDlg::OnCellPicturePress(int nItem, int nSubItem)
+{
+    if (nItem < 0 || nItem >= m_list->GetItemCount())
+        return;
+    switch (m_viewMode) {
+    case ViewSearchResults: {
+        const std::string strText = m_list->GetItemText(nItem, 0);
+        if (!strText.empty() && strText != kNoResultsText)
+            OpenRow(strText, true);
+        break;
+    }
+    case ViewBookDetails:
+        if (nSubItem == 2 && std::size_t(nItem) < m_offerLinks.size())
+            OpenOfferLink(std::size_t(nItem));
+        break;
+    case ViewSavedList:
+        if (nSubItem == 1)
+            OpenRow(m_list->GetItemText(nItem, 0), false);
+        else if (nSubItem == 2)
+            AskToDeleteBook(nItem);
+        break;
+    default:
+        break;
+    }
+}
+
 void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 {
     // A row that names no book (a message) is neither kept nor requested.
@@ -519,17 +736,21 @@ void CFolioquestDlg::StartDownload()
     CDownloadRunner::Request request;
     request.strAddress = m_requestUrl;
     request.strTargetFile = m_targetFile;
+    // What the progress bar shows, for a screen reader.
+    m_progress->setAccessibleName(QStringLiteral("Searching for books"));
     // The picture control takes loads from any thread: the cover is decoded on the worker.
     const auto loadCover
         = [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
+        m_progress->setAccessibleName(QStringLiteral("Loading the book's offers"));
         // The worker goes on to the cover as soon as the details name it (ReadBookDetails then takes
         // that download over), so the cover may be loaded from now on.
         request.strCoverFile = kCoverFile;
         request.fnCoverArrived = loadCover;
         m_bCoverParked = false;
     } else if (m_viewMode == ViewCoverDownload) {
+        m_progress->setAccessibleName(QStringLiteral("Loading the cover"));
         request.kind = CDownloadRunner::Kind::Cover;
         request.fnArrived = loadCover;
         m_bCoverParked = false;
@@ -640,6 +861,8 @@ void CFolioquestDlg::ShowCover()
 {
     // The worker has loaded the picture into the control already.
     m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
+    m_coverPicture->setAccessibleName(
+        QStringLiteral("Cover of ") + Text(m_selectedRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
     m_viewMode = ViewBookDetails;
     m_coverPicture->show();
     m_mainPicture->update();
@@ -707,9 +930,17 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
+    ShowWindowMenu(pEvent->globalPos());
+}
+
+void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard)
+{
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
-    menu.exec(pEvent->globalPos());
+    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
+    // Opened by a key, the menu starts on its item, so Enter takes it.
+    if (bFromKeyboard)
+        menu.setActiveAction(pAbout);
+    menu.exec(ptGlobal);
 }
 
 void CFolioquestDlg::OnAbout()

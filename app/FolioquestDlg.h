@@ -65,6 +65,11 @@ public:
     void OnCommand(int nId);
     // A left click on the window itself, or, with ListForwardedFlag, one the list passes on.
     void OnLButtonDown(unsigned nFlags, const QPoint& point) override;
+    // Enter on a list row does what its first picture does (open the book, Buy Now); Delete on a saved
+    // book asks to remove it.
+    bool OnListKeyDown(int nKey, int nItem) override;
+    // A list picture pressed without the mouse: what a click on it does.
+    void OnCellPicturePress(int nItem, int nSubItem) override;
     // The close box and Escape: asks before it ends the window.
     void OnClose();
     // The desktop session ends or the process is told to stop: the saved list is kept without asking.
@@ -105,11 +110,19 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
     void reject() override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     enum class Tab { Search, Saved, Information };
 
     void CreateControls();
+    // Keys that reach every view: the tabs, Back, the window's menu.
+    void CreateShortcuts();
+    // Names and roles of the controls for assistive technologies.
+    void DescribeControls();
+    // After a view change, the keyboard focus goes to the view's first control.
+    void FocusView();
+    void ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard = false);
     void OnOK();
     void OnNext();
     void OnPrevious();

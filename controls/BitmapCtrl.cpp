@@ -1,10 +1,14 @@
 #include "BitmapCtrl.h"
 
+#include "LinkArea.h"
 #include "LinkOpener.h"
+#include "PictureAccessible.h"
 #include "Resources.h"
+#include "listview/FocusCues.h"
 #include "service/ServiceSettings.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +23,10 @@ const QColor kSurfaceGrey(0x80, 0x80, 0x80);
 
 // Pixels one wheel notch scrolls: three of the view's page steps.
 constexpr int kWheelStep = 3 * CBitmapCtrl::kPageStep;
+// Pixels an arrow key scrolls; Page Up and Page Down scroll the visible height less this.
+constexpr int kArrowStep = CBitmapCtrl::kPageStep;
+// The link control reaches this far around the link, so its focus frame surrounds the words.
+constexpr int kLinkFrameMargin = 3;
 
 } // namespace
 
@@ -50,6 +58,15 @@ CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
         [this](int nAction) { OnBarAction(Qt::Horizontal, nAction); });
     connect(m_vert.pBar, &QScrollBar::actionTriggered, this,
         [this](int nAction) { OnBarAction(Qt::Vertical, nAction); });
+
+    InstallPictureAccessibility();
+    // The arrows and page keys scroll the picture; Tab goes on to the link. A click does not take the
+    // focus, as before.
+    setFocusPolicy(Qt::TabFocus);
+    m_pLinkArea = new CLinkArea(this);
+    connect(m_pLinkArea, &CLinkArea::pressed, this, [this] { folioquest::OpenMailLink(m_strSupportMail); });
+    connect(m_pLinkArea, &CLinkArea::focused, this, &CBitmapCtrl::ScrollLinkIntoView);
+    m_pLinkArea->setAccessibleName(m_strSupportMail);
     hide();
 }
 
@@ -82,6 +99,7 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     m_hNormalCursor = QCursor(Qt::ArrowCursor);
     setCursor(m_hNormalCursor);
     m_rcLink = kDefaultLinkRect;
+    PlaceLinkArea();
 
     setVisible((dwStyle & WS_VISIBLE) != 0);
     return true;
@@ -113,6 +131,7 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
             painter.drawText(QRect(QPoint(0, 0), m_memDC.size()),
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("File not found."));
         }
+        PlaceLinkArea();
         InvalidateClient();
         return;
     }
@@ -142,6 +161,7 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
     LayoutScrollBars();
 
     DrawPicture();
+    PlaceLinkArea();
     InvalidateClient();
 }
 
@@ -191,6 +211,7 @@ void CBitmapCtrl::Scroll(ScrollAxis& axis, int& nScroll, int nPictureSize, int n
         nScroll = nMax;
     SetScrollPos(axis, nScroll);
     DrawPicture();
+    PlaceLinkArea();
     InvalidateClient();
 }
 
@@ -343,6 +364,101 @@ void CBitmapCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Draw(painter);
+    if (folioquest::ShowsFocusCue(*this))
+        folioquest::DrawFocusFrame(painter, ClientRect().translated(contentsRect().topLeft()));
+}
+
+void CBitmapCtrl::SetSupportMail(const QString& strAddress)
+{
+    m_strSupportMail = strAddress;
+    // The link is named by the address it writes to.
+    m_pLinkArea->setAccessibleName(m_strSupportMail);
+}
+
+void CBitmapCtrl::PlaceLinkArea()
+{
+    const QRect rcLink = m_rcLink.translated(contentsRect().topLeft() - QPoint(m_nScrollX, m_nScrollY));
+    m_pLinkArea->setGeometry(
+        rcLink.adjusted(-kLinkFrameMargin, -kLinkFrameMargin, kLinkFrameMargin, kLinkFrameMargin));
+}
+
+void CBitmapCtrl::ScrollLinkIntoView()
+{
+    // The owner may have moved the link since the last scroll.
+    const QRect rcLink
+        = m_rcLink.adjusted(-kLinkFrameMargin, -kLinkFrameMargin, kLinkFrameMargin, kLinkFrameMargin);
+    const auto scrollTo = [](int nScroll, int nStart, int nEnd, int nArea) {
+        if (nStart < nScroll)
+            return nStart;
+        if (nEnd > nScroll + nArea)
+            return std::min(nStart, nEnd - nArea);
+        return nScroll;
+    };
+    if (m_horz.state.bVisible)
+        OnHScroll(SB_THUMBPOSITION,
+            scrollTo(m_nScrollX, rcLink.left(), rcLink.right() + 1, m_rcClient.width()), m_horz.pBar);
+    if (m_vert.state.bVisible)
+        OnVScroll(SB_THUMBPOSITION,
+            scrollTo(m_nScrollY, rcLink.top(), rcLink.bottom() + 1, m_rcClient.height()), m_vert.pBar);
+    PlaceLinkArea();
+}
+
+void CBitmapCtrl::keyPressEvent(QKeyEvent* pEvent)
+{
+    if ((pEvent->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QFrame::keyPressEvent(pEvent);
+        return;
+    }
+    const int nPage = std::max(kArrowStep, m_rcClient.height() - kArrowStep);
+    const int nMaxY = std::max(0, m_nBitmapHeight - m_rcClient.height());
+    int nY = m_nScrollY;
+    int nX = m_nScrollX;
+    switch (pEvent->key()) {
+    case Qt::Key_Up:
+        nY -= kArrowStep;
+        break;
+    case Qt::Key_Down:
+        nY += kArrowStep;
+        break;
+    case Qt::Key_PageUp:
+        nY -= nPage;
+        break;
+    case Qt::Key_PageDown:
+        nY += nPage;
+        break;
+    case Qt::Key_Home:
+        nY = 0;
+        break;
+    case Qt::Key_End:
+        nY = nMaxY;
+        break;
+    case Qt::Key_Left:
+        nX -= kArrowStep;
+        break;
+    case Qt::Key_Right:
+        nX += kArrowStep;
+        break;
+    default:
+        QFrame::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    if (nY != m_nScrollY && m_vert.state.bVisible)
+        OnVScroll(SB_THUMBPOSITION, nY, m_vert.pBar);
+    if (nX != m_nScrollX && m_horz.state.bVisible)
+        OnHScroll(SB_THUMBPOSITION, nX, m_horz.pBar);
+}
+
+void CBitmapCtrl::focusInEvent(QFocusEvent*)
+{
+    if (folioquest::FocusCuesShown(*this))
+        update();
+}
+
+void CBitmapCtrl::focusOutEvent(QFocusEvent*)
+{
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }
 
 void CBitmapCtrl::mousePressEvent(QMouseEvent* pEvent)

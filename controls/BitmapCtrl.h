@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QString>
 
+class CLinkArea;
 class QPainter;
 class QScrollBar;
 
@@ -77,7 +78,7 @@ public:
     void SetBitmap(const QImage& bitmap);
 
     // The address the link opens a message to; the default support address until set.
-    void SetSupportMail(const QString& strAddress) { m_strSupportMail = strAddress; }
+    void SetSupportMail(const QString& strAddress);
     const QString& GetSupportMail() const { return m_strSupportMail; }
 
     // Scroll notifications; those from any scroll bar but the view's own are ignored.
@@ -104,6 +105,11 @@ public:
     // What a repaint shows: the frame and the visible part of the surface, in widget coordinates.
     void Draw(QPainter& painter);
 
+    // The keyboard's way to the link: a control over it that Tab reaches and Enter presses.
+    CLinkArea& GetLinkArea() const { return *m_pLinkArea; }
+    // Brings the link into view (as far as the picture can scroll).
+    void ScrollLinkIntoView();
+
     // The link rectangle in picture coordinates; the owner may replace it after Create.
     QRect m_rcLink;
 
@@ -115,6 +121,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
     struct ScrollAxis
@@ -132,6 +141,8 @@ private:
     void FillSurface();
     void DrawPicture();
     void InvalidateClient();
+    // Moves the link control over the link as the picture is scrolled now.
+    void PlaceLinkArea();
     QPoint ClientPoint(const QPoint& ptWidget) const;
     QRect ClientRect() const;
 
@@ -151,4 +162,5 @@ private:
     bool m_bCreated = false;
     ScrollAxis m_horz;
     ScrollAxis m_vert;
+    CLinkArea* m_pLinkArea = nullptr;
 };

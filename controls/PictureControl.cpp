@@ -1,5 +1,9 @@
 #include "PictureControl.h"
 
+#include "PictureAccessible.h"
+#include "listview/FocusCues.h"
+
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -12,6 +16,7 @@ CPictureControl::CPictureControl(QWidget* pParent)
     setAutoFillBackground(false);
     connect(
         this, &CPictureControl::repaintRequested, this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    InstallPictureAccessibility();
 }
 
 CPictureControl::~CPictureControl() = default;
@@ -115,4 +120,67 @@ void CPictureControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawImage(painter);
+    if (m_bControl && folioquest::ShowsFocusCue(*this))
+        folioquest::DrawFocusFrame(painter, rect());
+}
+
+void CPictureControl::SetAccessibleControl(QAccessible::Role role, const QString& strName)
+{
+    m_bControl = true;
+    m_role = role;
+    setAccessibleName(strName);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QAccessible::Role CPictureControl::GetAccessibleRole()
+{
+    if (m_bControl)
+        return m_role;
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_picture.GetCaption().empty() ? QAccessible::Graphic : QAccessible::StaticText;
+}
+
+void CPictureControl::SetSelected(bool bSelected)
+{
+    if (m_bSelected == bSelected)
+        return;
+    m_bSelected = bSelected;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CPictureControl::Press()
+{
+    if (m_bControl && isVisible())
+        emit pressed();
+}
+
+void CPictureControl::keyPressEvent(QKeyEvent* pEvent)
+{
+    const int nKey = pEvent->key();
+    const bool bPress = nKey == Qt::Key_Space || nKey == Qt::Key_Return || nKey == Qt::Key_Enter;
+    if (!m_bControl || !bPress || (pEvent->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    if (!pEvent->isAutoRepeat())
+        Press();
+}
+
+void CPictureControl::focusInEvent(QFocusEvent*)
+{
+    // Only the focus frame shows the focus: while frames are hidden nothing needs repainting.
+    if (folioquest::FocusCuesShown(*this))
+        update();
+}
+
+void CPictureControl::focusOutEvent(QFocusEvent*)
+{
+    if (folioquest::FocusCuesShown(*this))
+        update();
 }

@@ -4,6 +4,7 @@
 // paints, so every change of the picture and every paint happens under the control's own lock.
 #include "listview/Picture.h"
 
+#include <QAccessible>
 #include <QSize>
 #include <QWidget>
 #include <mutex>
@@ -37,6 +38,21 @@ public:
     // The resource type of the most recent resource load.
     std::string GetResType();
 
+    // Makes the picture a control of its own for the keyboard and for assistive technologies: it takes
+    // the focus by Tab, draws a focus frame while it has it (when its window shows focus cues), and
+    // Space or Enter press it, as does a screen reader's press action. role says what it is (a page
+    // tab, a push button), strName what it is called. Mouse clicks still go through to the parent.
+    void SetAccessibleControl(QAccessible::Role role, const QString& strName);
+    bool IsAccessibleControl() const { return m_bControl; }
+    // What the picture is to an assistive technology: a plain picture is a graphic, or static text
+    // while it carries a caption.
+    QAccessible::Role GetAccessibleRole();
+    // The page tab whose page is shown.
+    void SetSelected(bool bSelected);
+    bool IsSelected() const { return m_bSelected; }
+    // Presses the control as Space does: emits pressed() while the control is shown.
+    void Press();
+
     // Paints the picture over the whole client area, then its caption. False when the picture's
     // rectangle lies wholly outside the client area, which an empty rectangle always does (a picture
     // whose decoding failed); true otherwise, also when nothing was loaded.
@@ -51,9 +67,14 @@ public:
 signals:
     // Emitted from a thread other than the interface thread; delivered queued to update().
     void repaintRequested();
+    // The control was pressed from the keyboard or by an assistive technology.
+    void pressed();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
     bool HasImage() const;
@@ -67,4 +88,7 @@ private:
     int m_yImage = 0;
     std::string m_strResType;
     int m_nCtrlId = 0;
+    bool m_bControl = false;
+    QAccessible::Role m_role = QAccessible::Graphic;
+    bool m_bSelected = false;
 };

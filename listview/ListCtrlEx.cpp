@@ -1,10 +1,13 @@
 #include "ListCtrlEx.h"
 
+#include "FocusCues.h"
+#include "ListAccessible.h"
 #include "ListModel.h"
 #include "LogFont.h"
 #include "NarrowText.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -52,6 +55,7 @@ CListCtrlEx::CListCtrlEx(QWidget* pParent)
     setFocusPolicy(Qt::StrongFocus);
 
     ResetWindowFont();
+    InstallListAccessibility();
     setVisible(false);
 }
 
@@ -275,6 +279,112 @@ void CListCtrlEx::drawRow(
     const bool bSelected
         = selectionModel() != nullptr && selectionModel()->isSelected(m_pModel->index(index.row(), 0));
     DrawItem(*pPainter, index.row(), bSelected, rcItem);
+    if (index.row() == GetCurrentRow() && folioquest::ShowsFocusCue(*this))
+        folioquest::DrawFocusFrame(*pPainter, rcItem.intersected(viewport()->rect()).adjusted(-1, -1, 1, 1));
+}
+
+QString CListCtrlEx::GetPictureName(int nPicture) const
+{
+    return nPicture >= 0 && std::size_t(nPicture) < m_arrPictureNames.size()
+        ? m_arrPictureNames[std::size_t(nPicture)]
+        : QString();
+}
+
+int CListCtrlEx::GetCellPicture(int nItem, int nSubItem) const
+{
+    if (nItem < 0 || nItem >= m_pModel->RowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount())
+        return -1;
+    int nNextPicture = 0;
+    for (int nCol = 0; nCol <= nSubItem; ++nCol) {
+        const std::string_view text = m_pModel->Text(nItem, nCol);
+        if (!text.empty()) {
+            if (text == kNoResultsText)
+                return -1;
+            if (nCol == nSubItem)
+                return -1;
+        } else if (nNextPicture < int(m_arrPictures.size())) {
+            if (nCol == nSubItem)
+                return nNextPicture;
+            ++nNextPicture;
+        }
+    }
+    return -1;
+}
+
+int CListCtrlEx::GetCurrentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CListCtrlEx::SetCurrentRow(int nItem)
+{
+    m_pModel->Flush();
+    if (nItem < 0 || nItem >= m_pModel->RowCount())
+        return;
+    // The row becomes current without being selected: a selected row may look different.
+    selectionModel()->setCurrentIndex(m_pModel->index(nItem, 0), QItemSelectionModel::NoUpdate);
+}
+
+void CListCtrlEx::rowsInserted(const QModelIndex& parent, int nStart, int nEnd)
+{
+    QTreeView::rowsInserted(parent, nStart, nEnd);
+    // Rows that arrive while the list has the focus: the keyboard starts on the first.
+    if (hasFocus() && GetCurrentRow() < 0)
+        SetCurrentRow(0);
+}
+
+void CListCtrlEx::keyPressEvent(QKeyEvent* pEvent)
+{
+    m_pModel->Flush();
+    const int nKey = pEvent->key();
+    const bool bPlain = (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (nKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        // The window decides what the key does to the row; Enter never goes on to the window's default.
+        pEvent->accept();
+        if (bPlain && !pEvent->isAutoRepeat() && m_pNotifyWnd != nullptr)
+            m_pNotifyWnd->OnListKeyDown(nKey, GetCurrentRow());
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Rows that arrived after the list got the focus: the first key makes the first row current.
+        if (GetCurrentRow() < 0 && m_pModel->RowCount() > 0) {
+            pEvent->accept();
+            SetCurrentRow(0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTreeView::keyPressEvent(pEvent);
+}
+
+void CListCtrlEx::focusInEvent(QFocusEvent* pEvent)
+{
+    QTreeView::focusInEvent(pEvent);
+    m_pModel->Flush();
+    // A list reached from the keyboard starts on its first row; a click chooses its own.
+    if (pEvent->reason() != Qt::MouseFocusReason && GetCurrentRow() < 0 && m_pModel->RowCount() > 0)
+        SetCurrentRow(0);
+    else
+        NotifyAccessibleFocus(*this);
+    if (folioquest::FocusCuesShown(*this))
+        viewport()->update();
+}
+
+void CListCtrlEx::focusOutEvent(QFocusEvent* pEvent)
+{
+    QTreeView::focusOutEvent(pEvent);
+    if (folioquest::FocusCuesShown(*this))
+        viewport()->update();
 }
 
 void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect& rcItem) const

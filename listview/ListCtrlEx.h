@@ -69,6 +69,17 @@ public:
     // Hands the header's height and painting to m_header; pHeader must be this list's GetHeaderCtrl().
     void AttachHeader(QHeaderView* pHeader);
 
+    // What each picture of the set does, as an assistive technology names it ("Compare prices"), in the
+    // order of the set.
+    void SetPictureNames(std::vector<QString> arrNames) { m_arrPictureNames = std::move(arrNames); }
+    QString GetPictureName(int nPicture) const;
+    // The picture a cell shows, by the painting rules (an empty cell takes the next picture of the set,
+    // none after the message row's text): its index in the set, -1 for a cell of text or a blank one.
+    int GetCellPicture(int nItem, int nSubItem) const;
+    // The row with the keyboard focus (the current row), -1 for none.
+    int GetCurrentRow() const;
+    void SetCurrentRow(int nItem);
+
     // Works out the one row height (LOGFONT height of the window font, m_nRowLines, the tallest picture).
     int MeasureItem();
     int GetRowHeight() const;
@@ -101,6 +112,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void rowsInserted(const QModelIndex& parent, int nStart, int nEnd) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
     void ResetWindowFont();
@@ -110,6 +125,7 @@ private:
     // The header object; the view owns it as its header widget.
     CHeaderCtrlEx& m_header;
     std::vector<std::unique_ptr<CPicture>> m_arrPictures;
+    std::vector<QString> m_arrPictureNames;
     // The font of every cell text (the window font only sizes the rows).
     QFont m_fontText;
 

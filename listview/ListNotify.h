@@ -29,6 +29,21 @@ public:
     // nFlags carries folioquest::ListForwardedFlag; point is in the list's client coordinates (the area
     // inside the list's border, the header at its top).
     virtual void OnLButtonDown(unsigned nFlags, const QPoint& point) = 0;
+    // A key on the list that it does not handle itself (Enter, Delete), with the current row nItem (-1
+    // when there is none). True when the window acted on it.
+    virtual bool OnListKeyDown(int nKey, int nItem)
+    {
+        (void)nKey;
+        (void)nItem;
+        return false;
+    }
+    // The picture in cell (nItem, nSubItem) was pressed by other means than the mouse (an assistive
+    // technology's press action).
+    virtual void OnCellPicturePress(int nItem, int nSubItem)
+    {
+        (void)nItem;
+        (void)nSubItem;
+    }
 
 protected:
     ~CListNotify() = default;

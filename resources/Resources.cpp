@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include <QFile>
 #include <QPixmap>
 
 #include <array>
@@ -41,6 +42,15 @@ QString CursorResourcePath()
 {
     InitResources();
     return QStringLiteral(":/cursor/%1.png").arg(kLinkCursorResourceId);
+}
+
+QString PictureText(int id)
+{
+    InitResources();
+    QFile file(QStringLiteral(":/text/%1.txt").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 QIcon ApplicationIcon()

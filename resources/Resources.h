@@ -12,6 +12,7 @@
 //   :/icon/128.png       the application icon, 256 x 256
 //   :/icon/128-<n>.png   the application icon at n x n, n = 16, 24, 32, 48, 64, 128, 256
 //   :/cursor/148.png     the pointing-hand link cursor, 32 x 32, hot spot (5, 0)
+//   :/text/<id>.txt      the words of a picture of text (129, 149), one paragraph a line, UTF-8
 // Any function below registers the pictures first, so callers need no set-up of their own.
 namespace folioquest {
 
@@ -35,6 +36,9 @@ QString PngResourcePath(int id);
 QString IconResourcePath(int size = 0);
 
 QString CursorResourcePath();
+
+// The words picture id shows, one paragraph a line; empty for a picture without words of its own.
+QString PictureText(int id);
 
 // The application icon with every rendered size.
 QIcon ApplicationIcon();

@@ -5,14 +5,17 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fontconfig
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
-  xvfb xdotool imagemagick  # scripts/screenshots.sh
+  xvfb xdotool imagemagick pngquant optipng  # scripts/screenshots.sh, scripts/readme-pictures.sh
+  dpkg-dev file lintian man-db  # scripts/package.sh: CPack's dpkg-shlibdeps, the package checker
+  debootstrap  # scripts/package-test.sh: a throw-away Debian root to install the package into
+  at-spi2-core dbus dbus-x11 python3 python3-pyatspi  # the accessibility bridge test (AT-SPI, as screen readers see it)
 )
 
 missing=()

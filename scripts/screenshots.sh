@@ -67,7 +67,15 @@ export FOLIOQUEST_SERVICE_URL=$service_url
 
 # What a window shows now, into a file; and how many pixels two such pictures differ in. The keyword
 # box's caret blinks, so "unchanged" allows a few pixels.
-snap() { import -window "$1" "$2" 2>/dev/null; }
+# import can hang on a window that goes away while it is being read (the splash screen): it is only
+# asked about a window that still exists, and never waited on for long.
+grab() {
+  if [ "$1" = -window ] && [ "$2" != root ]; then
+    xdotool getwindowgeometry "$2" >/dev/null 2>&1 || return 1
+  fi
+  timeout 5 import "$@"
+}
+snap() { grab -window "$1" "$2" 2>/dev/null; }
 pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | awk '{ print int($1) }' || true; }
 few=200
 
@@ -98,7 +106,7 @@ wait_settled() {
 # The window as it is before an action, to wait for the action's effect.
 remember() { snap "$1" "$work/before.ppm"; echo "$work/before.ppm"; }
 
-shot() { import -window "$1" "$out/$2.png"; say "saved $2.png"; }
+shot() { grab -window "$1" "$out/$2.png" && say "saved $2.png"; }
 
 # Visible windows of the program (ids), one a line.
 program_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true; }
@@ -115,7 +123,7 @@ find_window() {
 found_window() { found=$(find_window "$@") && [ -n "$found" ]; }
 
 # A picture that is not one flat colour (a window mapped but not painted yet is).
-has_content() { [ "$(import -window "$1" -format '%[fx:standard_deviation > 0.02]' info: 2>/dev/null)" = 1 ]; }
+has_content() { [ "$(grab -window "$1" -format '%[fx:standard_deviation > 0.02]' info: 2>/dev/null)" = 1 ]; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
 

@@ -49,8 +49,8 @@ std::optional<std::string> KeepAside(const std::string& path)
     constexpr int kMostNumbers = 1000;
     for (int nNumber = 0; nNumber <= kMostNumbers; ++nNumber) {
         std::string candidate = path + ".damaged";
-        // Appended piece by piece: GCC 12 at -O3 takes "." + std::to_string(n) for an overlapping copy.
         if (nNumber > 0) {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + std::string.
             candidate += '.';
             candidate += std::to_string(nNumber);
         }

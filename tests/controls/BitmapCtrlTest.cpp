@@ -2,7 +2,9 @@
 #include "Resources.h"
 #include "UrlRecorder.h"
 #include "WidgetPixels.h"
+#include "controls/LinkArea.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -482,6 +484,77 @@ TEST(BitmapCtrlTest, WheelScrollsThePicture)
     QCoreApplication::sendEvent(&host.View(), &wheel);
     EXPECT_EQ(host.View().GetScrollY(), 60);
     EXPECT_EQ(host.Bar(Qt::Vertical)->value(), 60);
+}
+
+// The keyboard scrolls as the scroll bars do, within the same limits, and only along an axis that has a bar.
+TEST(BitmapCtrlKeyboard, KeysScrollTheWayTheBarsAllow)
+{
+    ViewHost host;
+    CBitmapCtrl& view = host.View();
+    view.SetBitmap(CoordinatePicture(933, 1300));
+    const int nArea = view.GetPictureArea().height();
+    const int nPage = nArea - CBitmapCtrl::kPageStep;
+    const struct
+    {
+        Qt::Key key;
+        int nY;
+    } arrKeys[] = {
+        { Qt::Key_Up, 0 },
+        { Qt::Key_Down, CBitmapCtrl::kPageStep },
+        { Qt::Key_PageDown, CBitmapCtrl::kPageStep + nPage },
+        { Qt::Key_End, 1300 - nArea },
+        { Qt::Key_Down, 1300 - nArea },
+        { Qt::Key_PageUp, 1300 - nArea - nPage },
+        { Qt::Key_Home, 0 },
+        // No horizontal bar: sideways keys do nothing.
+        { Qt::Key_Right, 0 },
+    };
+    for (const auto& step : arrKeys) {
+        QTest::keyClick(&view, step.key);
+        EXPECT_EQ(view.GetScrollY(), step.nY) << step.key;
+        EXPECT_EQ(view.GetScrollBarState(Qt::Vertical).nPos, step.nY) << step.key;
+    }
+    EXPECT_EQ(view.GetScrollX(), 0);
+    // What shows is the picture from the new position.
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(PicturePointOf(host.GrabClient().pixel(0, 0)), QPoint(0, CBitmapCtrl::kPageStep));
+}
+
+// The link is a control of its own over the link rectangle: it follows the scrolling, is named by the
+// address, comes into view when it gets the focus and opens the mail on Enter.
+TEST(BitmapCtrlKeyboard, LinkControlFollowsTheLinkAndOpensTheMail)
+{
+    ViewHost host;
+    CBitmapCtrl& view = host.View();
+    view.SetSupportMail(QStringLiteral("help@example.org"));
+    view.m_rcLink = CBitmapCtrl::RectFromEdges(279, 134, 556, 149);
+    view.SetBitmap(CoordinatePicture(933, 1300));
+    CLinkArea& link = view.GetLinkArea();
+    const auto linkOnScreen = [&] {
+        return view.m_rcLink.translated(
+            view.contentsRect().topLeft() - QPoint(view.GetScrollX(), view.GetScrollY()));
+    };
+    EXPECT_TRUE(link.geometry().contains(linkOnScreen()));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&link)->role(), QAccessible::Link);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&link)->text(QAccessible::Name),
+        QStringLiteral("help@example.org"));
+
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_TRUE(link.geometry().contains(linkOnScreen()));
+    // Tab from the view reaches the link, which scrolls back into view.
+    host.Host().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.Host()));
+    view.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    ASSERT_TRUE(link.hasFocus());
+    EXPECT_TRUE(view.contentsRect().contains(link.geometry()));
+
+    UrlRecorder recorder;
+    QTest::keyClick(&link, Qt::Key_Return);
+    ASSERT_EQ(recorder.m_arrOpened.size(), 1u);
+    EXPECT_EQ(recorder.m_arrOpened[0], QUrl(QStringLiteral("mailto:help@example.org")));
+    // The mouse still goes to the view beneath.
+    EXPECT_TRUE(link.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 } // namespace

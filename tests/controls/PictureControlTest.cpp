@@ -4,7 +4,9 @@
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
+#include "listview/FocusCues.h"
 
+#include <QAccessible>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
@@ -447,6 +449,72 @@ TEST(PictureControlTest, APaintHoldsTheLockWhileItDraws)
     QPainter painter(&device);
     EXPECT_TRUE(control.DrawImage(painter));
     EXPECT_EQ(nDraws, 1);
+}
+
+TEST(PictureControlKeyboard, AControlTakesTheFocusByTabAndSpaceOrEnterPressIt)
+{
+    PictureHost host(QSize(100, 60));
+    CPictureControl& control = host.Control();
+    ASSERT_TRUE(control.LoadFromResource(60001, "PNG"));
+    int nPressed = 0;
+    QObject::connect(&control, &CPictureControl::pressed, [&] { ++nPressed; });
+
+    // A plain picture: no focus, a graphic without actions; keys do nothing.
+    EXPECT_EQ(control.focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* pIface = QAccessible::queryAccessibleInterface(&control);
+    ASSERT_NE(pIface, nullptr);
+    EXPECT_EQ(pIface->role(), QAccessible::Graphic);
+    EXPECT_FALSE(
+        pIface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QTest::keyClick(&control, Qt::Key_Space);
+    EXPECT_EQ(nPressed, 0);
+
+    control.SetAccessibleControl(QAccessible::PageTab, QStringLiteral("My List"));
+    EXPECT_EQ(control.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(pIface->role(), QAccessible::PageTab);
+    EXPECT_EQ(pIface->text(QAccessible::Name), QStringLiteral("My List"));
+    EXPECT_TRUE(pIface->state().selectable);
+    EXPECT_FALSE(pIface->state().selected);
+    control.SetSelected(true);
+    EXPECT_TRUE(pIface->state().selected);
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> arrKeys[]
+        = { { Qt::Key_Space, {} }, { Qt::Key_Return, {} }, { Qt::Key_Enter, Qt::KeypadModifier },
+              { Qt::Key_Space, Qt::ControlModifier }, { Qt::Key_A, {} } };
+    for (const auto& [key, modifiers] : arrKeys)
+        QTest::keyClick(&control, key, modifiers);
+    EXPECT_EQ(nPressed, 3);
+    pIface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(nPressed, 4);
+    // A hidden control is not pressed.
+    control.hide();
+    control.Press();
+    EXPECT_EQ(nPressed, 4);
+}
+
+TEST(PictureControlKeyboard, FocusFrameOnlyWhileTheWindowShowsFocusCues)
+{
+    PictureHost host(QSize(100, 60));
+    CPictureControl& control = host.Control();
+    ASSERT_TRUE(control.LoadFromResource(60001, "PNG"));
+    control.SetAccessibleControl(QAccessible::Button, QStringLiteral("Search"));
+    const QImage plain = host.Grab();
+    control.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control.window()));
+    control.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control.hasFocus());
+    // A window that never showed cues draws no frame: a mouse user's view stays as it was.
+    EXPECT_EQ(host.Grab(), plain);
+
+    folioquest::SetFocusCues(*control.window(), true);
+    const QImage framed = host.Grab();
+    EXPECT_NE(framed, plain);
+    // The frame lies just inside the edge; the middle is the picture as before.
+    EXPECT_EQ(framed.pixelColor(50, 30), plain.pixelColor(50, 30));
+    EXPECT_NE(framed.copy(0, 2, 100, 1), plain.copy(0, 2, 100, 1));
+
+    folioquest::SetFocusCues(*control.window(), false);
+    EXPECT_EQ(host.Grab(), plain);
 }
 
 } // namespace

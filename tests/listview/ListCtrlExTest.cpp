@@ -5,8 +5,10 @@
 #include "ImagePixels.h"
 #include "listview/LogFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <functional>
@@ -625,6 +627,147 @@ TEST_F(ListCtrlExTest, ClickThatReplacesTheWindowEndsThere)
     QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
     EXPECT_FALSE(m_list.IsWindow());
     EXPECT_EQ(m_list.GetItemCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Records what the list passes on from the keyboard and from assistive technologies.
+class KeyRecorder : public CListNotify
+{
+public:
+    void OnLButtonDown(unsigned, const QPoint&) override { ++m_nClicks; }
+    bool OnListKeyDown(int nKey, int nItem) override
+    {
+        m_arrKeys.emplace_back(nKey, nItem);
+        return true;
+    }
+    void OnCellPicturePress(int nItem, int nSubItem) override { m_arrPresses.emplace_back(nItem, nSubItem); }
+
+    int m_nClicks = 0;
+    std::vector<std::pair<int, int>> m_arrKeys;
+    std::vector<std::pair<int, int>> m_arrPresses;
+};
+
+// A saved-list set-up: text in column 0, Compare prices and Remove in the empty cells after it.
+struct KeyListFixture
+{
+    KeyListFixture()
+    {
+        host.resize(600, 400);
+        other.setGeometry(0, 380, 100, 20);
+        list.m_nRowLines = 5;
+        list.Create(&host, QRect(10, 10, 560, 360), 1003);
+        list.SetPictures({ kComparePrices, kRemove });
+        list.SetPictureNames({ QStringLiteral("Compare prices"), QStringLiteral("Remove") });
+        list.InsertColumn(0, "", 300);
+        list.InsertColumn(1, "", 150);
+        list.InsertColumn(2, "", 150);
+        for (int nRow = 0; nRow < 8; ++nRow)
+            list.InsertItem(nRow, "Book " + std::to_string(nRow) + "\nBy: Someone\n");
+        list.m_pNotifyWnd = &recorder;
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+
+    QWidget host;
+    // Takes the focus when the window opens, so the list gets it only as each test gives it.
+    QLineEdit other { &host };
+    CListCtrlEx list { &host };
+    KeyRecorder recorder;
+};
+
+TEST(ListCtrlExKeyboard, FocusFromTheKeyboardMakesTheFirstRowCurrentAndKeysMove)
+{
+    KeyListFixture f;
+    EXPECT_EQ(f.list.GetCurrentRow(), -1);
+    f.list.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.list.GetCurrentRow(), 0);
+    // Current, not selected: nothing a mouse user sees changes.
+    EXPECT_FALSE(f.list.selectionModel()->isRowSelected(0, QModelIndex()));
+
+    const std::pair<Qt::Key, int> arrMoves[] = { { Qt::Key_Down, 1 }, { Qt::Key_Down, 2 }, { Qt::Key_Up, 1 },
+        { Qt::Key_End, 7 }, { Qt::Key_Home, 0 }, { Qt::Key_PageDown, -2 } };
+    for (const auto& [key, nRow] : arrMoves) {
+        QTest::keyClick(&f.list, key);
+        if (nRow >= 0)
+            EXPECT_EQ(f.list.GetCurrentRow(), nRow) << key;
+        else
+            EXPECT_GT(f.list.GetCurrentRow(), 1) << key;
+    }
+    QTest::keyClick(&f.list, Qt::Key_Home);
+    QTest::keyClick(&f.list, Qt::Key_Down);
+    QTest::keyClick(&f.list, Qt::Key_Return);
+    QTest::keyClick(&f.list, Qt::Key_Delete);
+    QTest::keyClick(&f.list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(f.recorder.m_arrKeys,
+        (std::vector<std::pair<int, int>> {
+            { Qt::Key_Return, 1 }, { Qt::Key_Delete, 1 }, { Qt::Key_Enter, 1 } }));
+    EXPECT_EQ(f.recorder.m_nClicks, 0);
+}
+
+TEST(ListCtrlExKeyboard, MouseFocusChoosesNoRowAndRowsArrivingInAFocusedListStartAtTheFirst)
+{
+    KeyListFixture f;
+    f.list.setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(f.list.GetCurrentRow(), -1);
+
+    f.list.DestroyWindow();
+    f.list.Create(&f.host, QRect(10, 10, 560, 360), 1003);
+    f.list.InsertColumn(0, "", 300);
+    f.list.setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(f.list.GetCurrentRow(), -1);
+    f.list.InsertItem(0, "Arrived later");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.list.GetCurrentRow(), 0);
+}
+
+TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
+{
+    KeyListFixture f;
+    f.list.InsertItem(8, "No results were found.");
+    QAccessibleInterface* pTable = QAccessible::queryAccessibleInterface(&f.list);
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->role(), QAccessible::Table);
+    QAccessibleTableInterface* pCells = pTable->tableInterface();
+    ASSERT_NE(pCells, nullptr);
+    EXPECT_EQ(pCells->rowCount(), 9);
+    EXPECT_EQ(pCells->columnCount(), 3);
+
+    const struct
+    {
+        int nRow;
+        int nCol;
+        int nPicture;
+        const char* pszName;
+    } arrCells[] = {
+        { 2, 0, -1, "Book 2\nBy: Someone" },
+        { 2, 1, 0, "Compare prices: Book 2" },
+        { 2, 2, 1, "Remove: Book 2" },
+        // The message row shows its text and no picture after it.
+        { 8, 0, -1, "No results were found." },
+        { 8, 1, -1, "" },
+        { 8, 2, -1, "" },
+    };
+    for (const auto& cell : arrCells) {
+        SCOPED_TRACE(cell.pszName);
+        EXPECT_EQ(f.list.GetCellPicture(cell.nRow, cell.nCol), cell.nPicture);
+        QAccessibleInterface* pCell = pCells->cellAt(cell.nRow, cell.nCol);
+        ASSERT_NE(pCell, nullptr);
+        EXPECT_EQ(pCell->role(), QAccessible::Cell);
+        EXPECT_EQ(pCell->text(QAccessible::Name), QString::fromUtf8(cell.pszName));
+        EXPECT_EQ(pTable->indexOfChild(pCell), (cell.nRow + 1) * 3 + cell.nCol);
+        EXPECT_EQ(pTable->child(pTable->indexOfChild(pCell)), pCell);
+        ASSERT_NE(pCell->actionInterface(), nullptr);
+        EXPECT_EQ(pCell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+            cell.nPicture >= 0);
+    }
+    pCells->cellAt(3, 2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pCells->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 3, 2 } }));
+    EXPECT_EQ(f.recorder.m_nClicks, 0);
 }
 
 } // namespace

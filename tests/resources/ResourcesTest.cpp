@@ -1,6 +1,6 @@
 // The embedded pictures: each one is found by its id, decodes, has its exact size and its alpha where
 // it should; icon and cursor come at their sizes; the mail address of the information page lies
-// where the page view makes it clickable.
+// where the page view makes it clickable; the pictures of text carry their words.
 #include "Resources.h"
 
 #include <QColor>
@@ -234,6 +234,32 @@ TEST(DesktopAppIdTest, NamesTheDesktopEntryItsIconAndTheMetainfo)
     EXPECT_TRUE(strXml.contains(QStringLiteral("<id>") + strId + QStringLiteral("</id>")));
     EXPECT_TRUE(strXml.contains(QStringLiteral("<launchable type=\"desktop-id\">") + strId
         + QStringLiteral(".desktop</launchable>")));
+}
+
+// The words of the pictures of text come from their SVG sources: each line of the picture once, in
+// reading order, lines of one paragraph joined, entities decoded, decoration left out.
+TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
+{
+    const QString strHelp = folioquest::PictureText(149);
+    const QStringList arrLines = strHelp.split(QLatin1Char('\n'));
+    ASSERT_GE(arrLines.size(), 10);
+    EXPECT_EQ(arrLines[0], QStringLiteral("Questions? We are glad to help."));
+    EXPECT_EQ(arrLines[1],
+        QStringLiteral(
+            "Write to us at support@folioquest.example and we will answer within one working day."));
+    EXPECT_TRUE(arrLines.contains(QStringLiteral("How do I remove a book from My List?")));
+    // A paragraph of three picture lines reads as one, with the semicolons and ">>" of the words.
+    EXPECT_TRUE(
+        strHelp.contains(QStringLiteral("An ISBN finds one exact edition; a few words of a title find "
+                                        "every edition.")));
+    EXPECT_TRUE(
+        strHelp.contains(QStringLiteral("Click Next >> for the following page and <<Previous to go")));
+    // The "Q" badges are decoration.
+    EXPECT_FALSE(arrLines.contains(QStringLiteral("Q")));
+
+    EXPECT_TRUE(folioquest::PictureText(129).contains(QStringLiteral("Start Searching For Book!")));
+    // A picture that shows no words of its own has none.
+    EXPECT_TRUE(folioquest::PictureText(130).isEmpty());
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #!/bin/sh
-# Installs the desktop component into a scratch prefix and checks every file a desktop needs.
-# Usage: install-test.sh CMAKE BUILD_DIR DATADIR BINDIR
+# Installs into a scratch prefix and checks every file a desktop needs: the programs, the launcher, the
+# desktop entry, metainfo and icons, and a manual page for each program that reads without warnings.
+# Usage: install-test.sh CMAKE BUILD_DIR DATADIR BINDIR MANDIR
 set -eu
-cmake=$1 build=$2 datadir=$3 bindir=$4
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+cmake=$1 build=$2 datadir=$3 bindir=$4 mandir=$5
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
 
-"$cmake" --install "$build" --component desktop --prefix "$prefix" >/dev/null
+# Through DESTDIR, so that even files installed by absolute path stay in the scratch folder.
+DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >/dev/null
+prefix=$stage/usr
 
 id=example.folioquest.Folioquest
 missing=0
@@ -23,7 +26,18 @@ for f in \
     "$datadir/icons/hicolor/256x256/apps/$id.png"; do
     [ -s "$prefix/$f" ] || { echo "missing: $f"; missing=1; }
 done
-[ -x "$prefix/$bindir/folioquest-launch" ] || { echo "missing or not executable: $bindir/folioquest-launch"; missing=1; }
+for program in folioquest folioquest-bookserver folioquest-launch; do
+    [ -x "$prefix/$bindir/$program" ] || { echo "missing or not executable: $bindir/$program"; missing=1; }
+    page="$prefix/$mandir/man1/$program.1.gz"
+    [ -s "$page" ] || { echo "missing: $mandir/man1/$program.1.gz"; missing=1; continue; }
+    # What Debian's package checker runs on a manual page: any warning is a fault of the page.
+    if command -v man >/dev/null; then
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || { echo "$program.1: $warnings"; missing=1; }
+    fi
+done
+# The developers' tool is installed only when asked for.
+[ ! -e "$prefix/$bindir/folioquest-check" ] || { echo "folioquest-check installed"; missing=1; }
 
 # Each PNG icon is a real PNG of its folder's size (width and height from the IHDR chunk).
 for size in 16 24 32 48 64 128 256; do
