@@ -10,6 +10,8 @@ struct CDownloadRunner::Job
     Request request;
     folioquest::DownloadLimits limits;
     folioquest::DownloadCancel cancel;
+    // Under m_arrivalMutex: nothing is loaded and no cover follows any more.
+    bool bWithdrawn = false;
 };
 
 CDownloadRunner::CDownloadRunner(QObject* pParent)
@@ -25,22 +27,53 @@ CDownloadRunner::~CDownloadRunner()
 
 void CDownloadRunner::Start(Request request)
 {
-    if (m_pJob)
-        m_pJob->cancel.Cancel();
+    if (m_chainedCover && request.kind == Kind::Cover
+        && *m_chainedCover == std::make_pair(request.strAddress, request.strTargetFile)) {
+        // The worker is fetching this very cover already, as part of the current job.
+        m_chainedCover.reset();
+        m_bRunning = true;
+        return;
+    }
+    m_chainedCover.reset();
     auto pJob = std::make_shared<Job>();
     pJob->nGeneration = ++m_nGeneration;
     pJob->request = std::move(request);
     pJob->limits = m_limits;
-    m_pJob = pJob;
+    {
+        const std::lock_guard lock(m_queueMutex);
+        if (m_pJob)
+            Retire(*m_pJob);
+        // A job still waiting is dropped unstarted; a running one ends first (both may write one file).
+        m_pNext = pJob;
+        if (!m_worker.joinable()) {
+            m_bStop = false;
+            m_worker = std::thread(&CDownloadRunner::WorkerLoop, this);
+        }
+    }
+    m_queueWake.notify_one();
+    m_pJob = std::move(pJob);
     m_bRunning = true;
-    // The new worker first waits for the one it replaces: both may write the same file.
-    m_worker = std::thread(&CDownloadRunner::Run, this, std::move(m_worker), std::move(pJob));
+}
+
+void CDownloadRunner::WithdrawArrival()
+{
+    if (!m_pJob)
+        return;
+    const std::lock_guard lock(m_arrivalMutex);
+    m_pJob->bWithdrawn = true;
 }
 
 void CDownloadRunner::CancelAndWait()
 {
-    if (m_pJob)
-        m_pJob->cancel.Cancel();
+    m_chainedCover.reset();
+    {
+        const std::lock_guard lock(m_queueMutex);
+        if (m_pJob)
+            Retire(*m_pJob);
+        m_pNext.reset();
+        m_bStop = true;
+    }
+    m_queueWake.notify_one();
     // Nothing still queued for the interface thread is handed over any more.
     ++m_nGeneration;
     m_bRunning = false;
@@ -49,13 +82,62 @@ void CDownloadRunner::CancelAndWait()
     m_pJob.reset();
 }
 
-void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
+void CDownloadRunner::Retire(Job& job)
 {
-    if (predecessor.joinable())
-        predecessor.join();
-    const Request& request = pJob->request;
-    if (request.kind == Kind::Cover)
-        std::remove(request.strTargetFile.c_str());
+    const std::lock_guard lock(m_arrivalMutex);
+    job.bWithdrawn = true;
+    job.cancel.Cancel();
+}
+
+void CDownloadRunner::WorkerLoop()
+{
+    for (;;) {
+        std::shared_ptr<Job> pJob;
+        {
+            std::unique_lock lock(m_queueMutex);
+            m_queueWake.wait(lock, [this] { return m_bStop || m_pNext; });
+            if (m_bStop)
+                return;
+            pJob = std::move(m_pNext);
+        }
+        Run(*pJob);
+    }
+}
+
+void CDownloadRunner::Run(Job& job)
+{
+    const Request& request = job.request;
+    std::optional<Finished> finished
+        = Transfer(job, request.strAddress, request.strTargetFile, request.kind, request.fnArrived);
+    if (!finished)
+        return;
+    if (finished->details && request.fnDetailsRead)
+        request.fnDetailsRead(*finished->details);
+    // The cover is requested the moment its address is known, while the window shows the offers.
+    const folioquest::BookDetails* pDetails = finished->details ? &*finished->details : nullptr;
+    std::string strCover;
+    if (pDetails && pDetails->readable && !pDetails->messageRow && !request.strCoverFile.empty()) {
+        const std::lock_guard lock(m_arrivalMutex);
+        if (!job.bWithdrawn && !job.cancel.IsCancelled()) {
+            strCover = pDetails->coverAddress.value_or(std::string());
+            finished->coverFollows = strCover;
+        }
+    }
+    const bool bCoverFollows = finished->coverFollows.has_value();
+    HandOverFromWorker(HandOver { job.nGeneration, 0, std::move(finished) });
+    if (!bCoverFollows)
+        return;
+    std::optional<Finished> cover
+        = Transfer(job, strCover, request.strCoverFile, Kind::Cover, request.fnCoverArrived);
+    if (cover)
+        HandOverFromWorker(HandOver { job.nGeneration, 0, std::move(cover) });
+}
+
+std::optional<CDownloadRunner::Finished> CDownloadRunner::Transfer(
+    Job& job, const std::string& strAddress, const std::string& strFile, Kind kind, const Arrived& fnArrived)
+{
+    if (kind == Kind::Cover)
+        std::remove(strFile.c_str());
 
     int nLastPosition = -1;
     const auto onProgress = [&](std::uint64_t nNow, std::uint64_t nTotal) {
@@ -63,31 +145,33 @@ void CDownloadRunner::Run(std::thread predecessor, std::shared_ptr<Job> pJob)
         if (nPosition == nLastPosition)
             return;
         nLastPosition = nPosition;
-        HandOverFromWorker(HandOver { pJob->nGeneration, nPosition, std::nullopt });
+        HandOverFromWorker(HandOver { job.nGeneration, nPosition, std::nullopt });
     };
     Finished finished;
-    finished.kind = request.kind;
-    finished.status = folioquest::DownloadToFile(
-        request.strAddress, request.strTargetFile, onProgress, pJob->cancel, pJob->limits);
-    if (finished.status == DownloadStatus::Cancelled)
-        return;
+    finished.kind = kind;
+    finished.status = folioquest::DownloadToFile(strAddress, strFile, onProgress, job.cancel, job.limits);
+    // A cancel that came after the transfer's last byte counts as much as one that stopped it.
+    if (finished.status == DownloadStatus::Cancelled || job.cancel.IsCancelled())
+        return std::nullopt;
     // The transfer creates its file before the server answers: a cover that failed leaves an empty or
     // partial picture there.
-    if (finished.status == DownloadStatus::Failed && request.kind == Kind::Cover)
-        std::remove(request.strTargetFile.c_str());
-    // The document is read here, off the interface thread; the window only applies what was read.
-    if (finished.status == DownloadStatus::Succeeded) {
-        if (request.fnArrived)
-            request.fnArrived(request.strTargetFile);
-        if (request.kind == Kind::SearchResults)
-            finished.search = folioquest::ReadSearchResultsFile(request.strTargetFile);
-        else if (request.kind == Kind::BookDetails) {
-            finished.details = folioquest::ReadBookDetailsFile(request.strTargetFile);
-            if (request.fnDetailsRead)
-                request.fnDetailsRead(*finished.details);
-        }
+    if (finished.status == DownloadStatus::Failed && kind == Kind::Cover)
+        std::remove(strFile.c_str());
+    if (finished.status != DownloadStatus::Succeeded)
+        return finished;
+    if (fnArrived) {
+        const std::lock_guard lock(m_arrivalMutex);
+        if (job.cancel.IsCancelled())
+            return std::nullopt;
+        if (!job.bWithdrawn)
+            fnArrived(strFile);
     }
-    HandOverFromWorker(HandOver { pJob->nGeneration, 0, std::move(finished) });
+    // The document is read here, off the interface thread; the window only applies what was read.
+    if (kind == Kind::SearchResults)
+        finished.search = folioquest::ReadSearchResultsFile(strFile);
+    else if (kind == Kind::BookDetails)
+        finished.details = folioquest::ReadBookDetailsFile(strFile);
+    return finished;
 }
 
 void CDownloadRunner::HandOverFromWorker(HandOver handOver)
@@ -125,6 +209,13 @@ void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
     if (nGeneration != m_nGeneration || !m_bRunning)
         return;
     m_bRunning = false;
+    if (finished.coverFollows)
+        m_chainedCover.emplace(*finished.coverFollows, m_pJob->request.strCoverFile);
     if (m_onFinished)
         m_onFinished(finished);
+    if (m_chainedCover && nGeneration == m_nGeneration) {
+        // Nobody took the cover over: it stops, and its file is loaded nowhere.
+        m_chainedCover.reset();
+        Retire(*m_pJob);
+    }
 }

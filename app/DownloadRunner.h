@@ -1,12 +1,14 @@
 #pragma once
-// Runs the window's downloads on a worker thread, one at a time, and hands each finished one back to
-// the interface thread. A new download cancels the running one, which then hands nothing back; the
-// destructor cancels and waits, so no worker outlives its owner.
+// Runs the window's downloads one at a time on a worker thread that lives as long as the runner, and
+// hands each finished one back to the interface thread. A new download cancels the running one, which
+// then hands nothing back; a details download goes straight on to the cover it names; closing cancels
+// and waits, so the worker never outlives its owner.
 #include "service/BookDetailsReader.h"
 #include "service/FileDownload.h"
 #include "service/SearchResultsReader.h"
 
 #include <QObject>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,14 +26,21 @@ public:
     // old file is removed before its download begins, so a failure leaves none behind.
     enum class Kind { SearchResults, BookDetails, Cover };
 
+    // Called on the worker once a file has arrived whole, for what may happen off the interface thread
+    // (a picture control's load); only while its download is still the current one and still wanted
+    // (see WithdrawArrival), and never once Start or CancelAndWait has replaced it.
+    using Arrived = std::function<void(const std::string& strFile)>;
+
     struct Request
     {
         std::string strAddress;
         std::string strTargetFile;
         Kind kind = Kind::SearchResults;
-        // Called on the worker once the file has arrived whole; for what may happen off the interface
-        // thread (a picture control's load).
-        std::function<void(const std::string& strFile)> fnArrived;
+        Arrived fnArrived;
+        // Details only: where the book's cover goes. The worker fetches the cover as soon as the
+        // details have named it; the window takes that download over by starting the same cover (Start).
+        std::string strCoverFile;
+        Arrived fnCoverArrived;
         // Called on the worker with a details document once it has been read, before it is handed
         // over; for work that belongs off the interface thread (remembering the prices seen).
         std::function<void(const folioquest::BookDetails& details)> fnDetailsRead = {};
@@ -43,6 +52,8 @@ public:
         folioquest::DownloadStatus status = folioquest::DownloadStatus::Failed;
         std::optional<folioquest::SearchResults> search;
         std::optional<folioquest::BookDetails> details;
+        // Details: the cover address the worker has gone on to fetch, if it has.
+        std::optional<std::string> coverFollows;
     };
 
     // Both are called on the interface thread, and only for the latest download.
@@ -52,8 +63,14 @@ public:
     explicit CDownloadRunner(QObject* pParent = nullptr);
     ~CDownloadRunner() override;
 
+    // Replaces the running download by this one. A cover request for the cover that the details just
+    // handed over announced (coverFollows, same address and file) takes over that running download
+    // instead; left untaken by the end of the details' m_onFinished, that cover is cancelled.
     void Start(Request request);
-    // Stops the running download (it hands nothing back) and waits for every worker to end.
+    // The running download's file is loaded nowhere any more and no cover follows it; a load under way
+    // has ended when this returns. The download itself still ends and is handed back.
+    void WithdrawArrival();
+    // Stops the running download (it hands nothing back) and waits for the worker to end.
     void CancelAndWait();
     // A download was started and has not been handed back or cancelled yet.
     bool IsRunning() const { return m_bRunning; }
@@ -62,12 +79,12 @@ public:
     void SetLimits(const folioquest::DownloadLimits& limits) { m_limits = limits; }
 
 signals:
-    // Emitted on a worker thread when it has put something into m_arrHandOvers; delivered queued.
+    // Emitted on the worker when it has put something into m_arrHandOvers; delivered queued.
     void handedOver();
 
 private:
     struct Job;
-    // A progress position or a finished download, from a worker to the interface thread.
+    // A progress position or a finished download, from the worker to the interface thread.
     struct HandOver
     {
         unsigned nGeneration = 0;
@@ -75,7 +92,11 @@ private:
         std::optional<Finished> finished;
     };
 
-    void Run(std::thread predecessor, std::shared_ptr<Job> pJob);
+    void WorkerLoop();
+    void Run(Job& job);
+    std::optional<Finished> Transfer(Job& job, const std::string& strAddress, const std::string& strFile,
+        Kind kind, const Arrived& fnArrived);
+    void Retire(Job& job);
     void HandOverFromWorker(HandOver handOver);
     void TakeHandOvers();
     void Deliver(unsigned nGeneration, Finished finished);
@@ -85,9 +106,23 @@ private:
     // checkers see the hand-over (Qt's own event queue lock is invisible to them).
     std::mutex m_handOverMutex;
     std::deque<HandOver> m_arrHandOvers;
+
+    // The worker waits here for its next job.
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueWake;
+    std::shared_ptr<Job> m_pNext;
+    bool m_bStop = false;
     std::thread m_worker;
+
+    // Held by the worker from its check that a job is still wanted to the end of that job's load, and
+    // by the interface thread while it withdraws or cancels a job: no load begins after either.
+    std::mutex m_arrivalMutex;
+
+    // Interface thread only.
     std::shared_ptr<Job> m_pJob;
     unsigned m_nGeneration = 0;
     bool m_bRunning = false;
+    // The cover that the details just handed over announced, until it is taken over or cancelled.
+    std::optional<std::pair<std::string, std::string>> m_chainedCover;
     folioquest::DownloadLimits m_limits;
 };

@@ -144,6 +144,10 @@ CFolioquestDlg::CFolioquestDlg(
     // The background is painted whole by paintEvent: nothing needs filling first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
+    // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile on
+    // another core, ready for the first paint.
+    m_futureBackground = std::async(
+        std::launch::async, &CFolioquestDlg::RenderBackground, size(), LayoutScaleForClientHeight(height()));
     CreateControls();
     if (m_settings.rememberPrices)
         m_pPriceMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
@@ -319,7 +323,10 @@ bool CFolioquestDlg::OnInitDialog()
 {
     m_bInitialized = true;
     // The About item lives in the window's context menu (contextMenuEvent).
-    setWindowIcon(ApplicationIcon());
+    // The program gives the application its icon before any window exists, and the window shows it;
+    // a window made without one brings its own.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(ApplicationIcon());
 
     // The window opens in the middle of its screen, and the splash screen in the middle of the window.
     if (const QScreen* pScreen = screen())
@@ -336,10 +343,6 @@ bool CFolioquestDlg::OnInitDialog()
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    // The background takes as long to draw as the rest of the set-up: it is drawn meanwhile on another
-    // core, ready for the first paint.
-    m_futureBackground
-        = std::async(std::launch::async, &CFolioquestDlg::RenderBackground, size(), m_layoutScale);
     SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
     m_homePictureRect = m_mainPicture->geometry();
 
@@ -415,7 +418,9 @@ void CFolioquestDlg::HideAllViews()
     m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
-        // The hidden cover control lets go of the last book's cover by holding the background instead.
+        // No cover of a view being left is loaded from now on; then the hidden cover control lets go of
+        // the last book's cover by holding the background instead.
+        m_workerThread.WithdrawArrival();
         if (!m_bCoverParked)
             m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
         m_bCoverParked = true;
@@ -440,24 +445,33 @@ void CFolioquestDlg::ShowHomeView()
     FocusView();
 }
 
+// Both send their request before they rebuild the view, which then happens while the request travels:
+// nothing a download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
-    HideAllViews();
     m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
+    m_targetFile = kSearchFile;
+    m_viewMode = ViewSearchResults;
+    StartDownload();
+    HideAllViews();
     m_progress->show();
     m_pPreviousButton->show();
     m_pNextButton->show();
-    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
-    m_targetFile = kSearchFile;
     CreateList(ListView::SearchResults);
-    m_viewMode = ViewSearchResults;
-    StartDownload();
     FocusView();
 }
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
 {
+    // The views are hidden first here: hiding them withdraws any cover still to come, and the details'
+    // own cover follows from this request.
     HideAllViews();
+    m_requestUrl = DetailsAddress(m_settings, strIsbn);
+    m_strDetailsIsbn = strIsbn;
+    m_targetFile = kDetailsFile;
+    m_viewMode = ViewBookDetails;
+    StartDownload();
     m_progress->show();
     m_pBackButton->show();
     m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
@@ -465,12 +479,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
     m_mainPicture->setAccessibleDescription(QString());
     m_mainPicture->show();
-    m_requestUrl = DetailsAddress(m_settings, strIsbn);
-    m_strDetailsIsbn = strIsbn;
-    m_targetFile = kDetailsFile;
     CreateList(ListView::BookDetails);
-    m_viewMode = ViewBookDetails;
-    StartDownload();
     FocusView();
 }
 
@@ -750,9 +759,14 @@ void CFolioquestDlg::StartDownload()
     if (m_timerId != 0)
         killTimer(m_timerId);
     m_timerId = startTimer(kProgressPeriod);
-    CDownloadRunner::Request request { m_requestUrl, m_targetFile, CDownloadRunner::Kind::SearchResults, {} };
+    CDownloadRunner::Request request;
+    request.strAddress = m_requestUrl;
+    request.strTargetFile = m_targetFile;
     // What the progress bar shows, for a screen reader.
     m_progress->setAccessibleName(QStringLiteral("Searching for books"));
+    // The picture control takes loads from any thread: the cover is decoded on the worker.
+    const auto loadCover
+        = [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
         m_progress->setAccessibleName(QStringLiteral("Loading the book's offers"));
@@ -766,13 +780,16 @@ void CFolioquestDlg::StartDownload()
                           std::chrono::system_clock::now().time_since_epoch());
                       pMemory->Record(strIsbn, details.offers, seen.count());
                   };
+        // The worker goes on to the cover as soon as the details name it (ReadBookDetails then takes
+        // that download over), so the cover may be loaded from now on.
+        request.strCoverFile = kCoverFile;
+        request.fnCoverArrived = loadCover;
+        m_bCoverParked = false;
     } else if (m_viewMode == ViewCoverDownload) {
         m_progress->setAccessibleName(QStringLiteral("Loading the cover"));
         request.kind = CDownloadRunner::Kind::Cover;
-        // The picture control takes loads from any thread: the cover is decoded on the worker.
+        request.fnArrived = loadCover;
         m_bCoverParked = false;
-        request.fnArrived = [pCover = m_coverPicture](
-                                const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
     }
     m_workerThread.Start(std::move(request));
 }

@@ -60,13 +60,14 @@ inline void PrepareProgramQt(int nDpi)
         PrepareHeadlessQt(nDpi);
 }
 
-// After the QApplication: the program's style and pictures.
+// After the QApplication, as the program does: its style, pictures and icon.
 inline void SetUpProgramQt(QApplication& app)
 {
     if (QStyle* pStyle = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(pStyle);
     app.setQuitOnLastWindowClosed(false);
     folioquest::InitResources();
+    app.setWindowIcon(folioquest::ApplicationIcon());
 }
 
 // Watches every event the application delivers for one that `hit` accepts (looked at before its

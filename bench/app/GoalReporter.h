@@ -1,75 +1,50 @@
 #pragma once
-// Console output plus, at the end, each goal's figure: a counter of one benchmark (a ratio against a
-// floor measured in the same run, or a pause in milliseconds) held against its limit. With
-// repetitions the median counts. Goals are reported, never enforced: machines here are shared and noisy.
+// Console output plus, at the end, each goal's row of the benchmark table: counters of one benchmark (a
+// measurement and its floor measured in the same run, or a pause in milliseconds) held against the goal's
+// limit. With repetitions the median counts. Goals are reported, never enforced: machines here are shared
+// and noisy.
+#include "GoalTable.h"
 #include "TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-class GoalReporter : public benchmark::ConsoleReporter
+class GoalReporter : public goaltable::CollectingReporter
 {
 public:
     struct Goal
     {
-        std::string benchmark; // the function's name with its arguments ("DownloadPause/SearchDocumentPaced")
-        std::string counter;
-        double limit;
-        bool strict; // below the limit (a pause); otherwise at most the limit (a ratio)
         std::string what;
+        std::string benchmark; // the function's name with its arguments ("DownloadPause/SearchDocumentPaced")
+        std::string measured; // counters of that benchmark; floor may be empty (a pause has a limit alone)
+        std::string floor;
+        const char* unit;
+        goaltable::Rule rule;
+        double limit;
     };
 
     explicit GoalReporter(std::vector<Goal> goals)
-        : benchmark::ConsoleReporter(OO_Tabular)
+        : goaltable::CollectingReporter(OO_Tabular)
         , m_goals(std::move(goals))
     {
     }
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            // The name without what the run settings add ("/iterations:20/manual_time").
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || m_medians.count(name)))
-                continue;
-            for (const auto& [counter, value] : run.counters)
-                m_values[name][counter] = value.value;
-            if (median)
-                m_medians.insert(name);
-        }
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        for (const Goal& goal : m_goals) {
-            const auto bench = m_values.find(goal.benchmark);
-            if (bench == m_values.end() || !bench->second.count(goal.counter))
-                continue;
-            const double value = bench->second.at(goal.counter);
-            const bool met = goal.strict ? value < goal.limit : value <= goal.limit;
-            std::printf("goal %s: %s %s = %.3f (%s %.2f: %s)\n", goal.what.c_str(), goal.benchmark.c_str(),
-                goal.counter.c_str(), value, goal.strict ? "<" : "<=", goal.limit, met ? "met" : "NOT met");
-        }
+        CollectingReporter::Finalize();
+        for (const Goal& goal : m_goals)
+            goaltable::PrintRow(goal.what, { Counter(goal.benchmark, goal.measured), goal.unit },
+                { goal.floor.empty() ? NAN : Counter(goal.benchmark, goal.floor), goal.unit }, goal.rule,
+                goal.limit);
     }
 
 private:
     std::vector<Goal> m_goals;
-    std::map<std::string, std::map<std::string, double>> m_values;
-    std::set<std::string> m_medians;
 };
 
 // Runs the benchmarks named on the command line in a fresh working folder (the window keeps its files

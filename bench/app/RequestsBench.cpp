@@ -1,9 +1,10 @@
 // The main window's requests against servers on loopback, each against a floor measured in the same
 // run: Enter to the result rows painted against a bare libcurl fetch plus TinyXML parse of the same
-// address; opening a book to its cover painted against the two bare fetches plus the parse; and the
-// longest pause of the interface thread's event loop while the window downloads 5 MB (a search document,
-// a cover), next to the same heartbeat during a bare fetch on a plain thread (the machine's own pauses).
-// "--layout-dpi=120" measures the large layout.
+// address and the same rows, with their pictures, painted by a plain QTableView; opening a book to its
+// offers and cover painted against the two bare fetches, the parse, the offers painted the same way and
+// the cover decoded and painted by a QLabel; and the longest pause of the interface thread's event loop
+// while the window downloads 5 MB (a search document, a cover), next to the same heartbeat during a bare
+// fetch on a plain thread (the machine's own pauses). "--layout-dpi=120" measures the large layout.
 #include "AppBenchSupport.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
@@ -23,8 +24,13 @@
 #include <tinyxml.h>
 
 #include <QBuffer>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -222,6 +228,97 @@ bool BareParse(const char* pszPath, TiXmlDocument& document)
     return document.LoadFile(pszPath, TIXML_ENCODING_UTF8);
 }
 
+// The elements' texts of a parsed document's children named pszName, each as one list of texts.
+std::vector<std::vector<QString>> ChildTexts(const TiXmlDocument& document, const char* pszName)
+{
+    std::vector<std::vector<QString>> arrTexts;
+    const TiXmlElement* pRoot = document.RootElement();
+    for (const TiXmlElement* pItem = pRoot ? pRoot->FirstChildElement(pszName) : nullptr; pItem;
+         pItem = pItem->NextSiblingElement(pszName)) {
+        std::vector<QString>& texts = arrTexts.emplace_back();
+        for (const TiXmlElement* pField = pItem->FirstChildElement(); pField;
+             pField = pField->NextSiblingElement())
+            texts.push_back(QString::fromUtf8(pField->GetText() ? pField->GetText() : ""));
+    }
+    return arrTexts;
+}
+
+// The floors' window: a plain window of the main window's size with a QTableView where the window's list
+// stands (the same rectangle, columns, headings and row height), painting through Qt's default delegate
+// the rows it is given, each with the list's picture in its last column, and a QLabel for a cover.
+class BareTableWindow
+{
+public:
+    BareTableWindow(const QSize& szWindow, folioquest::ListView view, int nLayoutScale, int nRowHeight)
+    {
+        const folioquest::ListConfiguration config = folioquest::ListConfigurationFor(view, nLayoutScale);
+        m_window.resize(szWindow);
+        QStringList headings;
+        for (const folioquest::ListColumn& column : config.arrColumns)
+            headings << QString::fromLatin1(column.pszHeading);
+        m_model.setColumnCount(int(headings.size()));
+        m_model.setHorizontalHeaderLabels(headings);
+        m_table.setParent(&m_window);
+        m_table.setModel(&m_model);
+        m_table.setGeometry(config.rcWindow);
+        for (int nCol = 0; nCol < int(config.arrColumns.size()); ++nCol)
+            m_table.setColumnWidth(nCol, config.arrColumns[std::size_t(nCol)].nWidth);
+        m_table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_table.verticalHeader()->setDefaultSectionSize(nRowHeight);
+        m_table.verticalHeader()->hide();
+        if (!config.bOwnHeaderAndDialogFont)
+            m_table.horizontalHeader()->hide();
+        m_table.setWordWrap(false);
+        m_table.setIconSize(QImage(folioquest::PngResourcePath(int(config.arrPictures.front()))).size());
+        // Decoded once, as the window's list keeps its pictures from one list to the next.
+        m_picture
+            = QIcon(QPixmap::fromImage(QImage(folioquest::PngResourcePath(int(config.arrPictures.front())))));
+        m_cover.setParent(&m_window);
+        m_cover.setScaledContents(true);
+        m_cover.hide();
+        m_coverOrigin = folioquest::DetailsPanelRect(nLayoutScale).topLeft();
+        EventWait painted { CompletePaint(m_window) };
+        m_window.show();
+        painted.Wait();
+    }
+
+    // No rows and no cover, painted so.
+    void Clear()
+    {
+        m_model.removeRows(0, m_model.rowCount());
+        m_cover.hide();
+        Settle();
+    }
+    void Fill(const std::vector<std::vector<QString>>& arrRows)
+    {
+        const int nPictureColumn = m_model.columnCount() - 1;
+        m_model.setRowCount(int(arrRows.size()));
+        for (int nRow = 0; nRow < int(arrRows.size()); ++nRow) {
+            const std::vector<QString>& cells = arrRows[std::size_t(nRow)];
+            for (int nCol = 0; nCol < nPictureColumn && nCol < int(cells.size()); ++nCol)
+                m_model.setItem(nRow, nCol, new QStandardItem(cells[std::size_t(nCol)]));
+            m_model.setItem(nRow, nPictureColumn, new QStandardItem(m_picture, QString()));
+        }
+    }
+    void ShowCover(const QImage& picture)
+    {
+        m_cover.setPixmap(QPixmap::fromImage(picture));
+        m_cover.setGeometry(folioquest::CoverRectForPicture(picture.size()).translated(m_coverOrigin));
+        m_cover.show();
+    }
+    int RowCount() const { return m_model.rowCount(); }
+    QWidget& Viewport() { return *m_table.viewport(); }
+    QLabel& Cover() { return m_cover; }
+
+private:
+    QWidget m_window;
+    QStandardItemModel m_model;
+    QTableView m_table;
+    QLabel m_cover;
+    QIcon m_picture;
+    QPoint m_coverOrigin;
+};
+
 std::unique_ptr<CFolioquestDlg> ShownWindow(const folioquest::ServiceSettings& settings)
 {
     auto pDlg = std::make_unique<CFolioquestDlg>(settings, std::chrono::milliseconds(0));
@@ -279,6 +376,15 @@ void ClickFirstRow(CFolioquestDlg& dlg)
     Click(*list.viewport(), list.ViewportFromClient(QPoint(rcCell.left() + 30, rcCell.center().y())));
 }
 
+// Runs the event loop until the window has no download running.
+bool WaitUntilIdle(CFolioquestDlg& dlg)
+{
+    for (int i = 0; i < 2000 && dlg.IsDownloading(); ++i)
+        QTest::qWait(5);
+    Settle();
+    return !dlg.IsDownloading();
+}
+
 // Notes when the widget first receives an event of the given type; never ends a wait.
 EventWait::Hit MomentOf(const QWidget& widget, QEvent::Type type, Clock::time_point& moment)
 {
@@ -319,11 +425,25 @@ void EnterToRowsPainted(benchmark::State& state)
         arrHandOver.push_back(Milliseconds(handedOver - start));
         return bPainted ? fMs : -1;
     };
+    if (!ShowResults(*pDlg)) {
+        state.SkipWithError("the window showed no results");
+        return;
+    }
+    BareTableWindow table(pDlg->size(), folioquest::ListView::SearchResults, pDlg->GetLayoutScale(),
+        pDlg->GetList().GetRowHeight());
     const auto bare = [&]() -> double {
+        table.Clear();
+        EventWait rows(PaintOf(table.Viewport(), [&table] { return table.RowCount() == kRowsPerPage; }));
         const auto start = Clock::now();
         TiXmlDocument document;
-        const bool bRead = BareFetch(address, "bare-search.xml") && BareParse("bare-search.xml", document);
-        return bRead ? Milliseconds(Clock::now() - start) : -1;
+        if (!BareFetch(address, "bare-search.xml") || !BareParse("bare-search.xml", document))
+            return -1;
+        // One text per book: its fields, a line each, as the window's rows show them.
+        std::vector<std::vector<QString>> arrRows;
+        for (const std::vector<QString>& fields : ChildTexts(document, "book"))
+            arrRows.push_back({ QStringList(fields.begin(), fields.end()).join(QLatin1Char('\n')) });
+        table.Fill(arrRows);
+        return rows.Wait() ? Milliseconds(Clock::now() - start) : -1;
     };
     PairedSamples samples;
     int nIteration = 0;
@@ -361,19 +481,45 @@ void OpenBookToCoverPainted(benchmark::State& state)
         arrCoverShown.push_back(Milliseconds(coverShown - start));
         return bPainted && pDlg->GetViewMode() == CFolioquestDlg::ViewBookDetails ? fMs : -1;
     };
+    if (!ShowResults(*pDlg) || (ClickFirstRow(*pDlg), !WaitUntilIdle(*pDlg))) {
+        state.SkipWithError("the window did not open the book");
+        return;
+    }
+    BareTableWindow table(pDlg->size(), folioquest::ListView::BookDetails, pDlg->GetLayoutScale(),
+        pDlg->GetList().GetRowHeight());
     const auto bare = [&]() -> double {
+        table.Clear();
+        bool bRows = false;
+        bool bCover = false;
+        EventWait painted([&](QObject* pObject, QEvent* pEvent) {
+            if (pEvent->type() == QEvent::Paint) {
+                bRows = bRows || (pObject == &table.Viewport() && table.RowCount() > 0);
+                bCover = bCover || (pObject == &table.Cover() && table.Cover().isVisible());
+            }
+            return bRows && bCover;
+        });
         const auto start = Clock::now();
         TiXmlDocument document;
         if (!BareFetch(address, "bare-descr.xml") || !BareParse("bare-descr.xml", document))
             return -1;
-        // The cover address is the third element of the document.
-        const TiXmlElement* pElement
-            = document.RootElement() ? document.RootElement()->FirstChildElement() : nullptr;
-        for (int i = 0; i < 2 && pElement; ++i)
-            pElement = pElement->NextSiblingElement();
-        if (!pElement || !pElement->GetText() || !BareFetch(pElement->GetText(), "bare-cover.jpg"))
+        const TiXmlElement* pCover
+            = document.RootElement() ? document.RootElement()->FirstChildElement("cover") : nullptr;
+        // Store, then the price with its note, as the window's offers show them.
+        std::vector<std::vector<QString>> arrRows;
+        for (const std::vector<QString>& fields : ChildTexts(document, "offer"))
+            if (fields.size() >= 3)
+                arrRows.push_back(
+                    { fields[1], fields[2] + QStringLiteral(" (") + fields[0] + QLatin1Char(')') });
+        table.Fill(arrRows);
+        if (!pCover || !pCover->GetText() || !BareFetch(pCover->GetText(), "bare-cover.jpg"))
             return -1;
-        return Milliseconds(Clock::now() - start);
+        QImageReader reader(QStringLiteral("bare-cover.jpg"));
+        reader.setDecideFormatFromContent(true);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            return -1;
+        table.ShowCover(picture);
+        return painted.Wait() ? Milliseconds(Clock::now() - start) : -1;
     };
     PairedSamples samples;
     int nIteration = 0;
@@ -525,16 +671,20 @@ int main(int argc, char** argv)
     SetUpProgramQt(app);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
+    using goaltable::Rule;
     RunBenchmarksWithGoals(argc, argv, nDpi,
         {
-            { "EnterToRowsPainted", "ratio", 1.5, false, "Enter to rows painted" },
-            { "OpenBookToCoverPainted", "ratio", 1.5, false, "book opened to cover painted" },
-            { "DownloadPause/SearchDocumentPaced", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB download" },
-            { "DownloadPause/CoverPaced", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB cover download" },
-            { "DownloadPause/SearchDocumentFull", "transfer_max_ms", 20, true,
-                "longest pause during a 5 MB download at full speed" },
+            { "Enter → result rows painted", "EnterToRowsPainted", "measured_ms", "floor_ms", "ms",
+                Rule::RatioAtMost, 1.5 },
+            { "Open a book → offers and cover painted", "OpenBookToCoverPainted", "measured_ms", "floor_ms",
+                "ms", Rule::RatioAtMost, 1.5 },
+            { "UI pause: longest, during a 5 MB search document", "DownloadPause/SearchDocumentPaced",
+                "transfer_max_ms", "floor_max_ms", "ms", Rule::ValueBelow, 20 },
+            { "UI pause: longest, during a 5 MB cover", "DownloadPause/CoverPaced", "transfer_max_ms",
+                "floor_max_ms", "ms", Rule::ValueBelow, 20 },
+            { "UI pause: longest, during a 5 MB search document at full speed",
+                "DownloadPause/SearchDocumentFull", "transfer_max_ms", "floor_max_ms", "ms", Rule::ValueBelow,
+                20 },
         });
     curl_global_cleanup();
     return 0;

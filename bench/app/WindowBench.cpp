@@ -255,11 +255,16 @@ int main(int argc, char** argv)
     if (!strProbe.empty())
         return RunProbe(strProbe);
 
+    using goaltable::Rule;
     RunBenchmarksWithGoals(argc, argv, nDpi,
         {
-            { "StartupToFirstPaint", "ratio", 1.5, false, "window start to first paint" },
-            { "ShowInformationPage", "ratio", 1.3, false, "information page shown" },
-            { "ResidentMemory", "ratio", 1.5, false, "resident memory at 1,000 saved books" },
+            { "Window start-up to first complete paint", "StartupToFirstPaint", "measured_ms", "floor_ms",
+                "ms", Rule::RatioAtMost, 1.5 },
+            // The large layout's page is reported only: it is also scaled to 1086 x 1513 there.
+            { "Information page shown", "ShowInformationPage", "measured_ms", "floor_ms", "ms",
+                nDpi > 96 ? Rule::Reported : Rule::RatioAtMost, 1.3 },
+            { "Resident memory at 1,000 saved books", "ResidentMemory", "window_MB", "bare_MB", "MB",
+                Rule::RatioAtMost, 1.5 },
         });
     return 0;
 }

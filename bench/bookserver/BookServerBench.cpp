@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
+#include "GoalTable.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -214,7 +215,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    goaltable::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    using goaltable::Rule;
+    for (const auto& [pszBooks, pszSize] :
+        { std::pair { "10000", "10,000" }, std::pair { "1000000", "1,000,000" } }) {
+        const std::string strLatency = std::string("BM_SearchLatency/") + pszBooks;
+        goaltable::PrintRow(std::string("Book server: search latency p99 at ") + pszSize + " books",
+            { reporter.Counter(strLatency, "p99_ms") }, {}, Rule::ValueBelow, 20);
+        const std::string strThroughput = std::string("BM_Throughput8Clients/") + pszBooks + "/0";
+        goaltable::PrintRow(std::string("Book server: searches per second, 8 clients, ") + pszSize + " books",
+            { reporter.Counter(strThroughput, "search_rps"), "req/s" },
+            { reporter.Counter(strThroughput, "floor_rps"), "req/s" }, Rule::RatioAtLeast, 0.5);
+    }
     benchmark::Shutdown();
     return 0;
 }

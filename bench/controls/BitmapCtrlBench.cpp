@@ -1,6 +1,7 @@
 // Repaint cost of the scrollable picture view: a repaint copies one view-sized surface, so a view
 // showing the tall information picture must repaint about as fast as one showing a tiny picture.
 // Each figure is also given against a bare window of the same size repainted in the same run.
+#include "GoalTable.h"
 #include "HeadlessQt.h"
 #include "controls/BitmapCtrl.h"
 
@@ -109,6 +110,9 @@ void BM_RepaintTallVersusTiny(benchmark::State& state)
         tiny += Clock::now() - t1;
         tall += t1 - t0;
     }
+    const double fIterations = static_cast<double>(state.iterations());
+    state.counters["tall_us"] = SecondsOf(tall) / fIterations * 1e6;
+    state.counters["tiny_us"] = SecondsOf(tiny) / fIterations * 1e6;
     state.counters["tall_over_tiny"] = SecondsOf(tall) / SecondsOf(tiny);
 }
 
@@ -147,7 +151,11 @@ int main(int argc, char** argv)
     // The program runs with the classic Windows style; its scroll bars repaint with the view.
     QApplication::setStyle(QStringLiteral("Windows"));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    goaltable::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    goaltable::PrintRow("Picture view repaint: 933 × 1300 picture against a 10 × 10 one",
+        { reporter.Counter("BM_RepaintTallVersusTiny", "tall_us"), "µs" },
+        { reporter.Counter("BM_RepaintTallVersusTiny", "tiny_us"), "µs" }, goaltable::Rule::RatioAtMost, 1.2);
     benchmark::Shutdown();
     return 0;
 }

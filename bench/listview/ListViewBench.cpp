@@ -2,6 +2,7 @@
 // - painting a full viewport of 1,000 six-line rows vs a QTableView with Qt's default delegate painting the
 //   same texts (goal: ratio <= 2);
 // - inserting 10,000 rows one by one, as the readers do, vs filling the same model in one batch (goal <= 2).
+#include "GoalTable.h"
 #include "HeadlessQt.h"
 #include "listview/ListCtrlEx.h"
 
@@ -147,7 +148,13 @@ int main(int argc, char** argv)
     PrepareHeadlessQt();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    goaltable::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [pszName, pszWhat] :
+        { std::pair { "BM_PaintViewport", "List paint: a viewport of six-line rows" },
+            std::pair { "BM_InsertRows", "List insert: 10,000 rows one by one" } })
+        goaltable::PrintRow(pszWhat, { reporter.Counter(pszName, "ours_ms") },
+            { reporter.Counter(pszName, "floor_ms") }, goaltable::Rule::RatioAtMost, 2.0);
     benchmark::Shutdown();
     return 0;
 }

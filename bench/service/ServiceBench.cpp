@@ -3,12 +3,12 @@
 // durability (write a new file, flush it to the disk, rename it over the old one); loading that list
 // against a plain read of its file. Inputs are generated into a temporary folder.
 //
-// The saved list's benchmarks run in interleaved repetitions (medians count), since the disk's flush
-// time varies with whatever else the machine does. Run them once with the C library's default
+// All run in interleaved repetitions (medians count): the machine is shared, and the disk's flush time
+// varies with whatever else it does. Run them once with the C library's default
 // settings and once with GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456: loading allocates and
 // frees one string per element, and with the defaults the allocator hands that memory back to the
 // system after every load, so each load takes its pages again.
-#include "RatioReporter.h"
+#include "GoalTable.h"
 #include "service/BookRow.h"
 #include "service/FileBytes.h"
 #include "service/SavedList.h"
@@ -151,13 +151,14 @@ void LoadList(benchmark::State& state)
     }
 }
 
-BENCHMARK(BareLoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadSearchResults)->Unit(benchmark::kMillisecond);
-constexpr int kSavedListRepetitions = 9;
-BENCHMARK(PlainDurableWrite)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
-BENCHMARK(LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kSavedListRepetitions);
+// Every benchmark runs in repetitions, so that the floors and what they are compared with take turns.
+constexpr int kRepetitions = 9;
+BENCHMARK(BareLoadFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadSearchResults)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PlainDurableWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -172,9 +173,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    RatioReporter reporter({ { "ReadSearchResults", "BareLoadFile", 1.25 },
-        { "SaveList", "PlainDurableWrite", 1.5 }, { "LoadList", "PlainRead", 0 } });
+    goaltable::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ms
+        = [&reporter](const char* pszName) { return goaltable::Figure { reporter.RealMs(pszName) }; };
+    using goaltable::Rule;
+    goaltable::PrintRow("Reading a 10,000-book search document", ms("ReadSearchResults"), ms("BareLoadFile"),
+        Rule::RatioAtMost, 1.25);
+    goaltable::PrintRow(
+        "Saving a 100,000-book saved list", ms("SaveList"), ms("PlainDurableWrite"), Rule::RatioAtMost, 1.5);
+    goaltable::PrintRow("Loading plus saving a 100,000-book saved list",
+        { ms("LoadList").value + ms("SaveList").value },
+        { ms("PlainRead").value + ms("PlainDurableWrite").value }, Rule::RatioAtMost, 2.0);
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove_all(WorkFolder(), ignored);

@@ -5,6 +5,7 @@
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
 #include "controls/PictureControl.h"
+#include "resources/Resources.h"
 #include "service/SavedList.h"
 
 #include <QBuffer>
@@ -153,6 +154,14 @@ protected:
     CPictureControl& Cover(WindowHarness& window)
     {
         return static_cast<CPictureControl&>(*window.Dlg().GetDlgItem(IDC_COVER));
+    }
+    // The cover's answer waits at the gate "cover", and the window has applied the details before it.
+    bool CoverHeld(WindowHarness& window)
+    {
+        return WaitUntil([&] {
+            return m_server.Held("cover") == 1
+                && window.Dlg().GetViewMode() == CFolioquestDlg::ViewCoverDownload;
+        });
     }
 
     WorkingFolder m_folder;
@@ -421,7 +430,7 @@ TEST_F(RequestsTest, EarlierCoverIsGoneBeforeTheNextCoverDownloadEvenWhenItFails
             res.status = 500;
     });
     window.Click(window.ListCell(1, 0));
-    ASSERT_TRUE(WaitUntil([&] { return m_server.Held("cover") == 1; }));
+    ASSERT_TRUE(CoverHeld(window));
     EXPECT_EQ(window.Dlg().GetViewMode(), CFolioquestDlg::ViewCoverDownload);
     EXPECT_NE(ReadFile(m_folder / "bookicon.jpg"), m_strCover);
 
@@ -587,7 +596,7 @@ TEST_F(RequestsTest, BackReplacesACoverStillDownloading)
     CFolioquestDlg& dlg = window.Dlg();
     SearchFor(window, "alg");
     window.Click(window.ListCell(0, 0));
-    ASSERT_TRUE(WaitUntil([&] { return m_server.Held("cover") == 1; }));
+    ASSERT_TRUE(CoverHeld(window));
     ASSERT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewCoverDownload);
 
     window.ClickControl(IDC_BACK);
@@ -652,6 +661,31 @@ INSTANTIATE_TEST_SUITE_P(Tabs, LeaveTest,
         LeaveCase { "SavedList", IDC_SAVED_TAB, CFolioquestDlg::ViewSavedList },
         LeaveCase { "Information", IDC_INFO_TAB, CFolioquestDlg::ViewInformation }),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// A cover that arrives after the user has left its book is loaded nowhere: the hidden cover control
+// keeps the background it holds between books.
+TEST_P(LeaveTest, CoverArrivingAfterTheUserLeftStaysOutOfTheHiddenControl)
+{
+    m_server.On(kCoverPath, m_server.HeldDocument(m_strCover, 10, "cover", true, "image/png"));
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    SearchFor(window, "alg");
+    window.Click(window.ListCell(0, 0));
+    ASSERT_TRUE(CoverHeld(window));
+
+    window.ClickControl(GetParam().nTab);
+    m_server.Release("cover");
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_TRUE(WaitUntil([&] { return m_server.Held("cover") == 0; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(dlg.GetViewMode(), GetParam().nViewMode);
+    EXPECT_EQ(ReadFile(m_folder / "bookicon.jpg"), m_strCover);
+    EXPECT_FALSE(Cover(window).isVisible());
+    const QSize szBackground = QImage(PngResourcePath(130)).size();
+    ASSERT_NE(szBackground, QSize(180, 240));
+    EXPECT_EQ(Cover(window).GetImageSize(), szBackground);
+}
 
 TEST_F(RequestsTest, DetailsFinishingAfterTheUserLeftForHomeShowNothing)
 {
@@ -917,7 +951,7 @@ TEST_F(RequestsTest, BuyNowOpensWebPagesOnlyOnceTheCoverHasEnded)
     const JavascriptRecorded javascript(urls);
     SearchFor(window, "alg");
     window.Click(window.ListCell(0, 0));
-    ASSERT_TRUE(WaitUntil([&] { return m_server.Held("cover") == 1; }));
+    ASSERT_TRUE(CoverHeld(window));
     ASSERT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewCoverDownload);
     ASSERT_EQ(window.ListTexts().size(), arrOffers.size());
 
