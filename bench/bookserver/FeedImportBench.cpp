@@ -2,13 +2,13 @@
 // one transaction (the same table and index, the same settings); and keyword searches on the server while
 // such a feed imports, against the same searches without it. The catalogue has 100,000 invented books
 // (built here once), or the one FOLIOQUEST_BENCH_FEED_CATALOGUE names.
-#include "../service/RatioReporter.h"
 #include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "FeedImport.h"
+#include "GoalTable.h"
 #include "SqliteHandles.h"
 #include "SqliteOfferStore.h"
 
@@ -229,11 +229,16 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     TheFixture();
-    // A feed's import costs at most 1.5 bare inserts; searches during it take at most 1/0.7 of their time.
-    RatioReporter reporter({ { "BM_ImportFeed/iterations:1", "BM_BareInsert/iterations:1", 1.5 },
-        { "BM_Search/importing:1/iterations:1/manual_time", "BM_Search/importing:0/iterations:1/manual_time",
-            1.0 / 0.7 } });
+    goaltable::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ms
+        = [&reporter](const char* pszName) { return goaltable::Figure { reporter.RealMs(pszName) }; };
+    using goaltable::Rule;
+    // A feed's import costs at most 1.5 bare inserts; searches during it keep at least 0.7 of their pace.
+    goaltable::PrintRow("Store feed: importing 1,000,000 lines", ms("BM_ImportFeed"), ms("BM_BareInsert"),
+        Rule::RatioAtMost, 1.5);
+    goaltable::PrintRow("Book server: a search while a feed imports", ms("BM_Search/importing:1"),
+        ms("BM_Search/importing:0"), Rule::RatioAtMost, 1.0 / 0.7);
     benchmark::Shutdown();
     return 0;
 }
