@@ -1,6 +1,7 @@
 #include "ListAccessible.h"
 
 #include "ListCtrlEx.h"
+#include "NarrowText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -77,6 +78,10 @@ public:
             return CellText(*m_pList, m_nRow, m_nColumn);
         case QAccessible::Value:
             return nPicture >= 0 ? QString() : CellText(*m_pList, m_nRow, m_nColumn);
+        case QAccessible::Description:
+            // The line painted under a book's text (the lowest price seen) belongs to its first cell.
+            return m_nColumn == 0 && nPicture < 0 ? folioquest::DisplayText(m_pList->GetItemNote(m_nRow))
+                                                  : QString();
         default:
             return QString();
         }

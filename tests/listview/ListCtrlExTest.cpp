@@ -812,6 +812,12 @@ TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
         EXPECT_EQ(pCell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
             cell.nPicture >= 0);
     }
+    // The line painted under a book's text is read with its first cell, and only there.
+    f.list.SetItemNote(2, "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026");
+    EXPECT_EQ(pCells->cellAt(2, 0)->text(QAccessible::Description),
+        QStringLiteral("Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026"));
+    EXPECT_EQ(pCells->cellAt(2, 1)->text(QAccessible::Description), QString());
+    EXPECT_EQ(pCells->cellAt(3, 0)->text(QAccessible::Description), QString());
     pCells->cellAt(3, 2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     pCells->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 3, 2 } }));
