@@ -47,6 +47,17 @@ private:
     QCache<QByteArray, QImage> m_images { kBudgetKiB };
 };
 
+// The picture stretched to size as a smooth-transforming painter draws it.
+QImage Stretched(const QImage& image, const QSize& size)
+{
+    QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
+    stretched.fill(Qt::transparent);
+    QPainter painter(&stretched);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
+    return stretched;
+}
+
 CDecodedResources& DecodedResources()
 {
     static CDecodedResources resources;
@@ -65,11 +76,16 @@ CPicture::~CPicture()
 void CPicture::Free()
 {
     m_pImage.reset();
+    m_scaled = QImage();
+    m_nScaledFrom = 0;
     m_hBuffer = QByteArray();
 }
 
 bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
 {
+    // A panel shown again is the same shared picture: its stretched copy stays good.
+    QImage scaled = std::move(m_scaled);
+    const qint64 scaledFrom = m_nScaledFrom;
     Free();
     if (pszType == nullptr || *pszType == '\0')
         return false;
@@ -84,6 +100,10 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
     const QByteArray key = m_hBuffer + (m_bUseEmbeddedColorManagement ? "|managed" : "|as-is");
     if (std::optional<QImage> decoded = DecodedResources().Find(key)) {
         m_pImage = std::make_unique<QImage>(std::move(*decoded));
+        if (m_pImage->cacheKey() == scaledFrom) {
+            m_scaled = std::move(scaled);
+            m_nScaledFrom = scaledFrom;
+        }
         return true;
     }
     if (!Decode(m_hBuffer, QString()))
@@ -136,6 +156,13 @@ bool CPicture::Draw(QPainter& dc, QRect rect) const
     if (m_pImage && !m_pImage->isNull() && rect.width() != 0 && rect.height() != 0) {
         if (rect.size() == m_pImage->size()) {
             dc.drawImage(rect.topLeft(), *m_pImage);
+        } else if (rect.width() > 0 && rect.height() > 0 && dc.transform().isIdentity()
+            && dc.device()->devicePixelRatio() == 1) {
+            if (m_scaled.size() != rect.size() || m_nScaledFrom != m_pImage->cacheKey()) {
+                m_scaled = Stretched(*m_pImage, rect.size());
+                m_nScaledFrom = m_pImage->cacheKey();
+            }
+            dc.drawImage(rect.topLeft(), m_scaled);
         } else {
             dc.save();
             dc.setRenderHint(QPainter::SmoothPixmapTransform);

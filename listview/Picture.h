@@ -1,11 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class QImage;
 class QPainter;
 
 // Holds one decoded picture, loaded from a program resource by numeric id and type ("PNG" is the Qt
@@ -46,6 +46,10 @@ private:
 
     // Null when nothing is loaded; a null QImage after a decode that failed.
     std::unique_ptr<QImage> m_pImage;
+    // The picture stretched to the size it was last drawn at: panels repaint often (each view change,
+    // caption and cover) and stretching them afresh each time costs about half a millisecond.
+    mutable QImage m_scaled;
+    mutable qint64 m_nScaledFrom = 0; // the cache key of the picture m_scaled was made from
     // The encoded bytes of a resource picture, kept as long as the picture decoded from them.
     QByteArray m_hBuffer;
     std::string m_strCaption;

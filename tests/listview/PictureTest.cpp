@@ -244,3 +244,23 @@ TEST(PictureTest, HoldersOfOneResourceKeepTheirPictureWhateverTheOtherDoes)
     EXPECT_EQ(Paint(first, QRect(0, 0, 40, 40)), expected);
     EXPECT_EQ(first.GetWidth(), 4u);
 }
+
+// A stretched picture is kept for the next paint at that size; another picture loaded into the holder
+// is never painted from the old one's stretched copy.
+TEST(PictureTest, StretchedCopyFollowsWhatIsLoaded)
+{
+    CPicture picture;
+    const QRect target(0, 0, 40, 40);
+    ASSERT_TRUE(picture.LoadFromResource(kQuadId, "PNG"));
+    const QImage quad = Paint(picture, target);
+    ASSERT_TRUE(picture.LoadFromResource(kCompareId, "PNG"));
+    const QImage compare = Paint(picture, target);
+    EXPECT_NE(compare, quad);
+    CPicture fresh;
+    ASSERT_TRUE(fresh.LoadFromResource(kCompareId, "PNG"));
+    EXPECT_EQ(compare, Paint(fresh, target));
+    ASSERT_TRUE(picture.LoadFromFile(DataFile("quad.png").c_str()));
+    EXPECT_EQ(Paint(picture, target), quad);
+    ASSERT_TRUE(picture.LoadFromResource(kQuadId, "PNG"));
+    EXPECT_EQ(Paint(picture, target), quad);
+}
