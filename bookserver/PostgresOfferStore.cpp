@@ -162,6 +162,10 @@ int SchemaVersion(PGconn* connection, const std::string& connectionString)
 
 void AppendCopyField(std::string& out, std::string_view text)
 {
+    if (text.find_first_of("\\\t\n\r") == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         switch (c) {
         case '\\':
@@ -248,7 +252,6 @@ public:
         }
         const std::string table = FeedTable(m_nId);
         Execute(m_pConnection, ("CREATE INDEX ON " + table + "(isbn)").c_str(), m_strConnection);
-        Execute(m_pConnection, ("ANALYZE " + table).c_str(), m_strConnection);
         // Imports of one store one after another; readers are not held up by this lock.
         Execute(m_pConnection, "LOCK TABLE feeds IN SHARE ROW EXCLUSIVE MODE", m_strConnection);
         PgResult old = ExecuteWith(m_pConnection, "DELETE FROM feeds WHERE store = $1 RETURNING id",

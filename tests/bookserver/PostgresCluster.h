@@ -51,8 +51,11 @@ public:
         return found.back();
     }
 
-    explicit CPostgresCluster(std::filesystem::path binaries)
+    // bDurable: PostgreSQL's own defaults (fsync and all), as a deployment runs it; otherwise it skips
+    // flushing to disk, which tests do not need.
+    explicit CPostgresCluster(std::filesystem::path binaries, bool bDurable = false)
         : m_bin(std::move(binaries))
+        , m_bDurable(bDurable)
     {
         s_pRunning = this;
         if (getuid() == 0) {
@@ -167,7 +170,8 @@ private:
         Run({ Tool("pg_ctl"), "-D", Folder(folder), "-l", (m_dir / (std::string(folder) + ".log")).string(),
             "-w", "-t", "60", "-o",
             "-p " + std::to_string(port) + " -c listen_addresses=127.0.0.1 -k " + Folder("sockets")
-                + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=120",
+                + " -c max_connections=120"
+                + (m_bDurable ? "" : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"),
             "start" });
     }
 
@@ -237,6 +241,7 @@ private:
     TempDir m_dir;
     std::filesystem::path m_bin;
     std::vector<std::string> m_runAs;
+    bool m_bDurable = false;
     int m_nPrimaryPort = 0;
     int m_nReplicaPort = 0;
     int m_nDatabases = 0;
