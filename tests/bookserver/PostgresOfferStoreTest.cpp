@@ -104,7 +104,9 @@ protected:
     // Waits until the replica has replayed everything the primary has written so far.
     void WaitForReplica()
     {
-        const std::string lsn = *CPostgresCluster::Sql(Url(), "SELECT pg_current_wal_lsn()::text");
+        // Asked in the database every server has: the test's own may not have reached the replica yet.
+        const std::string lsn
+            = *CPostgresCluster::Sql(g_pCluster->Url("postgres"), "SELECT pg_current_wal_lsn()::text");
         ASSERT_TRUE(WaitFor([&] {
             return CPostgresCluster::Sql(
                        Url(false), "SELECT pg_last_wal_replay_lsn() >= '" + lsn + "'::pg_lsn")
