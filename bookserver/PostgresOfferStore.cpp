@@ -442,6 +442,7 @@ CPostgresOfferStore::~CPostgresOfferStore() = default;
 
 std::unique_ptr<CPostgresOfferStore::CConnection> CPostgresOfferStore::Borrow(bool& fresh)
 {
+    bool probing = false;
     {
         std::unique_lock lock(m_mutex);
         m_returned.wait(lock, [this] { return !m_arrIdle.empty() || m_nOpen < m_nMaxConnections; });
@@ -451,12 +452,37 @@ std::unique_ptr<CPostgresOfferStore::CConnection> CPostgresOfferStore::Borrow(bo
             fresh = false;
             return connection;
         }
+        // While the database is away, one request at a time finds out whether it is back (a host that does
+        // not answer holds it for the connect timeout); the others fail at once instead of holding every
+        // worker of the server.
+        if (m_bUnavailable) {
+            if (m_bProbing)
+                throw OfferStoreUnavailable(m_strLastFailure);
+            m_bProbing = probing = true;
+        }
         ++m_nOpen;
     }
     fresh = true;
     try {
-        return std::make_unique<CConnection>(m_strReplica);
+        auto connection = std::make_unique<CConnection>(m_strReplica);
+        std::lock_guard lock(m_mutex);
+        m_bUnavailable = false;
+        m_bProbing = m_bProbing && !probing;
+        return connection;
+    } catch (const OfferStoreUnavailable& error) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bUnavailable = true;
+            m_strLastFailure = error.what();
+            m_bProbing = m_bProbing && !probing;
+        }
+        Discard();
+        throw;
     } catch (...) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bProbing = m_bProbing && !probing;
+        }
         Discard();
         throw;
     }

@@ -71,6 +71,9 @@ private:
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<CConnection>> m_arrIdle;
     std::size_t m_nOpen = 0;
+    bool m_bUnavailable = false; // the last new connection failed
+    bool m_bProbing = false; // a request is trying a new connection while m_bUnavailable
+    std::string m_strLastFailure;
 };
 
 // `folioquest-bookserver offers-init`: creates or migrates the schema at connection and loads the
