@@ -350,6 +350,9 @@ public:
         : m_strConnection(connectionString)
         , m_connection(Connect(connectionString))
     {
+        // The query is the same for every book: planned once per connection (and again by PostgreSQL
+        // itself when a feed is swapped), not for every request.
+        Execute(m_connection.get(), "SET plan_cache_mode = force_generic_plan", m_strConnection);
         PgResult prepared(PQprepare(m_connection.get(), "offers", kOffersQuery, 1, nullptr));
         if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
             ThrowFailure(m_connection.get(), prepared.get(), "the offers cannot be read", m_strConnection);
@@ -603,6 +606,10 @@ std::size_t InitialiseOfferDatabase(const std::string& connection, const std::fi
         ++loaded;
     }
     Execute(db, "COMMIT", connection);
+    // Statistics for the planner at once; feeds imported later are analysed by autovacuum in its next
+    // round (until then their partition is read with a bitmap scan: right, a little slower).
+    if (loaded > 0)
+        Execute(db, "ANALYZE feeds, feed_offers", connection);
     return loaded;
 }
 
