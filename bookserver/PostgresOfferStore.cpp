@@ -261,6 +261,10 @@ public:
             { std::to_string(m_nId), store, slug, shipped ? "0" : std::to_string(m_nId),
                 std::to_string(m_nRows) },
             m_strConnection);
+        // Attaching takes a weaker lock than reading: without this one, a reader (on a replica above all)
+        // could plan with the old partitions and then read the new feeds row, finding no offers at all.
+        // Readers wait the few milliseconds to the commit instead, then see the new feed whole.
+        Execute(m_pConnection, "LOCK TABLE feed_offers IN ACCESS EXCLUSIVE MODE", m_strConnection);
         Execute(m_pConnection,
             ("ALTER TABLE feed_offers ATTACH PARTITION " + table + " FOR VALUES IN (" + std::to_string(m_nId)
                 + ")")
@@ -350,9 +354,6 @@ public:
         : m_strConnection(connectionString)
         , m_connection(Connect(connectionString))
     {
-        // The query is the same for every book: planned once per connection (and again by PostgreSQL
-        // itself when a feed is swapped), not for every request.
-        Execute(m_connection.get(), "SET plan_cache_mode = force_generic_plan", m_strConnection);
         PgResult prepared(PQprepare(m_connection.get(), "offers", kOffersQuery, 1, nullptr));
         if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
             ThrowFailure(m_connection.get(), prepared.get(), "the offers cannot be read", m_strConnection);

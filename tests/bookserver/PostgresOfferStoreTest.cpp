@@ -190,6 +190,7 @@ TEST_F(PostgresOffers, ReadersSeeOneWholeFeedWhileFeedsAreSwapped)
     std::atomic<int> reads { 0 };
     std::mutex seenMutex;
     std::set<std::string> seen;
+    std::string firstMix;
     const auto read = [&](bool primary) {
         folioquest::CPostgresOfferStore reader(Url(), primary ? "" : Url(false), 2);
         for (std::size_t i = 0; !stop; ++i) {
@@ -201,9 +202,13 @@ TEST_F(PostgresOffers, ReadersSeeOneWholeFeedWhileFeedsAreSwapped)
                     notes.insert(offer.note);
                     ++count;
                 }
-            if (count != 3 || notes.size() != 1)
-                ++mixed;
-            else if (primary) {
+            if (count != 3 || notes.size() != 1) {
+                if (++mixed == 1) {
+                    std::lock_guard lock(seenMutex);
+                    firstMix = std::string(primary ? "primary" : "replica") + " read " + std::to_string(count)
+                        + " offers with " + std::to_string(notes.size()) + " notes";
+                }
+            } else if (primary) {
                 std::lock_guard lock(seenMutex);
                 seen.insert(*notes.begin());
             }
@@ -225,7 +230,7 @@ TEST_F(PostgresOffers, ReadersSeeOneWholeFeedWhileFeedsAreSwapped)
     stop = true;
     primaryReader.join();
     replicaReader.join();
-    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(mixed, 0) << firstMix;
     EXPECT_EQ(seen, (std::set<std::string> { "A", "B" }));
     // Replaced feeds leave no tables behind.
     EXPECT_EQ(
