@@ -770,7 +770,8 @@ void CFolioquestDlg::StartDownload()
     if (m_viewMode == ViewBookDetails) {
         request.kind = CDownloadRunner::Kind::BookDetails;
         m_progress->setAccessibleName(QStringLiteral("Loading the book's offers"));
-        // The offers seen are remembered on the worker, before the window is handed the details.
+        // The offers seen are remembered by the memory's writer while the worker goes on to the cover;
+        // the saved list's reads wait for that look.
         if (m_pPriceMemory)
             request.fnDetailsRead
                 = [pMemory = m_pPriceMemory.get(), strIsbn = m_strDetailsIsbn](const BookDetails& details) {
@@ -778,7 +779,7 @@ void CFolioquestDlg::StartDownload()
                           return;
                       const auto seen = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch());
-                      pMemory->Record(strIsbn, details.offers, seen.count());
+                      pMemory->RecordLater(strIsbn, details.offers, seen.count());
                   };
         // The worker goes on to the cover as soon as the details name it (ReadBookDetails then takes
         // that download over), so the cover may be loaded from now on.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -90,6 +91,19 @@ void ExclusiveAddressUse(socket_t sock)
 #endif
 }
 
+// The HTTP layer listens with a backlog of 5: when a class connects in the same second, the kernel drops
+// the rest of the burst and their clients wait a full retransmission (1 s) before trying again. Listening
+// again on the bound socket raises the queue to the system's maximum (the kernel caps the value at
+// net.core.somaxconn).
+void WidenBacklog(socket_t sock)
+{
+#ifdef _WIN32
+    ::listen(sock, SOMAXCONN);
+#else
+    ::listen(sock, std::numeric_limits<int>::max());
+#endif
+}
+
 // host or host:port as a browser would send it; anything else is not used to build addresses.
 bool IsPlainHost(std::string_view host)
 {
@@ -128,7 +142,10 @@ public:
         , m_covers(kCoverCacheSize)
         , m_searches(m_settings.searchCacheEntries)
     {
-        m_server.set_socket_options(ExclusiveAddressUse);
+        m_server.set_socket_options([this](socket_t sock) {
+            ExclusiveAddressUse(sock);
+            m_listeningSocket = sock;
+        });
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kBookServerWorkerThreads); };
         m_server.set_tcp_nodelay(true);
         m_server.set_keep_alive_max_count(1000);
@@ -193,6 +210,7 @@ public:
         const int bound
             = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
         if (bound > 0) {
+            WidenBacklog(m_listeningSocket);
             const bool ipv6 = host.find(':') != std::string::npos;
             const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
             m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(bound);
@@ -323,6 +341,7 @@ private:
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
     std::atomic<bool> m_bStopRequested { false };
+    socket_t m_listeningSocket = INVALID_SOCKET;
     httplib::Server m_server;
 };
 

@@ -4,11 +4,15 @@
 #include "NarrowText.h"
 #include "ResourcePath.h"
 
+#include <QCache>
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -16,6 +20,38 @@ namespace {
 constexpr int kCaptionX = 150;
 constexpr int kCaptionY = 30;
 constexpr qreal kCaptionPoints = 16.0;
+
+// Decoded pictures of resources, keyed by their encoded bytes (and whether colour management applied):
+// the window shows the same panels again and again, and a panel decoded afresh on every view change
+// costs milliseconds. Only small pictures are kept (QCache refuses one that costs more than the budget);
+// the images share their pixels with the holders that show them.
+class CDecodedResources
+{
+public:
+    std::optional<QImage> Find(const QByteArray& key)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const QImage* pImage = m_images.object(key))
+            return *pImage;
+        return std::nullopt;
+    }
+    void Keep(const QByteArray& key, const QImage& image)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_images.insert(key, new QImage(image), image.sizeInBytes() / 1024 + 1);
+    }
+
+private:
+    static constexpr qsizetype kBudgetKiB = 2048;
+    std::mutex m_mutex;
+    QCache<QByteArray, QImage> m_images { kBudgetKiB };
+};
+
+CDecodedResources& DecodedResources()
+{
+    static CDecodedResources resources;
+    return resources;
+}
 
 } // namespace
 
@@ -45,7 +81,15 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
         m_hBuffer = QByteArray();
         return false;
     }
-    return Decode(m_hBuffer, QString());
+    const QByteArray key = m_hBuffer + (m_bUseEmbeddedColorManagement ? "|managed" : "|as-is");
+    if (std::optional<QImage> decoded = DecodedResources().Find(key)) {
+        m_pImage = std::make_unique<QImage>(std::move(*decoded));
+        return true;
+    }
+    if (!Decode(m_hBuffer, QString()))
+        return false;
+    DecodedResources().Keep(key, *m_pImage);
+    return true;
 }
 
 bool CPicture::LoadFromFile(const char* pszPath)

@@ -208,7 +208,50 @@ CPriceMemory::CPriceMemory(std::string strPath)
 
 CPriceMemory::~CPriceMemory()
 {
+    {
+        const std::lock_guard lock(m_pendingMutex);
+        m_bStopWriter = true;
+    }
+    m_pendingChanged.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
     Close();
+}
+
+void CPriceMemory::RecordLater(std::string isbn, std::vector<BookOffer> offers, std::int64_t seen)
+{
+    {
+        const std::lock_guard lock(m_pendingMutex);
+        m_arrPending.push_back({ std::move(isbn), std::move(offers), seen });
+        if (!m_writer.joinable())
+            m_writer = std::thread(&CPriceMemory::WriterLoop, this);
+    }
+    m_pendingChanged.notify_all();
+}
+
+void CPriceMemory::WriterLoop()
+{
+    std::unique_lock lock(m_pendingMutex);
+    for (;;) {
+        m_pendingChanged.wait(lock, [this] { return m_bStopWriter || !m_arrPending.empty(); });
+        // Looks still waiting when the memory closes are written first.
+        if (m_arrPending.empty())
+            return;
+        PendingLook look = std::move(m_arrPending.front());
+        m_arrPending.pop_front();
+        m_bWriting = true;
+        lock.unlock();
+        Record(look.isbn, look.offers, look.seen);
+        lock.lock();
+        m_bWriting = false;
+        m_pendingChanged.notify_all();
+    }
+}
+
+void CPriceMemory::WaitForPendingLooks()
+{
+    std::unique_lock lock(m_pendingMutex);
+    m_pendingChanged.wait(lock, [this] { return m_arrPending.empty() && !m_bWriting; });
 }
 
 void CPriceMemory::Close()
@@ -366,6 +409,7 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
 
 std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
 {
+    WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
     std::vector<std::optional<PriceHistory>> histories;
     const bool read = WithDatabase([&](sqlite3* db) {
@@ -412,12 +456,14 @@ std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn)
 
 std::string CPriceMemory::SetAsidePath()
 {
+    WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
     return m_strSetAside;
 }
 
 std::string CPriceMemory::Failure()
 {
+    WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
     return m_strFailure;
 }

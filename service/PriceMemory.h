@@ -5,12 +5,15 @@
 #include "BookDetailsReader.h"
 #include "PriceText.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -50,7 +53,8 @@ struct PriceHistory
 // them, the cheapest; the first of equal ones. Nothing when no offer has a price.
 std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers);
 
-// Thread-safe: the download worker records while the window reads.
+// Thread-safe: the download worker records while the window reads. Every read sees every look recorded
+// before it, also those handed to RecordLater that are still being written.
 class CPriceMemory
 {
 public:
@@ -65,6 +69,10 @@ public:
 
     // Records one look at the book with ISBN isbn, in one transaction. False when it could not be kept.
     bool Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen);
+    // The same on the memory's own writer thread, returning at once, so that whoever saw the offers
+    // goes on without waiting for the disk. Looks are written in the order they were given; all are
+    // written before the memory is destroyed.
+    void RecordLater(std::string isbn, std::vector<BookOffer> offers, std::int64_t seen);
 
     // What is known of each book, in the order of isbns; nothing for a book never looked at.
     std::vector<std::optional<PriceHistory>> Histories(const std::vector<std::string>& isbns);
@@ -76,6 +84,16 @@ public:
     std::string Failure();
 
 private:
+    struct PendingLook
+    {
+        std::string isbn;
+        std::vector<BookOffer> offers;
+        std::int64_t seen = 0;
+    };
+
+    void WriterLoop();
+    // Returns once every look given to RecordLater so far is written (or could not be kept).
+    void WaitForPendingLooks();
     bool EnsureOpen();
     bool OpenChecked();
     void SetAside();
@@ -89,6 +107,13 @@ private:
     bool m_bTried = false;
     std::string m_strSetAside;
     std::string m_strFailure;
+
+    std::mutex m_pendingMutex;
+    std::condition_variable m_pendingChanged;
+    std::deque<PendingLook> m_arrPending;
+    bool m_bWriting = false;
+    bool m_bStopWriter = false;
+    std::thread m_writer;
 };
 
 } // namespace folioquest

@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <regex>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using folioquest::DetailsAddress;
 using folioquest::ReadBookDetailsFile;
@@ -317,4 +325,80 @@ TEST(ServerCovers, MissingCoversAreDrawnOnRequestAndKept)
         server.Get(server.Base() + "/covers/" + fixture::kGodelIsbn + ".jpg")->body, fixture::kCoverBytes);
     EXPECT_EQ(server.Get(server.Base() + "/covers/9780000000026.jpg")->status, 404);
     EXPECT_EQ(drawn, 1);
+}
+
+namespace {
+
+// Connects `count` sockets to the port at the same moment and returns how long each took to be accepted
+// by the kernel (a dropped connection attempt is retried by the client only after a full second).
+std::vector<std::chrono::milliseconds> ConnectBurst(int port, int count, std::vector<int>& sockets)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pollfd> pending;
+    for (int i = 0; i < count; ++i) {
+        const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockets.push_back(sock);
+        ::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+        pending.push_back({ sock, POLLOUT, 0 });
+    }
+    std::vector<std::chrono::milliseconds> waited(static_cast<std::size_t>(count), std::chrono::seconds(10));
+    auto open = pending.size();
+    while (open > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        if (::poll(pending.data(), pending.size(), 100) <= 0)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].fd < 0 || pending[i].revents == 0)
+                continue;
+            int error = 0;
+            socklen_t size = sizeof(error);
+            ::getsockopt(pending[i].fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            if (error == 0)
+                waited[i] = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+            pending[i].fd = -1;
+            --open;
+        }
+    }
+    return waited;
+}
+
+std::string AnswerOn(int sock, const std::string& target)
+{
+    const int flags = ::fcntl(sock, F_GETFL);
+    ::fcntl(sock, F_SETFL, flags & ~O_NONBLOCK);
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+        return {};
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    return answer;
+}
+
+} // namespace
+
+// A class that searches in the same minute opens its connections at once: none may wait for the
+// kernel's retry, and every one is answered.
+TEST_F(ServerTest, ABurstOfNewConnectionsIsAcceptedWithoutRetries)
+{
+    for (int burst = 0; burst < 3; ++burst) {
+        std::vector<int> sockets;
+        const auto waited = ConnectBurst(m_server.Port(), 128, sockets);
+        for (std::size_t i = 0; i < waited.size(); ++i)
+            EXPECT_LT(waited[i], std::chrono::milliseconds(500)) << "burst " << burst << ", connection " << i;
+        int answered = 0;
+        for (const int sock : sockets) {
+            answered += AnswerOn(sock,
+                            "/api_search_book.php?auth_code=" + kTestAccessCode + "&keywords=algebra&page=1")
+                            .rfind("HTTP/1.1 200", 0)
+                == 0;
+            ::close(sock);
+        }
+        EXPECT_EQ(answered, 128) << "burst " << burst;
+    }
 }

@@ -226,3 +226,21 @@ TEST(PictureTest, LongCaptionAndInactivePainterAreHarmless)
 }
 
 } // namespace
+
+// Decoded resource pictures are shared between holders: each still paints its own, whatever the other
+// loads or frees afterwards.
+TEST(PictureTest, HoldersOfOneResourceKeepTheirPictureWhateverTheOtherDoes)
+{
+    CPicture first;
+    CPicture second;
+    ASSERT_TRUE(first.LoadFromResource(kQuadId, "PNG"));
+    ASSERT_TRUE(second.LoadFromResource(kQuadId, "PNG"));
+    const QImage expected = Paint(first, QRect(0, 0, 40, 40));
+    EXPECT_EQ(Paint(second, QRect(0, 0, 40, 40)), expected);
+    ASSERT_TRUE(first.LoadFromResource(kCompareId, "PNG"));
+    first.Free();
+    EXPECT_EQ(Paint(second, QRect(0, 0, 40, 40)), expected);
+    ASSERT_TRUE(first.LoadFromResource(kQuadId, "PNG"));
+    EXPECT_EQ(Paint(first, QRect(0, 0, 40, 40)), expected);
+    EXPECT_EQ(first.GetWidth(), 4u);
+}

@@ -211,3 +211,25 @@ TEST(PriceMemory, RecordsFromAWorkerWhileTheWindowReads)
     worker.join();
     EXPECT_EQ(memory.History("111")->latest.lowest->priceText, "$1.00");
 }
+
+// Looks handed over to be written later: a read right after sees them, they land in the order given,
+// and the ones still waiting when the memory closes are written, not lost.
+TEST(PriceMemory, LooksRecordedLaterAreSeenByTheNextReadAndKeptAtClose)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    {
+        CPriceMemory memory(path.string());
+        memory.RecordLater("111", { Offer("Shop", "New", "$9.00") }, kDec14 - kDay);
+        memory.RecordLater("111", { Offer("Shop", "New", "$7.00") }, kDec14);
+        const std::optional<PriceHistory> history = memory.History("111");
+        ASSERT_TRUE(history);
+        EXPECT_EQ(history->latest.lowest->priceText, "$7.00");
+        EXPECT_EQ(history->Drop(), (Price { "$", 200 }));
+        for (int i = 0; i < 20; ++i)
+            memory.RecordLater("222", { Offer("Shop", "Used", "$" + std::to_string(i + 1) + ".00") }, i);
+    }
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM looks"), 22);
+    CPriceMemory memory(path.string());
+    EXPECT_EQ(memory.History("222")->latest.lowest->priceText, "$20.00");
+}
