@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -469,6 +473,10 @@ int main(int argc, char** argv)
     folioquest::PrepareSqlite();
     for (int signal : { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM })
         std::signal(signal, StopClusterAndDie);
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's report ends the program without a signal.
+    __sanitizer_set_death_callback(&CPostgresCluster::StopAfterCrash);
+#endif
     try {
         CPostgresCluster cluster(*binaries);
         g_pCluster = &cluster;
