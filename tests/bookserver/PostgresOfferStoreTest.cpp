@@ -112,8 +112,8 @@ protected:
         const std::string lsn
             = *CPostgresCluster::Sql(g_pCluster->Url("postgres"), "SELECT pg_current_wal_lsn()::text");
         ASSERT_TRUE(WaitFor([&] {
-            return CPostgresCluster::Sql(
-                       Url(false), "SELECT pg_last_wal_replay_lsn() >= '" + lsn + "'::pg_lsn")
+            return CPostgresCluster::Sql(g_pCluster->Url("postgres", false),
+                       "SELECT pg_last_wal_replay_lsn() >= '" + lsn + "'::pg_lsn")
                 == "t";
         }));
     }
