@@ -6,6 +6,7 @@
 #include "Documents.h"
 #include "Isbn.h"
 #include "OfferSource.h"
+#include "PostgresOfferStore.h"
 #include "service/RequestAddress.h"
 
 #include <httplib.h>
@@ -28,7 +29,6 @@ constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
-constexpr std::size_t kWorkerThreads = 16;
 
 void AnswerXml(httplib::Response& res, const std::string& document)
 {
@@ -146,7 +146,7 @@ public:
             ExclusiveAddressUse(sock);
             m_listeningSocket = sock;
         });
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(kBookServerWorkerThreads); };
         m_server.set_tcp_nodelay(true);
         m_server.set_keep_alive_max_count(1000);
         m_server.set_keep_alive_timeout(5);
@@ -180,6 +180,12 @@ public:
                 std::string what = "unknown error";
                 try {
                     std::rethrow_exception(error);
+                } catch (const OfferStoreUnavailable& e) {
+                    // The catalogue still answers searches; only prices wait for the database.
+                    Log(std::string("offers database unavailable: ") + e.what());
+                    res.status = 503;
+                    res.set_content(MessageDocument("Prices cannot be read right now."), kXmlType);
+                    return;
                 } catch (const std::exception& e) {
                     what = e.what();
                 } catch (...) {

@@ -18,6 +18,9 @@ namespace folioquest {
 class CCataloguePool;
 class COfferSource;
 
+// Requests are answered on this many threads at once; stores of offers size their connections to it.
+inline constexpr std::size_t kBookServerWorkerThreads = 16;
+
 struct BookServerSettings
 {
     std::string accessCode;

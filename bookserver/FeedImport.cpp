@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "Isbn.h"
+#include "PostgresOfferStore.h"
 #include "SqliteOfferStore.h"
 #include "service/PriceText.h"
 
@@ -241,7 +242,8 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
 
 std::string ImportOffersUsage()
 {
-    return "Usage: folioquest-bookserver import-offers --catalogue PATH --store NAME FEED.tsv\n"
+    return "Usage: folioquest-bookserver import-offers --catalogue PATH [--offers URL] --store NAME "
+           "FEED.tsv\n"
            "\n"
            "Replaces the offers of store NAME with those of FEED.tsv, its complete current price list.\n"
            "The feed is UTF-8 text separated by tabs, with the header line "
@@ -250,7 +252,12 @@ std::string ImportOffersUsage()
            "price (12.34 or $12.34) and the offer's http or https address. Lines for books that are not in\n"
            "the catalogue are skipped; any bad line refuses the whole feed and nothing changes.\n"
            "NAME may be a shipped store's name or short name, whose shipped offers the feed replaces.\n"
-           "A running server answers with the new offers from its next request.\n";
+           "A running server answers with the new offers from its next request.\n"
+           "\n"
+           "Without --offers the offers are kept beside the catalogue in CATALOGUE.offers.sqlite. With\n"
+           "--offers URL (a postgresql:// connection string to the primary, set up by offers-init) they go\n"
+           "to that database, which every server started with the same --offers answers from. Keep the\n"
+           "password out of URL: libpq reads it from PGPASSFILE or ~/.pgpass, or from PGPASSWORD.\n";
 }
 
 int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -258,6 +265,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
     std::string cataloguePath = "catalogue.sqlite";
     std::string store;
     std::string feed;
+    std::string offersDatabase;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> value;
@@ -269,7 +277,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             out << ImportOffersUsage();
             return 0;
         }
-        if (option == "--catalogue" || option == "--store") {
+        if (option == "--catalogue" || option == "--store" || option == "--offers") {
             if (!value) {
                 if (i + 1 >= arguments.size()) {
                     err << "folioquest-bookserver: " << option << " needs a value\n\n" << ImportOffersUsage();
@@ -277,9 +285,10 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
                 }
                 value = arguments[++i];
             }
-            (option == "--catalogue" ? cataloguePath : store) = *value;
+            (option == "--catalogue" ? cataloguePath : option == "--store" ? store : offersDatabase) = *value;
         } else if (option.starts_with("-") && option != "-") {
-            err << "folioquest-bookserver: unknown option " << option << "\n\n" << ImportOffersUsage();
+            err << "folioquest-bookserver: unknown option " << RedactedConnectionString(option) << "\n\n"
+                << ImportOffersUsage();
             return 2;
         } else if (feed.empty()) {
             feed = arguments[i];
@@ -302,8 +311,12 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
         CCatalogue catalogue(cataloguePath);
         // A shipped store may be named by its name or its short name; the feed then replaces its offers.
         const std::string storeName = catalogue.StoreName(store).value_or(store);
-        CSqliteOfferStore offers(OfferStorePathFor(cataloguePath));
-        const FeedImportResult result = ImportFeed(feed, storeName, catalogue, offers);
+        std::unique_ptr<COfferSource> offers;
+        if (offersDatabase.empty())
+            offers = std::make_unique<CSqliteOfferStore>(OfferStorePathFor(cataloguePath));
+        else
+            offers = std::make_unique<CPostgresOfferStore>(offersDatabase, "", 1);
+        const FeedImportResult result = ImportFeed(feed, storeName, catalogue, *offers);
         if (!result.error.empty()) {
             err << "folioquest-bookserver: " << result.error << "\nThe feed was refused; nothing changed.\n";
             return 1;

@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "PostgresOfferStore.h"
+
 #include <charconv>
 
 namespace folioquest {
@@ -76,20 +78,32 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
                 return parsed;
             }
             options.syntheticBooks = count;
+        } else if (name == "--offers" || name == "--offers-read") {
+            if (!takeValue())
+                return parsed;
+            if (value->empty()) {
+                parsed.error = name + " needs a connection string";
+                return parsed;
+            }
+            (name == "--offers" ? options.offers : options.offersRead) = *value;
         } else {
-            parsed.error = "unknown option " + name;
+            parsed.error = "unknown option " + RedactedConnectionString(name);
             return parsed;
         }
     }
+    if (!options.offersRead.empty() && options.offers.empty())
+        parsed.error = "--offers-read needs --offers, the primary it is a replica of";
     return parsed;
 }
 
 std::string ServerUsage()
 {
     return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] "
-           "[--quiet]"
+           "[--offers URL [--offers-read URL]] [--quiet]"
            " [--help]\n"
-           "       folioquest-bookserver import-offers --catalogue PATH --store NAME FEED.tsv\n"
+           "       folioquest-bookserver import-offers --catalogue PATH [--offers URL] --store NAME "
+           "FEED.tsv\n"
+           "       folioquest-bookserver offers-init --catalogue PATH --offers URL\n"
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"
            "\n"
@@ -98,6 +112,9 @@ std::string ServerUsage()
            "  --catalogue PATH   catalogue database (default catalogue.sqlite); built from the shipped\n"
            "                     textbooks when the file does not exist\n"
            "  --synthetic N      when the catalogue has to be built, fill it with N invented books instead\n"
+           "  --offers URL       keep offers in PostgreSQL at URL (postgresql://...), shared by every node;\n"
+           "                     set it up with offers-init\n"
+           "  --offers-read URL  read offers for book details from URL, a streaming replica of --offers\n"
            "  --quiet            no request log on standard error\n"
            "  --help             this text\n"
            "\n"
@@ -105,7 +122,9 @@ std::string ServerUsage()
            "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
            "stops.\n"
            "Offers from store feeds (import-offers --help) are kept beside the catalogue in\n"
-           "CATALOGUE.offers.sqlite and answered from the next request on.\n";
+           "CATALOGUE.offers.sqlite, or in the --offers database, and answered from the next request on.\n"
+           "Keep database passwords out of the command line: libpq reads them from PGPASSFILE or ~/.pgpass,\n"
+           "or from PGPASSWORD in the environment.\n";
 }
 
 } // namespace folioquest

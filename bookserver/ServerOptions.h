@@ -13,6 +13,8 @@ struct ServerOptions
     int port = 8480;
     std::string cataloguePath = "catalogue.sqlite";
     std::optional<std::uint64_t> syntheticBooks; // build N invented books instead of the shipped ones
+    std::string offers; // postgresql:// connection string of the offers database; empty: beside the catalogue
+    std::string offersRead; // where details read offers (a replica of offers); empty: offers itself
     bool quiet = false;
     bool help = false;
 };

@@ -7,6 +7,7 @@
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
 #include "FeedImport.h"
+#include "PostgresOfferStore.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
 #include "SqliteOfferStore.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
         RunAtBackgroundPriority();
         return RunImportOffers(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     }
+    if (argc > 1 && std::string_view(argv[1]) == "offers-init")
+        return RunOffersInit(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -55,12 +58,24 @@ int main(int argc, char** argv)
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
         CCataloguePool catalogue(options.cataloguePath);
-        CSqliteOfferStore feedOffers(OfferStorePathFor(options.cataloguePath));
+        std::unique_ptr<COfferSource> feedOffers;
+        if (options.offers.empty()) {
+            feedOffers = std::make_unique<CSqliteOfferStore>(OfferStorePathFor(options.cataloguePath));
+        } else {
+            // Connections are made on first use, so the server starts (and searches) while the database
+            // is away.
+            feedOffers = std::make_unique<CPostgresOfferStore>(
+                options.offers, options.offersRead, kBookServerWorkerThreads);
+            std::cerr << "folioquest-bookserver: offers from "
+                      << RedactedConnectionString(
+                             options.offersRead.empty() ? options.offers : options.offersRead)
+                      << "\n";
+        }
         std::mutex logMutex;
         BookServerSettings settings;
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
-        settings.offerSource = &feedOffers;
+        settings.offerSource = feedOffers.get();
         if (!options.quiet)
             settings.requestLog = [&logMutex](std::string_view line) {
                 std::lock_guard lock(logMutex);

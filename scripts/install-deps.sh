@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
+  libpq-dev postgresql  # offers in PostgreSQL; its tests run a real server
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fontconfig

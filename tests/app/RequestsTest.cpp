@@ -134,6 +134,7 @@ protected:
     std::string CoverAddress() const { return m_server.Address(kCoverPath); }
     std::vector<CScriptedServer::Seen> Searches() const { return m_server.Requests(kSearchPath); }
     std::vector<CScriptedServer::Seen> DetailsRequests() const { return m_server.Requests(kDetailsPath); }
+    void CheckFailedDetailsRequest(int status);
 
     // Searches from the home view and waits for the answer.
     void SearchFor(WindowHarness& window, std::string_view keywords)
@@ -281,9 +282,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, BadSearchTest,
             } }),
     [](const auto& info) { return std::string(info.param.pszName); });
 
+// 500: the server failed; 503 with the service's message: the server is up, but its prices are not (the
+// database of offers is away). The student is told the same in both cases.
 TEST_F(RequestsTest, FailedDetailsRequestSaysSoAndKeepsTheDetailsView)
 {
-    m_server.On(kDetailsPath, CScriptedServer::Status(500));
+    for (int status : { 500, 503 }) {
+        SCOPED_TRACE(status);
+        CheckFailedDetailsRequest(status);
+    }
+}
+
+void RequestsTest::CheckFailedDetailsRequest(int status)
+{
+    m_server.On(kDetailsPath,
+        CScriptedServer::Status(
+            status, "<results><message>Prices cannot be read right now.</message></results>"));
     WindowHarness window(m_server.Settings());
     CFolioquestDlg& dlg = window.Dlg();
     SearchFor(window, "alg");

@@ -24,9 +24,14 @@ class CServerHarness
 {
 public:
     // bWithFeeds: offers of store feeds are served from beside the catalogue, as the program does.
-    explicit CServerHarness(folioquest::CoverRenderer renderMissingCover = {}, bool bWithFeeds = false)
+    // pOffers (not owned) serves them instead; catalogue: a catalogue file to copy instead of the fixture.
+    explicit CServerHarness(folioquest::CoverRenderer renderMissingCover = {}, bool bWithFeeds = false,
+        folioquest::COfferSource* pOffers = nullptr, const std::filesystem::path& catalogue = {})
     {
-        fixture::BuildFixtureCatalogue(m_dir / "catalogue.sqlite");
+        if (catalogue.empty())
+            fixture::BuildFixtureCatalogue(m_dir / "catalogue.sqlite");
+        else
+            std::filesystem::copy_file(catalogue, m_dir / "catalogue.sqlite");
         if (bWithFeeds)
             m_pOffers = std::make_unique<folioquest::CSqliteOfferStore>(
                 folioquest::OfferStorePathFor(m_dir / "catalogue.sqlite"));
@@ -38,7 +43,7 @@ public:
             m_arrLog.emplace_back(line);
         };
         settings.renderMissingCover = std::move(renderMissingCover);
-        settings.offerSource = m_pOffers.get();
+        settings.offerSource = pOffers ? pOffers : m_pOffers.get();
         m_pServer = std::make_unique<folioquest::CBookServer>(*m_pPool, std::move(settings));
         m_nPort = m_pServer->Bind("127.0.0.1", 0);
         if (m_nPort <= 0)

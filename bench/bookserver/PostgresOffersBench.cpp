@@ -1,0 +1,217 @@
+// Offers in PostgreSQL against the embedded store, on a PostgreSQL primary started here (durable, as
+// deployed) over a catalogue of 100,000 invented books with their offers:
+// - details requests from 16 clients at once over loopback, against the same server with the offers kept
+//   beside the catalogue;
+// - a store feed of 1,000,000 lines imported as the command does it, against a bare COPY of the same rows
+//   into a table of the same shape with the same index.
+#include "BookServer.h"
+#include "Catalogue.h"
+#include "CataloguePool.h"
+#include "CatalogueSources.h"
+#include "FeedImport.h"
+#include "GoalTable.h"
+#include "PostgresCluster.h"
+#include "PostgresOfferStore.h"
+#include "SqliteOfferStore.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kCode = "BenchAccessCode0123456789abcde";
+constexpr std::uint64_t kCatalogueBooks = 100'000;
+constexpr std::uint64_t kFeedLines = 1'000'000;
+constexpr int kClients = 16;
+constexpr int kRequestsPerClient = 500;
+
+struct Fixture
+{
+    TempDir dir;
+    std::unique_ptr<CPostgresCluster> cluster;
+    fs::path catalogue;
+    fs::path feed;
+    std::string feedCopy; // the rows the feed stores, as COPY reads them
+    std::string database;
+
+    Fixture()
+    {
+        const auto binaries = CPostgresCluster::FindBinaries();
+        if (!binaries)
+            return;
+        cluster = std::make_unique<CPostgresCluster>(*binaries, true);
+        database = cluster->CreateDatabase();
+        catalogue = dir / "catalogue.sqlite";
+        folioquest::BuildSyntheticCatalogue(catalogue, kCatalogueBooks);
+        folioquest::InitialiseOfferDatabase(cluster->Url(database), catalogue);
+        feed = dir / "feed.tsv";
+        std::ofstream out(feed, std::ios::binary);
+        out << folioquest::kFeedHeader << "\n";
+        for (std::uint64_t i = 0; i < kFeedLines; ++i) {
+            std::string line = folioquest::SyntheticBook((i * 7919) % kCatalogueBooks).isbn;
+            line.append(i % 3 == 0 ? "\tUsed\t$" : "\tNew\t$");
+            line.append(std::to_string(5 + i % 200)).append(".").append(std::to_string(10 + i % 90));
+            line.append("\thttps://store.example/books/").append(std::to_string(i)).append("\n");
+            out << line;
+            feedCopy.append("1\t").append(std::to_string(i + 1)).append("\t").append(line);
+        }
+    }
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// A server over the fixture's catalogue with one store of offers, for the life of the program.
+struct RunningServer
+{
+    RunningServer(const fs::path& catalogue, folioquest::COfferSource& offers)
+        : pool(catalogue)
+        , server(pool, folioquest::BookServerSettings { kCode, {}, {}, 0, &offers })
+    {
+        port = server.Bind("127.0.0.1", 0);
+        thread = std::thread([this] { server.Serve(); });
+        while (!server.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~RunningServer()
+    {
+        server.Stop();
+        thread.join();
+    }
+    folioquest::CCataloguePool pool;
+    folioquest::CBookServer server;
+    int port = 0;
+    std::thread thread;
+};
+
+// Details requests from 16 keep-alive clients at once; arg 0: offers beside the catalogue, 1: PostgreSQL.
+void BM_Details(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    if (!fixture.cluster) {
+        state.SkipWithError("PostgreSQL's server programs are not installed");
+        return;
+    }
+    static folioquest::CSqliteOfferStore embedded(fixture.dir / "catalogue.offers.sqlite");
+    static folioquest::CPostgresOfferStore shared(
+        fixture.cluster->Url(fixture.database), "", folioquest::kBookServerWorkerThreads);
+    static RunningServer embeddedServer(fixture.catalogue, embedded);
+    static RunningServer sharedServer(fixture.catalogue, shared);
+    const int port = state.range(0) == 0 ? embeddedServer.port : sharedServer.port;
+    std::atomic<int> failed { 0 };
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                for (int i = 0; i < kRequestsPerClient; ++i) {
+                    const std::uint64_t book
+                        = (static_cast<std::uint64_t>(c * kRequestsPerClient + i) * 104729) % kCatalogueBooks;
+                    const auto result = client.Get("/api_search.php?auth_code=" + kCode
+                        + "&ISBN=" + folioquest::SyntheticBook(book).isbn);
+                    if (!result || result->status != 200)
+                        ++failed;
+                }
+            });
+        for (auto& client : clients)
+            client.join();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    if (failed > 0)
+        state.SkipWithError("details requests failed");
+    state.counters["req_per_s"]
+        = static_cast<double>(state.iterations()) * kClients * kRequestsPerClient / std::max(seconds, 1e-9);
+}
+BENCHMARK(BM_Details)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+// The floor: the rows the import stores (feed, line, isbn, note, price, link), already checked, copied
+// into a new table of the same shape, then indexed.
+void BM_BareCopy(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    if (!fixture.cluster) {
+        state.SkipWithError("PostgreSQL's server programs are not installed");
+        return;
+    }
+    PGconn* db = PQconnectdb(fixture.cluster->Url(fixture.database).c_str());
+    const auto run = [db](const char* sql) { PQclear(PQexec(db, sql)); };
+    for (auto _ : state) {
+        run("DROP TABLE IF EXISTS bare_offers");
+        run("CREATE TABLE bare_offers(feed bigint NOT NULL, position bigint NOT NULL, isbn text NOT NULL,"
+            " note text NOT NULL, price text NOT NULL, link text NOT NULL)");
+        PQclear(PQexec(db, "COPY bare_offers FROM STDIN"));
+        const std::string& rows = fixture.feedCopy;
+        for (std::size_t at = 0; at < rows.size(); at += 256 * 1024)
+            PQputCopyData(
+                db, rows.data() + at, static_cast<int>(std::min<std::size_t>(256 * 1024, rows.size() - at)));
+        PQputCopyEnd(db, nullptr);
+        while (PGresult* result = PQgetResult(db))
+            PQclear(result);
+        run("CREATE INDEX ON bare_offers(isbn)");
+    }
+    run("DROP TABLE IF EXISTS bare_offers");
+    PQfinish(db);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kFeedLines));
+}
+BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+// The whole import as the command runs it: the file read and checked, each ISBN looked up in the
+// catalogue, the rows copied into their new table, indexed, and swapped in for the store's last feed.
+void BM_ImportFeed(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    if (!fixture.cluster) {
+        state.SkipWithError("PostgreSQL's server programs are not installed");
+        return;
+    }
+    folioquest::CCatalogue catalogue(fixture.catalogue);
+    folioquest::CPostgresOfferStore offers(fixture.cluster->Url(fixture.database), "", 1);
+    for (auto _ : state) {
+        const folioquest::FeedImportResult result
+            = folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, offers);
+        if (!result.error.empty() || result.imported != kFeedLines)
+            state.SkipWithError(("import failed: " + result.error).c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kFeedLines));
+}
+BENCHMARK(BM_ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    folioquest::PrepareSqlite();
+    goaltable::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    using goaltable::Rule;
+    const auto perSecond = [&](const char* name) {
+        return goaltable::Figure { reporter.Counter(name, "req_per_s"), "req/s" };
+    };
+    const auto ms = [&](const char* name) { return goaltable::Figure { reporter.RealMs(name), "ms" }; };
+    std::printf("\n%s\n", goaltable::Header());
+    goaltable::PrintRow("Book server: details per second, 16 clients, offers in PostgreSQL",
+        perSecond("BM_Details/postgres:1"), perSecond("BM_Details/postgres:0"), Rule::RatioAtLeast, 0.5);
+    goaltable::PrintRow("Store feed: importing 1,000,000 lines into PostgreSQL", ms("BM_ImportFeed"),
+        ms("BM_BareCopy"), Rule::RatioAtMost, 1.5);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,490 @@
+// Offers in a real PostgreSQL primary and its streaming replica: the same documents as the embedded
+// store, atomic feed swaps, refused feeds, a stopped database (503, searches still answered, recovery
+// without a restart, the replica carrying on), the connection pool, the password kept out of every
+// output, and two server processes sharing one database.
+#include "PostgresOfferStore.h"
+#include "Catalogue.h"
+#include "CatalogueSources.h"
+#include "ChildProcess.h"
+#include "Documents.h"
+#include "FeedImport.h"
+#include "PostgresCluster.h"
+#include "ServerHarness.h"
+#include "SqliteOfferStore.h"
+#include "TempDir.h"
+#include "service/BookDetailsReader.h"
+#include "service/RequestAddress.h"
+#include "service/SearchResultsReader.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+CPostgresCluster* g_pCluster = nullptr;
+const std::string kProgram = FOLIOQUEST_BOOKSERVER_PROGRAM;
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFeed(const std::filesystem::path& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << folioquest::kFeedHeader << "\n";
+    for (const std::string& line : lines)
+        out << line << "\n";
+}
+
+// Polls a condition until it holds or the time is up.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class PostgresOffers : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pDir = new TempDir;
+        folioquest::EnsureCatalogue(*s_pDir / "catalogue.sqlite", std::nullopt, {});
+        folioquest::CCatalogue catalogue(CataloguePath());
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(CataloguePath().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        folioquest::SqliteConnection db(raw);
+        auto isbns = folioquest::PrepareStatement(db.get(), "SELECT isbn FROM books ORDER BY id");
+        while (sqlite3_step(isbns.get()) == SQLITE_ROW)
+            s_arrIsbns.push_back(folioquest::ColumnText(isbns.get(), 0));
+        auto stores = folioquest::PrepareStatement(db.get(), "SELECT count(*) FROM stores");
+        sqlite3_step(stores.get());
+        s_nStores = static_cast<std::size_t>(sqlite3_column_int64(stores.get(), 0));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        m_strDatabase = g_pCluster->CreateDatabase();
+        ASSERT_EQ(folioquest::InitialiseOfferDatabase(Url(), CataloguePath()), s_nStores);
+    }
+
+    static std::filesystem::path CataloguePath() { return *s_pDir / "catalogue.sqlite"; }
+    std::string Url(bool primary = true) const { return g_pCluster->Url(m_strDatabase, primary); }
+
+    // The details document as the server writes it from this store of offers.
+    static std::string Document(
+        folioquest::CCatalogue& catalogue, folioquest::COfferSource& offers, const std::string& isbn)
+    {
+        const auto book = catalogue.FindBook(isbn);
+        return folioquest::BookDetailsDocument(*book,
+            folioquest::MergeOffers(catalogue.Offers(isbn), offers.OffersFor(isbn)), "http://127.0.0.1:1");
+    }
+
+    // Waits until the replica has replayed everything the primary has written so far.
+    void WaitForReplica()
+    {
+        // Asked in the database every server has: the test's own may not have reached the replica yet.
+        const std::string lsn
+            = *CPostgresCluster::Sql(g_pCluster->Url("postgres"), "SELECT pg_current_wal_lsn()::text");
+        ASSERT_TRUE(WaitFor([&] {
+            return CPostgresCluster::Sql(g_pCluster->Url("postgres", false),
+                       "SELECT pg_last_wal_replay_lsn() >= '" + lsn + "'::pg_lsn")
+                == "t";
+        }));
+    }
+
+    static TempDir* s_pDir;
+    static std::vector<std::string> s_arrIsbns;
+    static std::size_t s_nStores;
+    TempDir m_dir;
+    std::string m_strDatabase;
+};
+
+TempDir* PostgresOffers::s_pDir = nullptr;
+std::vector<std::string> PostgresOffers::s_arrIsbns;
+std::size_t PostgresOffers::s_nStores = 0;
+
+TEST_F(PostgresOffers, EveryShippedBookGetsTheEmbeddedStoresDocumentBeforeAndAfterFeeds)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CSqliteOfferStore embedded(m_dir / "offers.sqlite");
+    folioquest::CPostgresOfferStore shared(Url(), "", 4);
+    const auto compareAll = [&](const char* when) {
+        for (const std::string& isbn : s_arrIsbns)
+            ASSERT_EQ(Document(catalogue, shared, isbn), Document(catalogue, embedded, isbn))
+                << isbn << " " << when;
+    };
+    ASSERT_GE(s_arrIsbns.size(), 300u);
+    compareAll("as shipped");
+
+    // Feeds whose prices tie with shipped offers, from a shipped store and a new one: the order of equal
+    // prices is where the two stores could differ.
+    const std::string& first = s_arrIsbns[0];
+    const std::string& second = s_arrIsbns[1];
+    const auto firstOffers = catalogue.Offers(first);
+    const auto secondOffers = catalogue.Offers(second);
+    ASSERT_GE(firstOffers.size(), 2u);
+    ASSERT_GE(secondOffers.size(), 1u);
+    const std::string shippedStore = firstOffers[1].storeName;
+    WriteFeed(m_dir / "shipped-store.tsv",
+        { first + "\tNew\t" + firstOffers[0].price + "\thttps://feed.example/a",
+            second + "\tUsed\t" + secondOffers[0].price + "\thttps://feed.example/b",
+            first + "\tUsed\t1.00\thttps://feed.example/c" });
+    WriteFeed(m_dir / "new-store.tsv",
+        { second + "\tRental\t" + secondOffers[0].price + "\thttps://night.example/1",
+            first + "\tNew\t" + firstOffers[0].price + "\thttps://night.example/2" });
+    for (folioquest::COfferSource* offers : { static_cast<folioquest::COfferSource*>(&embedded),
+             static_cast<folioquest::COfferSource*>(&shared) }) {
+        ASSERT_EQ(
+            folioquest::ImportFeed(m_dir / "shipped-store.tsv", shippedStore, catalogue, *offers).error, "");
+        ASSERT_EQ(
+            folioquest::ImportFeed(m_dir / "new-store.tsv", "Night Owl Books", catalogue, *offers).error, "");
+    }
+    EXPECT_NE(Document(catalogue, shared, first).find("https://night.example/2"), std::string::npos);
+    compareAll("after two feeds");
+
+    // Running the set-up again keeps the imported feeds and changes nothing.
+    EXPECT_EQ(folioquest::InitialiseOfferDatabase(Url(), CataloguePath()), 0u);
+    compareAll("after a second set-up");
+}
+
+TEST_F(PostgresOffers, ReadersSeeOneWholeFeedWhileFeedsAreSwapped)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    const std::vector<std::string> isbns(s_arrIsbns.begin(), s_arrIsbns.begin() + 40);
+    for (const char* note : { "A", "B" }) {
+        std::vector<std::string> lines;
+        for (const std::string& isbn : isbns)
+            for (int copy = 0; copy < 3; ++copy)
+                lines.push_back(
+                    isbn + "\t" + note + "\t" + std::to_string(10 + copy) + ".00\thttps://swap.example/");
+        WriteFeed(m_dir / (std::string(note) + ".tsv"), lines);
+    }
+    folioquest::CPostgresOfferStore writer(Url(), "", 1);
+    ASSERT_EQ(folioquest::ImportFeed(m_dir / "A.tsv", "Swap Books", catalogue, writer).error, "");
+    WaitForReplica();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> mixed { 0 };
+    std::atomic<int> reads { 0 };
+    std::mutex seenMutex;
+    std::set<std::string> seen;
+    std::string firstMix;
+    const auto read = [&](bool primary) {
+        folioquest::CPostgresOfferStore reader(Url(), primary ? "" : Url(false), 2);
+        for (std::size_t i = 0; !stop; ++i) {
+            const auto found = reader.OffersFor(isbns[i % isbns.size()]);
+            std::set<std::string> notes;
+            std::size_t count = 0;
+            for (const auto& offer : found.offers)
+                if (offer.storeName == "Swap Books") {
+                    notes.insert(offer.note);
+                    ++count;
+                }
+            if (count != 3 || notes.size() != 1) {
+                if (++mixed == 1) {
+                    std::lock_guard lock(seenMutex);
+                    firstMix = std::string(primary ? "primary" : "replica") + " read " + std::to_string(count)
+                        + " offers with " + std::to_string(notes.size()) + " notes";
+                }
+            } else if (primary) {
+                std::lock_guard lock(seenMutex);
+                seen.insert(*notes.begin());
+            }
+            ++reads;
+        }
+    };
+    std::thread primaryReader(read, true);
+    std::thread replicaReader(read, false);
+    for (const char* note : { "B", "A", "B", "A", "B" }) {
+        const int before = reads;
+        ASSERT_EQ(
+            folioquest::ImportFeed(m_dir / (std::string(note) + ".tsv"), "Swap Books", catalogue, writer)
+                .error,
+            "");
+        // Every import is read while the readers run.
+        ASSERT_TRUE(WaitFor([&] { return reads > before + 20; }));
+    }
+    WaitForReplica();
+    stop = true;
+    primaryReader.join();
+    replicaReader.join();
+    EXPECT_EQ(mixed, 0) << firstMix;
+    EXPECT_EQ(seen, (std::set<std::string> { "A", "B" }));
+    // Replaced feeds leave no tables behind.
+    EXPECT_EQ(
+        CPostgresCluster::Sql(Url(), "SELECT count(*) FROM pg_tables WHERE tablename LIKE 'feed_offers_%'"),
+        CPostgresCluster::Sql(Url(), "SELECT count(*) FROM feeds"));
+}
+
+TEST_F(PostgresOffers, BadFeedIsRefusedWholeWithAMessageAndLeavesNoTrace)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CPostgresOfferStore offers(Url(), "", 2);
+    const std::string& isbn = s_arrIsbns[5];
+    WriteFeed(m_dir / "good.tsv", { isbn + "\tNew\t5.00\thttps://good.example/" });
+    WriteFeed(m_dir / "bad.tsv",
+        { isbn + "\tNew\t6.00\thttps://bad.example/", s_arrIsbns[6] + "\tNew\t7.00\thttps://bad.example/",
+            s_arrIsbns[7] + "\tNew\tfree\thttps://bad.example/" });
+    ASSERT_EQ(folioquest::ImportFeed(m_dir / "good.tsv", "Steady Books", catalogue, offers).error, "");
+    const std::string before = Document(catalogue, offers, isbn);
+    const std::string tables = "SELECT count(*) FROM pg_tables WHERE tablename LIKE 'feed_offers_%'";
+    const auto tablesBefore = CPostgresCluster::Sql(Url(), tables);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(folioquest::RunImportOffers({ "--catalogue", CataloguePath().string(), "--offers", Url(),
+                                              "--store", "Steady Books", (m_dir / "bad.tsv").string() },
+                  out, err),
+        1);
+    EXPECT_NE(err.str().find("bad.tsv:4: \"free\" is not a price"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("The feed was refused; nothing changed."), std::string::npos);
+    EXPECT_EQ(Document(catalogue, offers, isbn), before);
+    EXPECT_EQ(CPostgresCluster::Sql(Url(), tables), tablesBefore);
+
+    // A database without the schema is named as such, never half written.
+    const std::string bare = g_pCluster->CreateDatabase();
+    std::ostringstream bareErr;
+    EXPECT_EQ(folioquest::RunImportOffers(
+                  { "--catalogue", CataloguePath().string(), "--offers", g_pCluster->Url(bare), "--store",
+                      "Steady Books", (m_dir / "good.tsv").string() },
+                  out, bareErr),
+        1);
+    EXPECT_NE(bareErr.str().find("run folioquest-bookserver offers-init first"), std::string::npos)
+        << bareErr.str();
+    EXPECT_EQ(bareErr.str().find(CPostgresCluster::kPassword), std::string::npos) << bareErr.str();
+}
+
+TEST_F(PostgresOffers, PoolOpensAtMostItsSizeAndReusesConnections)
+{
+    folioquest::CPostgresOfferStore offers(Url(), "", 4);
+    for (int i = 0; i < 50; ++i)
+        offers.OffersFor(s_arrIsbns[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(offers.OpenConnections(), 1u);
+
+    std::atomic<std::size_t> most { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i) {
+                offers.OffersFor(s_arrIsbns[static_cast<std::size_t>(t * 7 + i)]);
+                std::size_t open = offers.OpenConnections();
+                std::size_t seen = most;
+                while (open > seen && !most.compare_exchange_weak(seen, open))
+                    ;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_LE(most, 4u);
+    EXPECT_LE(std::stoi(*CPostgresCluster::Sql(Url(),
+                  "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'folioquest-bookserver'"
+                  " AND datname = '"
+                      + m_strDatabase + "'")),
+        4);
+}
+
+// One server node on the primary, one on the replica; PostgreSQL's primary stops and starts again.
+TEST_F(PostgresOffers, StoppedPrimaryFailsDetailsWith503WhileSearchesAndTheReplicaAnswer)
+{
+    folioquest::CPostgresOfferStore primaryOffers(Url(), "", folioquest::kBookServerWorkerThreads);
+    folioquest::CPostgresOfferStore replicaOffers(Url(), Url(false), folioquest::kBookServerWorkerThreads);
+    CServerHarness primaryNode({}, false, &primaryOffers, CataloguePath());
+    CServerHarness replicaNode({}, false, &replicaOffers, CataloguePath());
+    const std::string& isbn = s_arrIsbns[3];
+    const auto details
+        = [&](CServerHarness& node) { return node.Get(folioquest::DetailsAddress(node.Settings(), isbn)); };
+    // The document without the node's own address.
+    const auto offersOf = [](const CServerHarness& node, std::string body) {
+        for (auto at = body.find(node.Base()); at != std::string::npos; at = body.find(node.Base()))
+            body.replace(at, node.Base().size(), "BASE");
+        return body;
+    };
+    WaitForReplica();
+    const auto before = details(primaryNode);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->status, 200);
+    ASSERT_FALSE(folioquest::ReadBookDetailsDocument(before->body).offers.empty());
+
+    g_pCluster->StopPrimary();
+    const auto failed = details(primaryNode);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 503);
+    EXPECT_NE(failed->body.find("Prices cannot be read right now."), std::string::npos);
+    const auto search = primaryNode.Get(folioquest::SearchAddress(primaryNode.Settings(), "calculus", 1));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->status, 200);
+    EXPECT_FALSE(folioquest::ReadSearchResultsDocument(search->body).rows.empty());
+    const auto fromReplica = details(replicaNode);
+    ASSERT_TRUE(fromReplica);
+    EXPECT_EQ(fromReplica->status, 200);
+    EXPECT_EQ(offersOf(replicaNode, fromReplica->body), offersOf(primaryNode, before->body));
+
+    // An import says why it failed; nothing holds the password.
+    WriteFeed(m_dir / "feed.tsv", { isbn + "\tNew\t5.00\thttps://late.example/" });
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(folioquest::RunImportOffers({ "--catalogue", CataloguePath().string(), "--offers", Url(),
+                                              "--store", "Late Books", (m_dir / "feed.tsv").string() },
+                  out, err),
+        1);
+    EXPECT_NE(
+        err.str().find("cannot connect to the offers database at postgresql://folioquest:***@127.0.0.1:"),
+        std::string::npos)
+        << err.str();
+    std::string log;
+    for (const std::string& line : primaryNode.Log())
+        log += line + "\n";
+    EXPECT_NE(log.find("offers database unavailable"), std::string::npos) << log;
+    for (const std::string& text : { err.str(), out.str(), log })
+        EXPECT_EQ(text.find(CPostgresCluster::kPassword), std::string::npos) << text;
+
+    // Back again: the same server answers at once, without a restart.
+    g_pCluster->StartPrimary();
+    const auto after = details(primaryNode);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+    EXPECT_EQ(after->body, before->body);
+}
+
+// Two folioquest-bookserver processes on copies of one catalogue share the primary; the second reads
+// from the replica.
+TEST_F(PostgresOffers, TwoServerNodesAnswerOneImportedFeedAndRideOutAStoppedPrimary)
+{
+    for (const char* node : { "one", "two" }) {
+        std::filesystem::create_directories(m_dir / node);
+        std::filesystem::copy_file(CataloguePath(), m_dir / node / "catalogue.sqlite");
+    }
+    const auto start = [&](const char* node, std::vector<std::string> offers) {
+        std::vector<std::string> arguments { "--port", "0", "--catalogue",
+            (m_dir / node / "catalogue.sqlite").string() };
+        arguments.insert(arguments.end(), offers.begin(), offers.end());
+        return std::make_unique<CChildProcess>(kProgram, arguments,
+            std::vector<std::string> { "FOLIOQUEST_ACCESS_CODE=" + kTestAccessCode },
+            (m_dir / node / "stderr.txt").string());
+    };
+    auto one = start("one", { "--offers", Url() });
+    auto two = start("two", { "--offers", Url(), "--offers-read", Url(false) });
+    const auto portOf = [](CChildProcess& process) {
+        std::smatch match;
+        const auto line = process.ReadLine();
+        return line
+                && std::regex_match(*line, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))"))
+            ? std::stoi(match[1])
+            : -1;
+    };
+    const int portOne = portOf(*one);
+    const int portTwo = portOf(*two);
+    ASSERT_GT(portOne, 0);
+    ASSERT_GT(portTwo, 0);
+    const std::string& isbn = s_arrIsbns[10];
+    const auto details = [&](int port) {
+        folioquest::ServiceSettings settings;
+        settings.baseAddress = "http://127.0.0.1:" + std::to_string(port);
+        settings.accessCode = kTestAccessCode;
+        httplib::Client client("127.0.0.1", port);
+        auto result
+            = client.Get(folioquest::DetailsAddress(settings, isbn).substr(settings.baseAddress.size()));
+        std::pair<int, std::vector<folioquest::BookOffer>> answer { result ? result->status : -1, {} };
+        if (result && result->status == 200)
+            answer.second = folioquest::ReadBookDetailsDocument(result->body).offers;
+        return answer;
+    };
+    const auto hasFeedOffer = [&](int port) {
+        const auto answer = details(port);
+        return answer.first == 200 && !answer.second.empty() && answer.second[0].store == "Night Owl Books"
+            && answer.second[0].price == "$0.99";
+    };
+
+    WriteFeed(m_dir / "feed.tsv", { isbn + "\tNew\t0.99\thttps://night.example/" + isbn });
+    CChildProcess import(kProgram,
+        { "import-offers", "--catalogue", (m_dir / "one" / "catalogue.sqlite").string(), "--offers", Url(),
+            "--store", "Night Owl Books", (m_dir / "feed.tsv").string() },
+        {}, (m_dir / "import.txt").string());
+    const std::string imported = import.ReadRest();
+    ASSERT_EQ(import.Wait(), 0) << ReadFile(m_dir / "import.txt");
+    EXPECT_EQ(
+        imported, "Imported 1 offer for Night Owl Books; skipped 0 lines for ISBNs not in the catalogue.\n");
+    EXPECT_TRUE(hasFeedOffer(portOne));
+    EXPECT_TRUE(WaitFor([&] { return hasFeedOffer(portTwo); }));
+
+    g_pCluster->StopPrimary();
+    EXPECT_EQ(details(portOne).first, 503);
+    EXPECT_TRUE(hasFeedOffer(portTwo));
+    g_pCluster->StartPrimary();
+    EXPECT_TRUE(hasFeedOffer(portOne));
+
+    for (auto* process : { one.get(), two.get() }) {
+        process->Signal(SIGTERM);
+        EXPECT_EQ(process->Wait(), 0);
+    }
+    for (const char* file : { "one/stderr.txt", "two/stderr.txt", "import.txt" }) {
+        const std::string text = ReadFile(m_dir / file);
+        EXPECT_EQ(text.find(CPostgresCluster::kPassword), std::string::npos) << file << ": " << text;
+    }
+    EXPECT_NE(ReadFile(m_dir / "one/stderr.txt").find("offers from postgresql://folioquest:***@127.0.0.1:"),
+        std::string::npos);
+}
+
+extern "C" void StopClusterAndDie(int signal)
+{
+    CPostgresCluster::StopAfterCrash();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    const auto binaries = CPostgresCluster::FindBinaries();
+    if (!binaries) {
+        std::cerr << "PostgreSQL's server programs (initdb, pg_ctl) are not installed: skipped\n";
+        return 77;
+    }
+    folioquest::PrepareSqlite();
+    for (int signal : { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM })
+        std::signal(signal, StopClusterAndDie);
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's report ends the program without a signal.
+    __sanitizer_set_death_callback(&CPostgresCluster::StopAfterCrash);
+#endif
+    try {
+        CPostgresCluster cluster(*binaries);
+        g_pCluster = &cluster;
+        const int result = RUN_ALL_TESTS();
+        g_pCluster = nullptr;
+        return result;
+    } catch (const std::exception& error) {
+        std::cerr << "cannot run PostgreSQL for the tests: " << error.what() << "\n";
+        return 1;
+    }
+}
