@@ -50,7 +50,9 @@ private:
 // The picture stretched to size as a smooth-transforming painter draws it.
 QImage Stretched(const QImage& image, const QSize& size)
 {
-    QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture stays opaque: painting it onto the window's opaque surface is then a copy.
+    QImage stretched(
+        size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     stretched.fill(Qt::transparent);
     QPainter painter(&stretched);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -76,16 +78,14 @@ CPicture::~CPicture()
 void CPicture::Free()
 {
     m_pImage.reset();
-    m_scaled = QImage();
-    m_nScaledFrom = 0;
+    m_stretch = Stretch();
     m_hBuffer = QByteArray();
 }
 
 bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
 {
     // A panel shown again is the same shared picture: its stretched copy stays good.
-    QImage scaled = std::move(m_scaled);
-    const qint64 scaledFrom = m_nScaledFrom;
+    Stretch stretch = std::move(m_stretch);
     Free();
     if (pszType == nullptr || *pszType == '\0')
         return false;
@@ -100,10 +100,8 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
     const QByteArray key = m_hBuffer + (m_bUseEmbeddedColorManagement ? "|managed" : "|as-is");
     if (std::optional<QImage> decoded = DecodedResources().Find(key)) {
         m_pImage = std::make_unique<QImage>(std::move(*decoded));
-        if (m_pImage->cacheKey() == scaledFrom) {
-            m_scaled = std::move(scaled);
-            m_nScaledFrom = scaledFrom;
-        }
+        if (m_pImage->cacheKey() == stretch.nFrom)
+            m_stretch = std::move(stretch);
         return true;
     }
     if (!Decode(m_hBuffer, QString()))
@@ -153,23 +151,8 @@ bool CPicture::Draw(QPainter& dc, QRect rect) const
     if (rect.left() == 0 && rect.top() == 0 && rect.width() == 0 && rect.height() == 0)
         rect = QRect(0, 0, int(GetWidth()), int(GetHeight()));
 
-    if (m_pImage && !m_pImage->isNull() && rect.width() != 0 && rect.height() != 0) {
-        if (rect.size() == m_pImage->size()) {
-            dc.drawImage(rect.topLeft(), *m_pImage);
-        } else if (rect.width() > 0 && rect.height() > 0 && dc.transform().isIdentity()
-            && dc.device()->devicePixelRatio() == 1) {
-            if (m_scaled.size() != rect.size() || m_nScaledFrom != m_pImage->cacheKey()) {
-                m_scaled = Stretched(*m_pImage, rect.size());
-                m_nScaledFrom = m_pImage->cacheKey();
-            }
-            dc.drawImage(rect.topLeft(), m_scaled);
-        } else {
-            dc.save();
-            dc.setRenderHint(QPainter::SmoothPixmapTransform);
-            dc.drawImage(QRectF(rect), *m_pImage);
-            dc.restore();
-        }
-    }
+    if (m_pImage && !m_pImage->isNull() && rect.width() != 0 && rect.height() != 0)
+        DrawImage(dc, rect);
 
     if (!m_strCaption.empty()) {
         QFont font = folioquest::SansSerifFont(QStringLiteral("MS San Serif"));
@@ -184,6 +167,31 @@ bool CPicture::Draw(QPainter& dc, QRect rect) const
         dc.restore();
     }
     return true;
+}
+
+void CPicture::DrawImage(QPainter& dc, const QRect& rect) const
+{
+    if (rect.size() == m_pImage->size()) {
+        dc.drawImage(rect.topLeft(), *m_pImage);
+        return;
+    }
+    // The stretched copy is made at the second paint at one size, so that a picture drawn once (a
+    // background rendered for good) costs no copy.
+    const bool bPlainDevice = rect.width() > 0 && rect.height() > 0 && dc.transform().isIdentity()
+        && dc.device()->devicePixelRatio() == 1;
+    const qint64 nKey = m_pImage->cacheKey();
+    if (bPlainDevice && m_stretch.nFrom == nKey && m_stretch.lastSize == rect.size()) {
+        if (m_stretch.copy.size() != rect.size())
+            m_stretch.copy = Stretched(*m_pImage, rect.size());
+        dc.drawImage(rect.topLeft(), m_stretch.copy);
+        return;
+    }
+    if (bPlainDevice)
+        m_stretch = Stretch { rect.size(), nKey, QImage() };
+    dc.save();
+    dc.setRenderHint(QPainter::SmoothPixmapTransform);
+    dc.drawImage(QRectF(rect), *m_pImage);
+    dc.restore();
 }
 
 unsigned CPicture::GetWidth() const

@@ -43,13 +43,19 @@ public:
 
 private:
     bool Decode(const QByteArray& data, const QString& strPath);
+    void DrawImage(QPainter& dc, const QRect& rect) const;
 
     // Null when nothing is loaded; a null QImage after a decode that failed.
     std::unique_ptr<QImage> m_pImage;
-    // The picture stretched to the size it was last drawn at: panels repaint often (each view change,
-    // caption and cover) and stretching them afresh each time costs about half a millisecond.
-    mutable QImage m_scaled;
-    mutable qint64 m_nScaledFrom = 0; // the cache key of the picture m_scaled was made from
+    // Panels repaint often (each view change, caption and cover) and stretching them afresh each time
+    // costs about half a millisecond: the picture stretched to the size it was last drawn at is kept.
+    struct Stretch
+    {
+        QSize lastSize;
+        qint64 nFrom = 0; // the cache key of the picture that lastSize and copy belong to
+        QImage copy; // made at the second paint at lastSize
+    };
+    mutable Stretch m_stretch;
     // The encoded bytes of a resource picture, kept as long as the picture decoded from them.
     QByteArray m_hBuffer;
     std::string m_strCaption;
