@@ -10,6 +10,7 @@
 #include "CatalogueSources.h"
 #include "FtsQuery.h"
 #include "GoalTable.h"
+#include "RunningServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -49,29 +50,6 @@ std::string Target(const std::string& keywords, int page)
         + "&page=" + std::to_string(page);
 }
 
-// A server on a loopback port over one catalogue, for the life of the program.
-struct RunningServer
-{
-    RunningServer(const std::filesystem::path& catalogue, std::size_t searchCache)
-        : pool(catalogue)
-        , server(pool, folioquest::BookServerSettings { kCode, {}, {}, searchCache })
-    {
-        port = server.Bind("127.0.0.1", 0);
-        thread = std::thread([this] { server.Serve(); });
-        while (!server.IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~RunningServer()
-    {
-        server.Stop();
-        thread.join();
-    }
-    folioquest::CCataloguePool pool;
-    folioquest::CBookServer server;
-    int port = 0;
-    std::thread thread;
-};
-
 std::filesystem::path CataloguePath(std::int64_t books)
 {
     if (books == 1'000'000) {
@@ -94,7 +72,9 @@ RunningServer* ServerFor(std::int64_t books, bool cached = false)
         const auto path = CataloguePath(books);
         if (path.empty() || !std::filesystem::exists(path))
             return nullptr;
-        server = std::make_unique<RunningServer>(path, cached ? 4096 : 0);
+        server = std::make_unique<RunningServer>(path,
+            folioquest::BookServerSettings {
+                kCode, {}, {}, cached ? std::size_t { 4096 } : std::size_t { 0 } });
     }
     return server.get();
 }

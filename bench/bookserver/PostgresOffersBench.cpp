@@ -12,6 +12,7 @@
 #include "GoalTable.h"
 #include "PostgresCluster.h"
 #include "PostgresOfferStore.h"
+#include "RunningServer.h"
 #include "SqliteOfferStore.h"
 
 #include <benchmark/benchmark.h>
@@ -77,27 +78,6 @@ Fixture& TheFixture()
 }
 
 // A server over the fixture's catalogue with one store of offers, for the life of the program.
-struct RunningServer
-{
-    RunningServer(const fs::path& catalogue, folioquest::COfferSource& offers)
-        : pool(catalogue)
-        , server(pool, folioquest::BookServerSettings { kCode, {}, {}, 0, &offers })
-    {
-        port = server.Bind("127.0.0.1", 0);
-        thread = std::thread([this] { server.Serve(); });
-        while (!server.IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~RunningServer()
-    {
-        server.Stop();
-        thread.join();
-    }
-    folioquest::CCataloguePool pool;
-    folioquest::CBookServer server;
-    int port = 0;
-    std::thread thread;
-};
 
 // Details requests from 16 keep-alive clients at once; arg 0: offers beside the catalogue, 1: PostgreSQL.
 void BM_Details(benchmark::State& state)
@@ -110,8 +90,10 @@ void BM_Details(benchmark::State& state)
     static folioquest::CSqliteOfferStore embedded(fixture.dir / "catalogue.offers.sqlite");
     static folioquest::CPostgresOfferStore shared(
         fixture.cluster->Url(fixture.database), "", folioquest::kBookServerWorkerThreads);
-    static RunningServer embeddedServer(fixture.catalogue, embedded);
-    static RunningServer sharedServer(fixture.catalogue, shared);
+    static RunningServer embeddedServer(
+        fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &embedded });
+    static RunningServer sharedServer(
+        fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &shared });
     const int port = state.range(0) == 0 ? embeddedServer.port : sharedServer.port;
     std::atomic<int> failed { 0 };
     double seconds = 0;
