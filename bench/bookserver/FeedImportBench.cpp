@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -100,61 +101,86 @@ void RemoveDatabase(const fs::path& path)
         fs::remove(path.string() + suffix);
 }
 
-void BM_BareInsert(benchmark::State& state)
+// The floor: a bare insert of the same rows in one transaction, into the same table and index with the
+// same settings. Returns its time in milliseconds.
+double BareInsertMs(Fixture& fixture)
 {
-    Fixture& fixture = TheFixture();
     const fs::path path = fixture.dir / "bare.sqlite";
-    for (auto _ : state) {
-        state.PauseTiming();
-        RemoveDatabase(path);
-        state.ResumeTiming();
-        sqlite3* raw = nullptr;
-        sqlite3_open(path.string().c_str(), &raw);
-        folioquest::SqliteConnection db(raw);
-        folioquest::ExecuteSql(db.get(),
-            "PRAGMA journal_mode = WAL; PRAGMA cache_size = -262144; PRAGMA synchronous = NORMAL;"
-            "CREATE TABLE feed_offers(feed INTEGER NOT NULL, isbn TEXT NOT NULL, note TEXT NOT NULL,"
-            " price TEXT NOT NULL, link TEXT NOT NULL);"
-            "CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);"
-            "BEGIN IMMEDIATE");
-        folioquest::SqliteStatement insert = folioquest::PrepareStatement(
-            db.get(), "INSERT INTO feed_offers(feed, isbn, note, price, link) VALUES(1, ?1, ?2, ?3, ?4)");
-        sqlite3_stmt* s = insert.get();
-        for (const FeedRow& row : fixture.rows) {
-            sqlite3_bind_text(s, 1, row.isbn.data(), int(row.isbn.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 2, row.note.data(), int(row.note.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 3, row.price.data(), int(row.price.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 4, row.link.data(), int(row.link.size()), SQLITE_STATIC);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
-        insert.reset();
-        folioquest::ExecuteSql(db.get(), "COMMIT");
+    RemoveDatabase(path);
+    const auto start = Clock::now();
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.string().c_str(), &raw);
+    folioquest::SqliteConnection db(raw);
+    folioquest::ExecuteSql(db.get(),
+        "PRAGMA journal_mode = WAL; PRAGMA cache_size = -262144; PRAGMA synchronous = NORMAL;"
+        "CREATE TABLE feed_offers(feed INTEGER NOT NULL, isbn TEXT NOT NULL, note TEXT NOT NULL,"
+        " price TEXT NOT NULL, link TEXT NOT NULL);"
+        "CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);"
+        "BEGIN IMMEDIATE");
+    folioquest::SqliteStatement insert = folioquest::PrepareStatement(
+        db.get(), "INSERT INTO feed_offers(feed, isbn, note, price, link) VALUES(1, ?1, ?2, ?3, ?4)");
+    sqlite3_stmt* s = insert.get();
+    for (const FeedRow& row : fixture.rows) {
+        sqlite3_bind_text(s, 1, row.isbn.data(), int(row.isbn.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, row.note.data(), int(row.note.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 3, row.price.data(), int(row.price.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 4, row.link.data(), int(row.link.size()), SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_reset(s);
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kFeedLines));
+    insert.reset();
+    folioquest::ExecuteSql(db.get(), "COMMIT");
+    db.reset();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The whole import as the command runs it: the file read and checked line by line, each ISBN looked up
-// in the catalogue, the offers written and the feed made current.
-void BM_ImportFeed(benchmark::State& state)
+// in the catalogue, the offers written and the feed made current. Its time in milliseconds, or a
+// negative one when the import failed.
+double ImportFeedMs(Fixture& fixture, folioquest::CCatalogue& catalogue)
 {
-    Fixture& fixture = TheFixture();
     const fs::path path = fixture.dir / "import.offers.sqlite";
-    folioquest::CCatalogue catalogue(fixture.catalogue);
-    for (auto _ : state) {
-        state.PauseTiming();
-        RemoveDatabase(path);
-        state.ResumeTiming();
+    RemoveDatabase(path);
+    const auto start = Clock::now();
+    {
+        // Closed inside the time, as the command's store is (its last checkpoint included).
         folioquest::CSqliteOfferStore offers(path);
         const folioquest::FeedImportResult result
             = folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, offers);
         if (!result.error.empty() || result.imported != kFeedLines)
-            state.SkipWithError(("import failed: " + result.error).c_str());
+            return -1;
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kFeedLines));
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-BENCHMARK(BM_ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Import and floor in alternating rounds, median of each: both meet the same disk and the same load
+// (the write-back of the round before, other work on the machine).
+void BM_ImportAgainstBareInsert(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    folioquest::CCatalogue catalogue(fixture.catalogue);
+    std::vector<double> imports;
+    std::vector<double> bares;
+    for (auto _ : state)
+        for (int round = 0; round < 4; ++round) {
+            bares.push_back(BareInsertMs(fixture));
+            const double importMs = ImportFeedMs(fixture, catalogue);
+            if (importMs < 0) {
+                state.SkipWithError("import failed");
+                return;
+            }
+            imports.push_back(importMs);
+        }
+    state.counters["import_ms"] = Median(imports);
+    state.counters["bare_insert_ms"] = Median(bares);
+}
+BENCHMARK(BM_ImportAgainstBareInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Keyword searches over loopback, one after another, for as long as a feed of a million lines takes to
 // import beside them (arg 1) or for as long without one (arg 0). The time is the time per search.
@@ -235,8 +261,11 @@ int main(int argc, char** argv)
         = [&reporter](const char* pszName) { return goaltable::Figure { reporter.RealMs(pszName) }; };
     using goaltable::Rule;
     // A feed's import costs at most 1.5 bare inserts; searches during it keep at least 0.7 of their pace.
-    goaltable::PrintRow("Store feed: importing 1,000,000 lines", ms("BM_ImportFeed"), ms("BM_BareInsert"),
-        Rule::RatioAtMost, 1.5);
+    const auto counter = [&reporter](const char* pszCounter) {
+        return goaltable::Figure { reporter.Counter("BM_ImportAgainstBareInsert", pszCounter) };
+    };
+    goaltable::PrintRow("Store feed: importing 1,000,000 lines", counter("import_ms"),
+        counter("bare_insert_ms"), Rule::RatioAtMost, 1.5);
     goaltable::PrintRow("Book server: a search while a feed imports", ms("BM_Search/importing:1"),
         ms("BM_Search/importing:0"), Rule::RatioAtMost, 1.0 / 0.7);
     benchmark::Shutdown();
