@@ -6,10 +6,16 @@
 #include "SqliteOfferStore.h"
 #include "service/PriceText.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 namespace folioquest {
 
@@ -171,72 +177,218 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
     return offer;
 }
 
+namespace {
+
+constexpr std::size_t kBatchOffers = 2048;
+constexpr std::size_t kBatchesAhead = 4;
+
+// Batches of checked offers, handed from the thread that reads the feed to the one that writes them,
+// at most a few batches ahead so a large feed is never held in memory whole.
+class COfferHandOver
+{
+public:
+    // The reader's side; false once the writer has stopped taking batches.
+    bool Put(std::vector<FeedOffer> batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_batches.size() < kBatchesAhead || m_bAbandoned; });
+        if (m_bAbandoned)
+            return false;
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    void Finish()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bFinished = true;
+        m_changed.notify_all();
+    }
+
+    // The writer's side: the next batch, or nothing once the reader has finished and all are taken.
+    std::optional<std::vector<FeedOffer>> Take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_batches.empty() || m_bFinished; });
+        if (m_batches.empty())
+            return std::nullopt;
+        std::vector<FeedOffer> batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return batch;
+    }
+    void Abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bAbandoned = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<FeedOffer>> m_batches;
+    bool m_bFinished = false;
+    bool m_bAbandoned = false;
+};
+
+// Reads a feed line by line and checks it; the offers for books in the catalogue go to the hand-over.
+class CFeedReader
+{
+public:
+    CFeedReader(const std::filesystem::path& feedPath, CCatalogue& catalogue)
+        : m_in(feedPath, std::ios::binary)
+        , m_catalogue(catalogue)
+    {
+    }
+
+    bool IsOpen() const { return static_cast<bool>(m_in); }
+
+    // The header line; what is wrong with it, or nothing.
+    std::optional<std::string> ReadHeader()
+    {
+        if (!ReadLine())
+            return "the feed is empty; its first line must be the header "
+                   "\"isbn<TAB>note<TAB>price<TAB>link\"";
+        if (m_line.starts_with("\xEF\xBB\xBF"))
+            m_line.erase(0, 3);
+        if (m_line != kFeedHeader)
+            return "the first line must be the header \"isbn<TAB>note<TAB>price<TAB>link\"";
+        return std::nullopt;
+    }
+
+    // The offer lines after the header. Stops at the first bad line (its number and what is wrong are kept)
+    // or when the writer stops taking them.
+    void ReadOffers(COfferHandOver& handOver)
+    {
+        std::vector<FeedOffer> batch;
+        batch.reserve(kBatchOffers);
+        while (ReadLine()) {
+            // A file that ends with an empty line (or several) is complete, not malformed.
+            if (m_line.empty()) {
+                const std::uint64_t emptyLine = m_nLine;
+                while (ReadLine())
+                    if (!m_line.empty()) {
+                        Refuse(emptyLine, "an empty line; every line is an offer");
+                        return;
+                    }
+                break;
+            }
+            std::variant<FeedOffer, std::string> parsed = ParseFeedLine(m_line);
+            if (std::string* what = std::get_if<std::string>(&parsed)) {
+                Refuse(m_nLine, std::move(*what));
+                return;
+            }
+            FeedOffer& offer = std::get<FeedOffer>(parsed);
+            if (!m_catalogue.HasBook(offer.isbn)) {
+                ++m_nSkipped;
+                continue;
+            }
+            batch.push_back(std::move(offer));
+            if (batch.size() == kBatchOffers) {
+                if (!handOver.Put(std::move(batch)))
+                    return;
+                batch.clear();
+                batch.reserve(kBatchOffers);
+            }
+        }
+        if (m_in.bad()) {
+            m_bUnreadable = true;
+            return;
+        }
+        if (!batch.empty())
+            handOver.Put(std::move(batch));
+    }
+
+    std::uint64_t Skipped() const { return m_nSkipped; }
+    bool IsUnreadable() const { return m_bUnreadable; }
+    // The first bad line's number and what is wrong with it; 0 when every line was good.
+    std::uint64_t BadLine() const { return m_nBadLine; }
+    const std::string& Fault() const { return m_strFault; }
+
+private:
+    bool ReadLine()
+    {
+        if (!std::getline(m_in, m_line))
+            return false;
+        ++m_nLine;
+        if (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
+        return true;
+    }
+    void Refuse(std::uint64_t lineNumber, std::string what)
+    {
+        m_nBadLine = lineNumber;
+        m_strFault = std::move(what);
+    }
+
+    std::ifstream m_in;
+    CCatalogue& m_catalogue;
+    std::string m_line;
+    std::uint64_t m_nLine = 0;
+    std::uint64_t m_nSkipped = 0;
+    std::uint64_t m_nBadLine = 0;
+    std::string m_strFault;
+    bool m_bUnreadable = false;
+};
+
+} // namespace
+
 FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
     CCatalogue& catalogue, COfferSource& offers)
 {
     FeedImportResult result;
     const std::string name = feedPath.string();
-    std::ifstream in(feedPath, std::ios::binary);
-    if (!in) {
-        result.error = "cannot read " + name;
-        return result;
-    }
     const auto fail = [&](std::uint64_t lineNumber, const std::string& what) {
-        result = FeedImportResult {};
         result.error = name + ":" + std::to_string(lineNumber) + ": " + what;
         return result;
     };
-
-    std::string line;
-    std::uint64_t lineNumber = 0;
-    const auto readLine = [&]() -> bool {
-        if (!std::getline(in, line))
-            return false;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return true;
-    };
-    if (!readLine())
-        return fail(
-            1, "the feed is empty; its first line must be the header \"isbn<TAB>note<TAB>price<TAB>link\"");
-    if (line.starts_with("\xEF\xBB\xBF"))
-        line.erase(0, 3);
-    if (line != kFeedHeader)
-        return fail(1, "the first line must be the header \"isbn<TAB>note<TAB>price<TAB>link\"");
-
-    // Lines are written as they are read; the writer keeps them invisible until the whole feed is good,
-    // and a refused feed is dropped without a trace.
-    std::unique_ptr<COfferFeedWriter> writer = offers.BeginFeed(storeName);
-    std::uint64_t imported = 0;
-    std::uint64_t skipped = 0;
-    while (readLine()) {
-        // A file that ends with an empty line (or several) is complete, not malformed.
-        if (line.empty()) {
-            std::uint64_t emptyLine = lineNumber;
-            while (readLine())
-                if (!line.empty())
-                    return fail(emptyLine, "an empty line; every line is an offer");
-            break;
-        }
-        std::variant<FeedOffer, std::string> parsed = ParseFeedLine(line);
-        if (const std::string* what = std::get_if<std::string>(&parsed))
-            return fail(lineNumber, *what);
-        const FeedOffer& offer = std::get<FeedOffer>(parsed);
-        if (!catalogue.HasBook(offer.isbn)) {
-            ++skipped;
-            continue;
-        }
-        writer->Add(offer);
-        ++imported;
+    CFeedReader reader(feedPath, catalogue);
+    if (!reader.IsOpen()) {
+        result.error = "cannot read " + name;
+        return result;
     }
-    if (in.bad()) {
+    if (const std::optional<std::string> what = reader.ReadHeader())
+        return fail(1, *what);
+
+    // The lines are read, checked and looked up in the catalogue on a thread of their own while this one
+    // writes the offers before them. The writer keeps them invisible until the whole feed is good, and a
+    // refused feed is dropped without a trace.
+    std::unique_ptr<COfferFeedWriter> writer = offers.BeginFeed(storeName);
+    COfferHandOver handOver;
+    std::exception_ptr readFailure;
+    std::thread reading([&] {
+        try {
+            reader.ReadOffers(handOver);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        handOver.Finish();
+    });
+    std::uint64_t imported = 0;
+    try {
+        while (std::optional<std::vector<FeedOffer>> batch = handOver.Take()) {
+            for (const FeedOffer& offer : *batch)
+                writer->Add(offer);
+            imported += batch->size();
+        }
+    } catch (...) {
+        handOver.Abandon();
+        reading.join();
+        throw;
+    }
+    reading.join();
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    if (reader.BadLine() != 0)
+        return fail(reader.BadLine(), reader.Fault());
+    if (reader.IsUnreadable()) {
         result.error = "cannot read " + name;
         return result;
     }
     writer->Commit();
     result.imported = imported;
-    result.skipped = skipped;
+    result.skipped = reader.Skipped();
     return result;
 }
 

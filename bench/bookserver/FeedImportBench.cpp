@@ -253,6 +253,7 @@ BENCHMARK(BM_Search)
 
 int main(int argc, char** argv)
 {
+    folioquest::PrepareSqlite(); // as the command does, before anything uses SQLite
     benchmark::Initialize(&argc, argv);
     TheFixture();
     goaltable::CollectingReporter reporter;

@@ -282,3 +282,88 @@ TEST_F(ServedFeedTest, SearchesAndDetailsAreAnsweredWhileALargeFeedImports)
             "North Books $9.99 (Rental) " + m_server.Base() + "/store/north-books/" + fixture::kGodelIsbn }));
     EXPECT_EQ(Details(algebra[0]).offers.size(), 1u + kLines / algebra.size());
 }
+
+namespace {
+
+// Offers kept in memory; its writer fails at a chosen offer, as a full disk or a lost database would.
+class CRecordingOffers : public COfferSource
+{
+public:
+    explicit CRecordingOffers(std::size_t failAt = 0)
+        : m_nFailAt(failAt)
+    {
+    }
+    FeedOffers OffersFor(std::string_view) override { return {}; }
+    std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view) override
+    {
+        return std::make_unique<CWriter>(*this);
+    }
+
+    std::size_t written = 0;
+    std::vector<std::string> committedLinks;
+
+private:
+    class CWriter : public COfferFeedWriter
+    {
+    public:
+        explicit CWriter(CRecordingOffers& offers)
+            : m_offers(offers)
+        {
+        }
+        void Add(const FeedOffer& offer) override
+        {
+            if (++m_offers.written == m_offers.m_nFailAt)
+                throw std::runtime_error("the disk is full");
+            m_links.push_back(offer.link);
+        }
+        void Commit() override { m_offers.committedLinks = std::move(m_links); }
+
+    private:
+        CRecordingOffers& m_offers;
+        std::vector<std::string> m_links;
+    };
+    std::size_t m_nFailAt;
+};
+
+// A feed long enough to be read well ahead of its writing: every line for a book of the catalogue.
+std::string LongFeed(int lines)
+{
+    std::string feed = kHeader;
+    for (int i = 0; i < lines; ++i)
+        feed += fixture::kGodelIsbn + "\tUsed\t1.00\thttps://long.example/" + std::to_string(i) + "\n";
+    return feed;
+}
+
+} // namespace
+
+TEST_F(FeedImportTest, LongFeedsAreWrittenWholeInOrderOrNotAtAll)
+{
+    CCatalogue catalogue(m_server.CataloguePath());
+    constexpr int kLines = 50000;
+    const std::string whole = LongFeed(kLines);
+
+    CRecordingOffers offers;
+    const FeedImportResult good = ImportFeed(WriteFeed("long.tsv", whole), "Long", catalogue, offers);
+    EXPECT_EQ(good.error, "");
+    EXPECT_EQ(good.imported, std::uint64_t(kLines));
+    ASSERT_EQ(offers.committedLinks.size(), std::size_t(kLines));
+    for (int i : { 0, 2047, 2048, kLines - 1 })
+        EXPECT_EQ(offers.committedLinks[std::size_t(i)], "https://long.example/" + std::to_string(i));
+
+    // A bad line near the end, long after the first offers were written.
+    CRecordingOffers refusing;
+    const FeedImportResult bad = ImportFeed(
+        WriteFeed("bad.tsv", whole + "9780465026562\tUsed\tfree\thttps://long.example/x\n" + LongFeed(10)),
+        "Long", catalogue, refusing);
+    EXPECT_NE(bad.error.find("bad.tsv:" + std::to_string(kLines + 2) + ": \"free\" is not a price"),
+        std::string::npos)
+        << bad.error;
+    EXPECT_GT(refusing.written, 0u) << "the offers before it were written, then dropped";
+    EXPECT_TRUE(refusing.committedLinks.empty());
+
+    // A writer that fails stops the reading; its failure is the import's.
+    CRecordingOffers failing(3000);
+    EXPECT_THROW(ImportFeed(WriteFeed("long.tsv", whole), "Long", catalogue, failing), std::runtime_error);
+    EXPECT_EQ(failing.written, 3000u);
+    EXPECT_TRUE(failing.committedLinks.empty());
+}
