@@ -79,7 +79,6 @@ CCatalogue::CCatalogue(
                                      " WHERE books_fts MATCH ?1"
                                    : "SELECT rowid, rank FROM books_fts WHERE books_fts MATCH ?1");
     m_bookByIsbn = PrepareStatement(db, "SELECT isbn, title, authors, published FROM books WHERE isbn = ?1");
-    m_hasBook = PrepareStatement(db, "SELECT 1 FROM books WHERE isbn = ?1");
     m_storeName = PrepareStatement(db, "SELECT name FROM stores WHERE slug = ?1 OR name = ?1 LIMIT 1");
     m_offersByIsbn = PrepareStatement(db,
         "SELECT o.store, s.name, o.note, o.price FROM offers AS o"
@@ -213,11 +212,23 @@ std::optional<Book> CCatalogue::FindBook(std::string_view isbn13)
     return ReadBook(m_bookByIsbn.get());
 }
 
-bool CCatalogue::HasBook(std::string_view isbn13)
+std::vector<std::uint64_t> CCatalogue::IsbnNumbers()
 {
-    CStatementUse use(m_hasBook.get());
-    BindText(m_hasBook.get(), 1, isbn13);
-    return sqlite3_step(m_hasBook.get()) == SQLITE_ROW;
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(BookCount());
+    // In the order of the ISBN index, which for thirteen digits each is the numbers' order.
+    SqliteStatement isbns = PrepareStatement(m_db.get(), "SELECT isbn FROM books ORDER BY isbn");
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(isbns.get())) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(isbns.get(), 0));
+        const std::string_view isbn(
+            text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(isbns.get(), 0)));
+        if (const std::optional<std::uint64_t> number = IsbnNumber(isbn))
+            numbers.push_back(*number);
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(std::string("the catalogue's ISBNs cannot be read: ") + sqlite3_errmsg(m_db.get()));
+    return numbers;
 }
 
 std::optional<std::string> CCatalogue::StoreName(std::string_view slugOrName)

@@ -32,7 +32,8 @@ public:
     SearchPage Search(std::string_view keywords, std::uint32_t page);
 
     std::optional<Book> FindBook(std::string_view isbn13);
-    bool HasBook(std::string_view isbn13);
+    // Every book's ISBN as a number (IsbnNumber), ascending: one read for looking up a great many.
+    std::vector<std::uint64_t> IsbnNumbers();
     // The name of the store whose short name (slug) or name is given; nothing for an unknown store.
     std::optional<std::string> StoreName(std::string_view slugOrName);
     std::vector<Offer> Offers(std::string_view isbn13);
@@ -63,7 +64,6 @@ private:
     SqliteStatement m_bookById;
     SqliteStatement m_scoredMatches;
     SqliteStatement m_bookByIsbn;
-    SqliteStatement m_hasBook;
     SqliteStatement m_storeName;
     SqliteStatement m_offersByIsbn;
     SqliteStatement m_storeOffer;

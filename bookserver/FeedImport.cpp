@@ -6,6 +6,7 @@
 #include "SqliteOfferStore.h"
 #include "service/PriceText.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -261,6 +262,9 @@ public:
     // or when the writer stops taking them.
     void ReadOffers(COfferHandOver& handOver)
     {
+        // A feed lists up to every book of the catalogue: reading all its ISBNs once, in index order,
+        // costs far less than a lookup for each line of a long feed.
+        const std::vector<std::uint64_t> catalogued = m_catalogue.IsbnNumbers();
         std::vector<FeedOffer> batch;
         batch.reserve(kBatchOffers);
         while (ReadLine()) {
@@ -280,7 +284,7 @@ public:
                 return;
             }
             FeedOffer& offer = std::get<FeedOffer>(parsed);
-            if (!m_catalogue.HasBook(offer.isbn)) {
+            if (!std::binary_search(catalogued.begin(), catalogued.end(), *IsbnNumber(offer.isbn))) {
                 ++m_nSkipped;
                 continue;
             }

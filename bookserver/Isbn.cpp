@@ -61,4 +61,17 @@ std::optional<std::string> NormaliseIsbn(std::string_view text)
     return isbn13;
 }
 
+std::optional<std::uint64_t> IsbnNumber(std::string_view digits13)
+{
+    if (digits13.size() != 13)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (char c : digits13) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return number;
+}
+
 } // namespace folioquest

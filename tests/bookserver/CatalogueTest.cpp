@@ -68,6 +68,15 @@ TEST_F(CatalogueTest, FindsOneBookByAnyFormOfItsIsbn)
     EXPECT_TRUE(m_catalogue.Search("9780321295355", 1).books.empty()); // wrong check digit
 }
 
+TEST_F(CatalogueTest, HandsOverEveryIsbnAsANumberInAscendingOrder)
+{
+    const std::vector<std::uint64_t> numbers = m_catalogue.IsbnNumbers();
+    EXPECT_EQ(numbers.size(), m_catalogue.BookCount());
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_TRUE(std::binary_search(numbers.begin(), numbers.end(), 9780321295354u));
+    EXPECT_FALSE(std::binary_search(numbers.begin(), numbers.end(), 9780321295355u));
+}
+
 TEST_F(CatalogueTest, PagesHoldTenBooksEach)
 {
     const auto first = m_catalogue.Search("algebra", 1);

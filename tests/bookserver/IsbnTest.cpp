@@ -6,6 +6,7 @@
 #include <string>
 
 using folioquest::Isbn13CheckDigit;
+using folioquest::IsbnNumber;
 using folioquest::IsValidIsbn13;
 using folioquest::NormaliseIsbn;
 
@@ -54,4 +55,13 @@ TEST(Isbn, NormalisesEveryWayAnIsbnIsTyped)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormaliseIsbn(c.typed), c.expected) << c.typed;
+}
+
+TEST(Isbn, ThirteenDigitsAreANumberThatOrdersAsTheTextDoes)
+{
+    EXPECT_EQ(IsbnNumber("9780262033848"), 9780262033848u);
+    EXPECT_EQ(IsbnNumber("0000000000017"), 17u);
+    EXPECT_LT(*IsbnNumber("0999999999999"), *IsbnNumber("9780000000002"));
+    for (const char* other : { "978026203384", "97802620338481", "978-026203384", "978026203384X", "" })
+        EXPECT_EQ(IsbnNumber(other), std::nullopt) << other;
 }
