@@ -567,7 +567,11 @@ bool MeasureWindowDownload(CFolioquestDlg& dlg, BigAnswer answer, Heartbeat& bea
     EventWait done(answer == BigAnswer::Cover ? CoverPainted(dlg) : RowsPainted(dlg));
 
     beat.Start();
-    QTest::qWait(20);
+    // A running event loop, not QTest::qWait: that one sleeps 10 ms between its rounds of events, and the
+    // last of those sleeps would be counted as the window's pause.
+    QEventLoop settle;
+    QTimer::singleShot(20, Qt::PreciseTimer, &settle, &QEventLoop::quit);
+    settle.exec();
     const auto start = Clock::now();
     if (answer == BigAnswer::Cover)
         ClickFirstRow(dlg);
