@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 namespace folioquest {
 
@@ -42,9 +43,13 @@ CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);
 };
 static_assert(std::size(kMigrations) == kOfferSchemaVersion);
 
-constexpr const char* kOffersQuery = "SELECT f.store, f.slug, o.note, o.price, o.link FROM feeds AS f"
-                                     " LEFT JOIN feed_offers AS o ON o.feed = f.id AND o.isbn = $1"
-                                     " ORDER BY f.ordinal, o.position";
+// Every store's feed, then the book's offers in those feeds: one statement, so both come from one
+// snapshot. Joining them in the database costs several times more than the two plain scans (a join over
+// every partition), so the rows are put in order here: by the feed's ordinal, then by position.
+constexpr const char* kOffersQuery
+    = "SELECT id, ordinal, store, slug, NULL::bigint, NULL::text, NULL::text, NULL::text FROM feeds"
+      " UNION ALL SELECT feed, NULL, NULL, NULL, position, note, price, link FROM feed_offers WHERE isbn = "
+      "$1";
 
 struct PgConnCloser
 {
@@ -366,23 +371,48 @@ public:
         PgResult result(PQexecPrepared(m_connection.get(), "offers", 1, values, nullptr, nullptr, 0));
         if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
             ThrowFailure(m_connection.get(), result.get(), "the offers cannot be read", m_strConnection);
-        // One statement: the offers and the stores with feeds come from the same snapshot.
+        PGresult* rows = result.get();
+        const auto number = [rows](int row, int column) { return std::atoll(PQgetvalue(rows, row, column)); };
+        struct Feed
+        {
+            long long id;
+            long long ordinal;
+            int row; // where its store and slug are
+        };
+        std::vector<Feed> feeds;
+        struct Placed
+        {
+            long long ordinal;
+            long long position;
+            int feedRow;
+            int row;
+        };
+        std::vector<Placed> placed;
         FeedOffers found;
-        const int rows = PQntuples(result.get());
-        for (int row = 0; row < rows; ++row) {
-            const std::string store = PQgetvalue(result.get(), row, 0);
-            if (std::find(found.feedStores.begin(), found.feedStores.end(), store) == found.feedStores.end())
-                found.feedStores.push_back(store);
-            if (PQgetisnull(result.get(), row, 2))
+        for (int row = 0; row < PQntuples(rows); ++row) {
+            if (PQgetisnull(rows, row, 4)) {
+                feeds.push_back(Feed { number(row, 0), number(row, 1), row });
+                const std::string store = PQgetvalue(rows, row, 2);
+                if (std::find(found.feedStores.begin(), found.feedStores.end(), store)
+                    == found.feedStores.end())
+                    found.feedStores.push_back(store);
                 continue;
-            Offer offer;
-            offer.storeName = store;
-            offer.storeSlug = PQgetvalue(result.get(), row, 1);
-            offer.note = PQgetvalue(result.get(), row, 2);
-            offer.price = PQgetvalue(result.get(), row, 3);
-            offer.link = PQgetvalue(result.get(), row, 4);
-            found.offers.push_back(std::move(offer));
+            }
+            // The feeds come first in the answer, so each offer finds its own.
+            const long long feed = number(row, 0);
+            const auto owner
+                = std::find_if(feeds.begin(), feeds.end(), [feed](const Feed& f) { return f.id == feed; });
+            if (owner != feeds.end())
+                placed.push_back(Placed { owner->ordinal, number(row, 4), owner->row, row });
         }
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return std::tie(a.ordinal, a.position, a.row) < std::tie(b.ordinal, b.position, b.row);
+        });
+        found.offers.reserve(placed.size());
+        for (const Placed& offer : placed)
+            found.offers.push_back(Offer { PQgetvalue(rows, offer.feedRow, 3),
+                PQgetvalue(rows, offer.feedRow, 2), PQgetvalue(rows, offer.row, 5),
+                PQgetvalue(rows, offer.row, 6), PQgetvalue(rows, offer.row, 7) });
         return found;
     }
 

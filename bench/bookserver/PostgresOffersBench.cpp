@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,9 +78,41 @@ Fixture& TheFixture()
     return fixture;
 }
 
-// A server over the fixture's catalogue with one store of offers, for the life of the program.
+// One round of details requests from 16 keep-alive clients at once; the requests answered per second, or
+// a negative figure when any failed.
+double DetailsPerSecond(int port)
+{
+    std::atomic<int> failed { 0 };
+    const auto start = Clock::now();
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            for (int i = 0; i < kRequestsPerClient; ++i) {
+                const std::uint64_t book
+                    = (static_cast<std::uint64_t>(c * kRequestsPerClient + i) * 104729) % kCatalogueBooks;
+                const auto result = client.Get(
+                    "/api_search.php?auth_code=" + kCode + "&ISBN=" + folioquest::SyntheticBook(book).isbn);
+                if (!result || result->status != 200)
+                    ++failed;
+            }
+        });
+    for (auto& client : clients)
+        client.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return failed > 0 ? -1 : kClients * kRequestsPerClient / std::max(seconds, 1e-9);
+}
 
-// Details requests from 16 keep-alive clients at once; arg 0: offers beside the catalogue, 1: PostgreSQL.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Servers over the fixture's catalogue, one with the offers beside it and one with them in PostgreSQL,
+// in alternating rounds after one round each that is not counted (the pool's connections opened, the
+// pages read): both then meet the same load on the machine.
 void BM_Details(benchmark::State& state)
 {
     Fixture& fixture = TheFixture();
@@ -87,42 +120,31 @@ void BM_Details(benchmark::State& state)
         state.SkipWithError("PostgreSQL's server programs are not installed");
         return;
     }
-    static folioquest::CSqliteOfferStore embedded(fixture.dir / "catalogue.offers.sqlite");
-    static folioquest::CPostgresOfferStore shared(
+    folioquest::CSqliteOfferStore embedded(fixture.dir / "catalogue.offers.sqlite");
+    folioquest::CPostgresOfferStore shared(
         fixture.cluster->Url(fixture.database), "", folioquest::kBookServerWorkerThreads);
-    static RunningServer embeddedServer(
+    RunningServer embeddedServer(
         fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &embedded });
-    static RunningServer sharedServer(
+    RunningServer sharedServer(
         fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &shared });
-    const int port = state.range(0) == 0 ? embeddedServer.port : sharedServer.port;
-    std::atomic<int> failed { 0 };
-    double seconds = 0;
+    std::vector<double> embeddedRates;
+    std::vector<double> sharedRates;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
-            clients.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_keep_alive(true);
-                for (int i = 0; i < kRequestsPerClient; ++i) {
-                    const std::uint64_t book
-                        = (static_cast<std::uint64_t>(c * kRequestsPerClient + i) * 104729) % kCatalogueBooks;
-                    const auto result = client.Get("/api_search.php?auth_code=" + kCode
-                        + "&ISBN=" + folioquest::SyntheticBook(book).isbn);
-                    if (!result || result->status != 200)
-                        ++failed;
-                }
-            });
-        for (auto& client : clients)
-            client.join();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        bool failed = DetailsPerSecond(embeddedServer.port) < 0 || DetailsPerSecond(sharedServer.port) < 0;
+        for (int round = 0; round < 5 && !failed; ++round) {
+            embeddedRates.push_back(DetailsPerSecond(embeddedServer.port));
+            sharedRates.push_back(DetailsPerSecond(sharedServer.port));
+            failed = embeddedRates.back() < 0 || sharedRates.back() < 0;
+        }
+        if (failed) {
+            state.SkipWithError("details requests failed");
+            return;
+        }
     }
-    if (failed > 0)
-        state.SkipWithError("details requests failed");
-    state.counters["req_per_s"]
-        = static_cast<double>(state.iterations()) * kClients * kRequestsPerClient / std::max(seconds, 1e-9);
+    state.counters["embedded_per_s"] = Median(embeddedRates);
+    state.counters["postgres_per_s"] = Median(sharedRates);
 }
-BENCHMARK(BM_Details)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Details)->Iterations(1)->UseRealTime();
 
 // The floor: the rows the import stores (feed, line, isbn, note, price, link), already checked, copied
 // into a new table of the same shape, then indexed.
@@ -185,13 +207,13 @@ int main(int argc, char** argv)
     goaltable::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     using goaltable::Rule;
-    const auto perSecond = [&](const char* name) {
-        return goaltable::Figure { reporter.Counter(name, "req_per_s"), "req/s" };
+    const auto perSecond = [&](const char* counter) {
+        return goaltable::Figure { reporter.Counter("BM_Details", counter), "req/s" };
     };
     const auto ms = [&](const char* name) { return goaltable::Figure { reporter.RealMs(name), "ms" }; };
     std::printf("\n%s\n", goaltable::Header());
     goaltable::PrintRow("Book server: details per second, 16 clients, offers in PostgreSQL",
-        perSecond("BM_Details/postgres:1"), perSecond("BM_Details/postgres:0"), Rule::RatioAtLeast, 0.5);
+        perSecond("postgres_per_s"), perSecond("embedded_per_s"), Rule::RatioAtLeast, 0.5);
     goaltable::PrintRow("Store feed: importing 1,000,000 lines into PostgreSQL", ms("BM_ImportFeed"),
         ms("BM_BareCopy"), Rule::RatioAtMost, 1.5);
     benchmark::Shutdown();
