@@ -42,12 +42,6 @@ inline std::string Text(const Figure& figure)
     return sz;
 }
 
-// The header scripts/bench.sh prints above the rows.
-inline const char* Header()
-{
-    return "| benchmark | measured | floor | ratio | goal | met |\n|---|---|---|---|---|---|";
-}
-
 // Prints one row. A figure that is missing (its benchmark failed or was filtered out) prints nothing.
 inline void PrintRow(const std::string& what, Figure measured, Figure floor, Rule rule, double limit)
 {

@@ -211,7 +211,7 @@ int main(int argc, char** argv)
         return goaltable::Figure { reporter.Counter("BM_Details", counter), "req/s" };
     };
     const auto ms = [&](const char* name) { return goaltable::Figure { reporter.RealMs(name), "ms" }; };
-    std::printf("\n%s\n", goaltable::Header());
+    std::printf("\n");
     goaltable::PrintRow("Book server: details per second, 16 clients, offers in PostgreSQL",
         perSecond("postgres_per_s"), perSecond("embedded_per_s"), Rule::RatioAtLeast, 0.5);
     goaltable::PrintRow("Store feed: importing 1,000,000 lines into PostgreSQL", ms("BM_ImportFeed"),
