@@ -1,6 +1,7 @@
 #include "FeedImport.h"
 
 #include "Catalogue.h"
+#include "CommandWords.h"
 #include "Isbn.h"
 #include "PostgresOfferStore.h"
 #include "SqliteOfferStore.h"
@@ -422,24 +423,17 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
     std::string store;
     std::string feed;
     std::string offersDatabase;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i];
-        std::optional<std::string> value;
-        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        }
+    for (CCommandWords words(arguments); words.Next();) {
+        const std::string& option = words.Name();
         if (option == "--help" || option == "-h") {
             out << ImportOffersUsage();
             return 0;
         }
         if (option == "--catalogue" || option == "--store" || option == "--offers") {
+            const std::optional<std::string> value = words.TakeValue();
             if (!value) {
-                if (i + 1 >= arguments.size()) {
-                    err << "folioquest-bookserver: " << option << " needs a value\n\n" << ImportOffersUsage();
-                    return 2;
-                }
-                value = arguments[++i];
+                err << "folioquest-bookserver: " << option << " needs a value\n\n" << ImportOffersUsage();
+                return 2;
             }
             (option == "--catalogue" ? cataloguePath : option == "--store" ? store : offersDatabase) = *value;
         } else if (option.starts_with("-") && option != "-") {
@@ -447,7 +441,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
                 << ImportOffersUsage();
             return 2;
         } else if (feed.empty()) {
-            feed = arguments[i];
+            feed = option;
         } else {
             err << "folioquest-bookserver: one feed file at a time\n\n" << ImportOffersUsage();
             return 2;

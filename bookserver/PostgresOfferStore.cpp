@@ -1,6 +1,7 @@
 #include "PostgresOfferStore.h"
 
 #include "Catalogue.h"
+#include "CommandWords.h"
 #include "SqliteHandles.h"
 
 #include <libpq-fe.h>
@@ -655,13 +656,8 @@ int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, 
           "Keep the password out of URL: libpq reads it from PGPASSFILE or ~/.pgpass, or from PGPASSWORD.\n";
     std::string cataloguePath = "catalogue.sqlite";
     std::string offers;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i];
-        std::optional<std::string> value;
-        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        }
+    for (CCommandWords words(arguments); words.Next();) {
+        const std::string& option = words.Name();
         if (option == "--help" || option == "-h") {
             out << usage;
             return 0;
@@ -671,12 +667,10 @@ int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, 
                 << usage;
             return 2;
         }
+        const std::optional<std::string> value = words.TakeValue();
         if (!value) {
-            if (i + 1 >= arguments.size()) {
-                err << "folioquest-bookserver: " << option << " needs a value\n\n" << usage;
-                return 2;
-            }
-            value = arguments[++i];
+            err << "folioquest-bookserver: " << option << " needs a value\n\n" << usage;
+            return 2;
         }
         (option == "--catalogue" ? cataloguePath : offers) = *value;
     }

@@ -1,5 +1,6 @@
 #include "ServerOptions.h"
 
+#include "CommandWords.h"
 #include "PostgresOfferStore.h"
 
 #include <charconv>
@@ -22,22 +23,14 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
 {
     ParsedOptions parsed;
     ServerOptions& options = parsed.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
+    for (CCommandWords words(arguments); words.Next();) {
+        const std::string& name = words.Name();
         std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
         const auto takeValue = [&]() -> bool {
-            if (!value) {
-                if (i + 1 >= arguments.size()) {
-                    parsed.error = name + " needs a value";
-                    return false;
-                }
-                value = arguments[++i];
-            }
-            return true;
+            value = words.TakeValue();
+            if (!value)
+                parsed.error = name + " needs a value";
+            return value.has_value();
         };
 
         if (name == "--help" || name == "-h") {

@@ -1,0 +1,32 @@
+#pragma once
+// Walks a command line word by word, the way every folioquest-bookserver command reads its own: an option
+// is "--name=VALUE" or "--name VALUE"; anything else is a word of its own.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folioquest {
+
+class CCommandWords
+{
+public:
+    explicit CCommandWords(const std::vector<std::string>& arguments);
+
+    // Moves to the next word; false after the last one.
+    bool Next();
+    // The current word, up to its "=" when it is a "--" option written with one.
+    const std::string& Name() const { return m_strName; }
+    // The option's value: what follows its "=", or else the next word, which is then used up. Nothing
+    // when the command line ends first.
+    std::optional<std::string> TakeValue();
+
+private:
+    const std::vector<std::string>& m_arguments;
+    std::size_t m_nAt = 0;
+    bool m_bStarted = false;
+    std::string m_strName;
+    std::optional<std::string> m_strInlineValue;
+};
+
+} // namespace folioquest
