@@ -1,16 +1,18 @@
 #pragma once
-// The most recently used answers (rendered documents, drawn covers) by key, bounded in count.
-// The catalogue never changes while the server runs, so a kept answer never goes stale. Answers that
-// hold feed offers (book details) change with every import and are never kept here.
+// The most recently used answers by key, bounded in count. What an answer is depends on its user: rendered
+// documents and drawn covers, which never go stale because the catalogue never changes while the server
+// runs; or feed offers together with the version of the feeds they were read at, which their user checks
+// against the database before it answers with them.
 #include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace folioquest {
 
-class CAnswerCache
+template <typename Answer> class CAnswerCache
 {
 public:
     explicit CAnswerCache(std::size_t capacity)
@@ -18,15 +20,41 @@ public:
     {
     }
 
-    std::optional<std::string> Find(const std::string& key);
-    void Store(const std::string& key, std::string answer);
+    std::optional<Answer> Find(const std::string& key)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_index.find(key);
+        if (found == m_index.end())
+            return std::nullopt;
+        m_arrEntries.splice(m_arrEntries.begin(), m_arrEntries, found->second);
+        return found->second->second;
+    }
+
+    // Keeps answer under key, in place of any answer kept under it before.
+    void Store(const std::string& key, Answer answer)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_nCapacity == 0)
+            return;
+        if (const auto found = m_index.find(key); found != m_index.end()) {
+            found->second->second = std::move(answer);
+            m_arrEntries.splice(m_arrEntries.begin(), m_arrEntries, found->second);
+            return;
+        }
+        if (m_arrEntries.size() >= m_nCapacity) {
+            m_index.erase(m_arrEntries.back().first);
+            m_arrEntries.pop_back();
+        }
+        m_arrEntries.emplace_front(key, std::move(answer));
+        m_index.emplace(key, m_arrEntries.begin());
+    }
 
 private:
-    using Entry = std::pair<std::string, std::string>; // key, answer
+    using Entry = std::pair<std::string, Answer>; // key, answer
     std::size_t m_nCapacity;
     std::mutex m_mutex;
     std::list<Entry> m_arrEntries; // most recently used first
-    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+    std::unordered_map<std::string, typename std::list<Entry>::iterator> m_index;
 };
 
 } // namespace folioquest

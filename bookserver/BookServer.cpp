@@ -336,8 +336,8 @@ private:
 
     CCataloguePool& m_catalogue;
     BookServerSettings m_settings;
-    CAnswerCache m_covers;
-    CAnswerCache m_searches;
+    CAnswerCache<std::string> m_covers;
+    CAnswerCache<std::string> m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
     std::atomic<bool> m_bStopRequested { false };

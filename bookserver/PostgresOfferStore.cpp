@@ -41,16 +41,27 @@ CREATE TABLE feed_offers(
   link text NOT NULL) PARTITION BY LIST (feed);
 CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);
 )sql",
+    // Raised by every change of the feeds, in the same transaction: a node keeps the offers it read
+    // with the version they were read at, and answers with them while the version stays.
+    R"sql(
+CREATE TABLE feeds_version(version bigint NOT NULL);
+INSERT INTO feeds_version(version) VALUES (1);
+)sql",
 };
 static_assert(std::size(kMigrations) == kOfferSchemaVersion);
 
-// Every store's feed, then the book's offers in those feeds: one statement, so both come from one
-// snapshot. Joining them in the database costs several times more than the two plain scans (a join over
-// every partition), so the rows are put in order here: by the feed's ordinal, then by position.
+// Every store's feed with the feeds' version, then the book's offers in those feeds: one statement, so
+// all come from one snapshot. Joining them in the database costs several times more than the two plain
+// scans (a join over every partition), so the rows are put in order here: by the feed's ordinal, then by
+// position.
 constexpr const char* kOffersQuery
-    = "SELECT id, ordinal, store, slug, NULL::bigint, NULL::text, NULL::text, NULL::text FROM feeds"
-      " UNION ALL SELECT feed, NULL, NULL, NULL, position, note, price, link FROM feed_offers WHERE isbn = "
-      "$1";
+    = "SELECT f.id, f.ordinal, f.store, f.slug, NULL::bigint, NULL::text, NULL::text, NULL::text, v.version"
+      " FROM feeds AS f CROSS JOIN feeds_version AS v"
+      " UNION ALL SELECT feed, NULL, NULL, NULL, position, note, price, link, NULL FROM feed_offers"
+      " WHERE isbn = $1";
+constexpr const char* kVersionQuery = "SELECT version FROM feeds_version";
+// Books whose offers a node keeps with their version (about 1.5 KB each with the 8 shipped stores).
+constexpr std::size_t kKeptOfferAnswers = 10000;
 
 struct PgConnCloser
 {
@@ -280,6 +291,7 @@ public:
             Execute(m_pConnection,
                 ("DROP TABLE IF EXISTS " + FeedTable(std::atoll(PQgetvalue(old.get(), row, 0)))).c_str(),
                 m_strConnection);
+        Execute(m_pConnection, "UPDATE feeds_version SET version = version + 1", m_strConnection);
     }
 
 private:
@@ -360,12 +372,25 @@ public:
         : m_strConnection(connectionString)
         , m_connection(Connect(connectionString))
     {
-        PgResult prepared(PQprepare(m_connection.get(), "offers", kOffersQuery, 1, nullptr));
-        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            ThrowFailure(m_connection.get(), prepared.get(), "the offers cannot be read", m_strConnection);
+        for (const auto& [name, query, parameters] :
+            { std::tuple { "offers", kOffersQuery, 1 }, std::tuple { "version", kVersionQuery, 0 } }) {
+            PgResult prepared(PQprepare(m_connection.get(), name, query, parameters, nullptr));
+            if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+                ThrowFailure(
+                    m_connection.get(), prepared.get(), "the offers cannot be read", m_strConnection);
+        }
     }
 
-    FeedOffers Read(std::string_view isbn13)
+    // The feeds' version now.
+    long long Version()
+    {
+        PgResult result(PQexecPrepared(m_connection.get(), "version", 0, nullptr, nullptr, nullptr, 0));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1)
+            ThrowFailure(m_connection.get(), result.get(), "the offers cannot be read", m_strConnection);
+        return std::atoll(PQgetvalue(result.get(), 0, 0));
+    }
+
+    VersionedOffers Read(std::string_view isbn13)
     {
         const std::string isbn(isbn13);
         const char* values[] = { isbn.c_str() };
@@ -389,9 +414,11 @@ public:
             int row;
         };
         std::vector<Placed> placed;
-        FeedOffers found;
+        VersionedOffers answer;
+        FeedOffers& found = answer.offers;
         for (int row = 0; row < PQntuples(rows); ++row) {
             if (PQgetisnull(rows, row, 4)) {
+                answer.version = number(row, 8);
                 feeds.push_back(Feed { number(row, 0), number(row, 1), row });
                 const std::string store = PQgetvalue(rows, row, 2);
                 if (std::find(found.feedStores.begin(), found.feedStores.end(), store)
@@ -414,7 +441,7 @@ public:
             found.offers.push_back(Offer { PQgetvalue(rows, offer.feedRow, 3),
                 PQgetvalue(rows, offer.feedRow, 2), PQgetvalue(rows, offer.row, 5),
                 PQgetvalue(rows, offer.row, 6), PQgetvalue(rows, offer.row, 7) });
-        return found;
+        return answer;
     }
 
     bool IsUsable() const { return PQstatus(m_connection.get()) == CONNECTION_OK; }
@@ -470,6 +497,7 @@ CPostgresOfferStore::CPostgresOfferStore(std::string primary, std::string replic
     : m_strPrimary(std::move(primary))
     , m_strReplica(replica.empty() ? m_strPrimary : std::move(replica))
     , m_nMaxConnections(std::max<std::size_t>(maxConnections, 1))
+    , m_answers(kKeptOfferAnswers)
 {
 }
 
@@ -549,13 +577,23 @@ std::size_t CPostgresOfferStore::OpenConnections()
 
 FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
 {
+    const std::string key(isbn13);
+    std::optional<VersionedOffers> kept = m_answers.Find(key);
     for (;;) {
         bool fresh = false;
         std::unique_ptr<CConnection> connection = Borrow(fresh);
         try {
-            FeedOffers found = connection->Read(isbn13);
+            // Offers kept from an earlier read are the answer while the feeds have not changed since; a
+            // version read is a fraction of an offers read, which looks into every store's feed.
+            if (kept && connection->Version() == kept->version) {
+                Return(std::move(connection));
+                return std::move(kept->offers);
+            }
+            VersionedOffers read = connection->Read(isbn13);
             Return(std::move(connection));
-            return found;
+            if (read.version != 0)
+                m_answers.Store(key, read);
+            return std::move(read.offers);
         } catch (const OfferStoreUnavailable&) {
             // The database went away under this connection; the idle ones went with it. A new
             // connection is tried once before the request fails.

@@ -3,6 +3,7 @@
 // feed_offers of its own: an import copies the feed into a new table, then one transaction attaches it
 // and drops the store's old one, so a reader sees either feed whole. Shipped offers are loaded once by
 // InitialiseOfferDatabase as one feed per store.
+#include "AnswerCache.h"
 #include "OfferSource.h"
 
 #include <condition_variable>
@@ -32,7 +33,7 @@ public:
 };
 
 // The schema version InitialiseOfferDatabase creates and the store expects.
-inline constexpr int kOfferSchemaVersion = 1;
+inline constexpr int kOfferSchemaVersion = 2;
 
 // A connection string as it may be shown: the password of a URL's user part, and any password
 // parameter, replaced by "***".
@@ -59,6 +60,11 @@ public:
 private:
     class CConnection;
     class CWriter;
+    struct VersionedOffers
+    {
+        FeedOffers offers;
+        long long version = 0; // of the feeds they were read at; 0 when there are no feeds
+    };
 
     std::unique_ptr<CConnection> Borrow(bool& fresh);
     void Return(std::unique_ptr<CConnection> connection);
@@ -74,6 +80,7 @@ private:
     bool m_bUnavailable = false; // the last new connection failed
     bool m_bProbing = false; // a request is trying a new connection while m_bUnavailable
     std::string m_strLastFailure;
+    CAnswerCache<VersionedOffers> m_answers;
 };
 
 // `folioquest-bookserver offers-init`: creates or migrates the schema at connection and loads the

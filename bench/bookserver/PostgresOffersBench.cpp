@@ -78,9 +78,9 @@ Fixture& TheFixture()
     return fixture;
 }
 
-// One round of details requests from 16 keep-alive clients at once; the requests answered per second, or
-// a negative figure when any failed.
-double DetailsPerSecond(int port)
+// One round of details requests from 16 keep-alive clients at once, 8,000 books from the round's first on;
+// the requests answered per second, or a negative figure when any failed.
+double DetailsPerSecond(int port, std::uint64_t firstBook = 0)
 {
     std::atomic<int> failed { 0 };
     const auto start = Clock::now();
@@ -91,7 +91,8 @@ double DetailsPerSecond(int port)
             client.set_keep_alive(true);
             for (int i = 0; i < kRequestsPerClient; ++i) {
                 const std::uint64_t book
-                    = (static_cast<std::uint64_t>(c * kRequestsPerClient + i) * 104729) % kCatalogueBooks;
+                    = ((firstBook + static_cast<std::uint64_t>(c * kRequestsPerClient + i)) * 104729)
+                    % kCatalogueBooks;
                 const auto result = client.Get(
                     "/api_search.php?auth_code=" + kCode + "&ISBN=" + folioquest::SyntheticBook(book).isbn);
                 if (!result || result->status != 200)
@@ -112,7 +113,9 @@ double Median(std::vector<double> values)
 
 // Servers over the fixture's catalogue, one with the offers beside it and one with them in PostgreSQL,
 // in alternating rounds after one round each that is not counted (the pool's connections opened, the
-// pages read): both then meet the same load on the machine.
+// pages read): both then meet the same load on the machine. Every round asks the same books, as students
+// of a term ask for the same textbooks; then rounds in which every request is for a book not asked
+// before, so that no node keeps its offers (the figure without the kept answers).
 void BM_Details(benchmark::State& state)
 {
     Fixture& fixture = TheFixture();
@@ -129,12 +132,20 @@ void BM_Details(benchmark::State& state)
         fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &shared });
     std::vector<double> embeddedRates;
     std::vector<double> sharedRates;
+    std::vector<double> embeddedNewRates;
+    std::vector<double> sharedNewRates;
+    const std::uint64_t perRound = std::uint64_t(kClients) * kRequestsPerClient;
     for (auto _ : state) {
         bool failed = DetailsPerSecond(embeddedServer.port) < 0 || DetailsPerSecond(sharedServer.port) < 0;
         for (int round = 0; round < 5 && !failed; ++round) {
             embeddedRates.push_back(DetailsPerSecond(embeddedServer.port));
             sharedRates.push_back(DetailsPerSecond(sharedServer.port));
             failed = embeddedRates.back() < 0 || sharedRates.back() < 0;
+        }
+        for (std::uint64_t round = 1; round <= 5 && !failed; ++round) {
+            embeddedNewRates.push_back(DetailsPerSecond(embeddedServer.port, round * perRound));
+            sharedNewRates.push_back(DetailsPerSecond(sharedServer.port, round * perRound));
+            failed = embeddedNewRates.back() < 0 || sharedNewRates.back() < 0;
         }
         if (failed) {
             state.SkipWithError("details requests failed");
@@ -143,6 +154,8 @@ void BM_Details(benchmark::State& state)
     }
     state.counters["embedded_per_s"] = Median(embeddedRates);
     state.counters["postgres_per_s"] = Median(sharedRates);
+    state.counters["embedded_new_per_s"] = Median(embeddedNewRates);
+    state.counters["postgres_new_per_s"] = Median(sharedNewRates);
 }
 BENCHMARK(BM_Details)->Iterations(1)->UseRealTime();
 
@@ -214,6 +227,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     goaltable::PrintRow("Book server: details per second, 16 clients, offers in PostgreSQL",
         perSecond("postgres_per_s"), perSecond("embedded_per_s"), Rule::RatioAtLeast, 0.5);
+    goaltable::PrintRow(
+        "Book server: details per second, 16 clients, offers in PostgreSQL, every book asked once",
+        perSecond("postgres_new_per_s"), perSecond("embedded_new_per_s"), Rule::Reported, 0);
     goaltable::PrintRow("Store feed: importing 1,000,000 lines into PostgreSQL", ms("BM_ImportFeed"),
         ms("BM_BareCopy"), Rule::RatioAtMost, 1.5);
     benchmark::Shutdown();

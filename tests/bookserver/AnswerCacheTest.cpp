@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(AnswerCache, KeepsTheMostRecentlyUsedAnswers)
 {
-    folioquest::CAnswerCache cache(2);
+    folioquest::CAnswerCache<std::string> cache(2);
     cache.Store("a", "1");
     cache.Store("b", "2");
     EXPECT_EQ(cache.Find("a"), "1"); // "a" is now the most recent
@@ -12,8 +14,11 @@ TEST(AnswerCache, KeepsTheMostRecentlyUsedAnswers)
     EXPECT_EQ(cache.Find("a"), "1");
     EXPECT_FALSE(cache.Find("b"));
     EXPECT_EQ(cache.Find("c"), "3");
+    cache.Store("a", "4"); // a newer answer takes the old one's place
+    EXPECT_EQ(cache.Find("a"), "4");
+    EXPECT_EQ(cache.Find("c"), "3");
 
-    folioquest::CAnswerCache off(0);
+    folioquest::CAnswerCache<std::string> off(0);
     off.Store("a", "1");
     EXPECT_FALSE(off.Find("a"));
 }

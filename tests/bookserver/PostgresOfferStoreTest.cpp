@@ -168,9 +168,44 @@ TEST_F(PostgresOffers, EveryShippedBookGetsTheEmbeddedStoresDocumentBeforeAndAft
     EXPECT_NE(Document(catalogue, shared, first).find("https://night.example/2"), std::string::npos);
     compareAll("after two feeds");
 
-    // Running the set-up again keeps the imported feeds and changes nothing.
+    // Running the set-up again keeps the imported feeds and changes nothing. (Every book's offers read
+    // before are kept by the store with the feeds' version; each comparison above shows they are never
+    // answered once the feeds have changed.)
     EXPECT_EQ(folioquest::InitialiseOfferDatabase(Url(), CataloguePath()), 0u);
     compareAll("after a second set-up");
+}
+
+TEST_F(PostgresOffers, ADatabaseOfTheFirstSchemaIsMigratedWithItsFeedsKept)
+{
+    // A database as the first schema left it: one store's feed, nothing else.
+    const std::string url = g_pCluster->Url(g_pCluster->CreateDatabase());
+    const std::string& isbn = s_arrIsbns[0];
+    CPostgresCluster::Sql(url,
+        "CREATE TABLE folioquest_schema(version integer NOT NULL); INSERT INTO folioquest_schema VALUES (1);"
+        "CREATE SEQUENCE feed_ids; SELECT setval('feed_ids', 7);"
+        "CREATE TABLE feeds(id bigint PRIMARY KEY, store text NOT NULL UNIQUE, slug text NOT NULL,"
+        " ordinal bigint NOT NULL, imported timestamptz NOT NULL, offers bigint NOT NULL);"
+        "CREATE TABLE feed_offers(feed bigint NOT NULL, position bigint NOT NULL, isbn text NOT NULL,"
+        " note text NOT NULL, price text NOT NULL, link text NOT NULL) PARTITION BY LIST (feed);"
+        "CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);"
+        "CREATE TABLE feed_offers_7 PARTITION OF feed_offers FOR VALUES IN (7);"
+        "INSERT INTO feed_offers VALUES (7, 1, '"
+            + isbn
+            + "', 'Used', '$1.00', 'https://old.example/1');"
+              "INSERT INTO feeds VALUES (7, 'Old Feed Books', '', 7, now(), 1);");
+
+    EXPECT_EQ(folioquest::InitialiseOfferDatabase(url, CataloguePath()), s_nStores);
+    EXPECT_EQ(CPostgresCluster::Sql(url, "SELECT version FROM folioquest_schema"),
+        std::to_string(folioquest::kOfferSchemaVersion));
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CPostgresOfferStore shared(url, "", 2);
+    EXPECT_NE(Document(catalogue, shared, isbn).find("https://old.example/1"), std::string::npos);
+    // Kept answers follow the feeds from the first change on.
+    WriteFeed(m_dir / "old.tsv", { isbn + "\tUsed\t2.00\thttps://old.example/2" });
+    ASSERT_EQ(folioquest::ImportFeed(m_dir / "old.tsv", "Old Feed Books", catalogue, shared).error, "");
+    const std::string after = Document(catalogue, shared, isbn);
+    EXPECT_NE(after.find("https://old.example/2"), std::string::npos);
+    EXPECT_EQ(after.find("https://old.example/1"), std::string::npos);
 }
 
 TEST_F(PostgresOffers, ReadersSeeOneWholeFeedWhileFeedsAreSwapped)
