@@ -372,6 +372,9 @@ public:
         : m_strConnection(connectionString)
         , m_connection(Connect(connectionString))
     {
+        // A database of another schema version is named as such (and how to bring it up to date)
+        // rather than failing on the statements.
+        RequireSchema(m_connection.get(), m_strConnection);
         for (const auto& [name, query, parameters] :
             { std::tuple { "offers", kOffersQuery, 1 }, std::tuple { "version", kVersionQuery, 0 } }) {
             PgResult prepared(PQprepare(m_connection.get(), name, query, parameters, nullptr));

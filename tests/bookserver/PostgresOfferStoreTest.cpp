@@ -194,6 +194,17 @@ TEST_F(PostgresOffers, ADatabaseOfTheFirstSchemaIsMigratedWithItsFeedsKept)
             + "', 'Used', '$1.00', 'https://old.example/1');"
               "INSERT INTO feeds VALUES (7, 'Old Feed Books', '', 7, now(), 1);");
 
+    // Until it is brought up to date, a node says how.
+    try {
+        folioquest::CPostgresOfferStore(url, "", 1).OffersFor(isbn);
+        ADD_FAILURE() << "a database of schema version 1 was read";
+    } catch (const folioquest::OfferStoreError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("schema version 1, not 2; run folioquest-bookserver offers-init"),
+            std::string::npos)
+            << error.what();
+    }
+
     EXPECT_EQ(folioquest::InitialiseOfferDatabase(url, CataloguePath()), s_nStores);
     EXPECT_EQ(CPostgresCluster::Sql(url, "SELECT version FROM folioquest_schema"),
         std::to_string(folioquest::kOfferSchemaVersion));
