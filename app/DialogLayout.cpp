@@ -1,5 +1,7 @@
 #include "DialogLayout.h"
 
+#include "Pictures.h"
+
 #include "listview/LogFont.h"
 
 #include <algorithm>
@@ -128,13 +130,15 @@ ListConfiguration ListConfigurationFor(ListView view, int nLayoutScale)
     switch (view) {
     case ListView::SearchResults:
         return { grown(bLarge ? RectFromEdges(19, 125, 1080, 640) : RectFromEdges(19, 105, 930, 500)), 6,
-            false, { 132 }, { { "", bLarge ? 850 : 700 }, { "", 200 } }, false };
+            false, { kComparePricesPicture }, { { "", bLarge ? 850 : 700 }, { "", 200 } }, false };
     case ListView::BookDetails:
         return { grown(bLarge ? RectFromEdges(30, 320, 1080, 710) : RectFromEdges(30, 270, 930, 600)), 1,
-            true, { 131 }, { { "Bookstore", bLarge ? 700 : 500 }, { "Buy Price", 240 }, { "", 200 } }, true };
+            true, { kBuyNowPicture },
+            { { "Bookstore", bLarge ? 700 : 500 }, { "Buy Price", 240 }, { "", 200 } }, true };
     case ListView::SavedList:
         return { grown(bLarge ? RectFromEdges(19, 105, 1085, 710) : RectFromEdges(40, 70, 910, 580)), 5, true,
-            { 132, 133 }, { { "", bLarge ? 770 : 500 }, { "", bLarge ? 150 : 240 }, { "", 2400 } }, false };
+            { kComparePricesPicture, kRemovePicture },
+            { { "", bLarge ? 770 : 500 }, { "", bLarge ? 150 : 240 }, { "", 2400 } }, false };
     }
     return {};
 }

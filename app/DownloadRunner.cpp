@@ -27,14 +27,7 @@ CDownloadRunner::~CDownloadRunner()
 
 void CDownloadRunner::Start(Request request)
 {
-    if (m_chainedCover && request.kind == Kind::Cover
-        && *m_chainedCover == std::make_pair(request.strAddress, request.strTargetFile)) {
-        // The worker is fetching this very cover already, as part of the current job.
-        m_chainedCover.reset();
-        m_bRunning = true;
-        return;
-    }
-    m_chainedCover.reset();
+    m_bCoverOffered = false;
     auto pJob = std::make_shared<Job>();
     pJob->nGeneration = ++m_nGeneration;
     pJob->request = std::move(request);
@@ -55,6 +48,15 @@ void CDownloadRunner::Start(Request request)
     m_bRunning = true;
 }
 
+void CDownloadRunner::TakeOverCover()
+{
+    if (!m_bCoverOffered)
+        return;
+    // The worker goes on with the cover as part of the current job.
+    m_bCoverOffered = false;
+    m_bRunning = true;
+}
+
 void CDownloadRunner::WithdrawArrival()
 {
     if (!m_pJob)
@@ -65,7 +67,7 @@ void CDownloadRunner::WithdrawArrival()
 
 void CDownloadRunner::CancelAndWait()
 {
-    m_chainedCover.reset();
+    m_bCoverOffered = false;
     {
         const std::lock_guard lock(m_queueMutex);
         if (m_pJob)
@@ -209,13 +211,12 @@ void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
     if (nGeneration != m_nGeneration || !m_bRunning)
         return;
     m_bRunning = false;
-    if (finished.coverFollows)
-        m_chainedCover.emplace(*finished.coverFollows, m_pJob->request.strCoverFile);
+    m_bCoverOffered = finished.coverFollows.has_value();
     if (m_onFinished)
         m_onFinished(finished);
-    if (m_chainedCover && nGeneration == m_nGeneration) {
+    if (m_bCoverOffered && nGeneration == m_nGeneration) {
         // Nobody took the cover over: it stops, and its file is loaded nowhere.
-        m_chainedCover.reset();
+        m_bCoverOffered = false;
         Retire(*m_pJob);
     }
 }

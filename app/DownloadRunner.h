@@ -38,7 +38,7 @@ public:
         Kind kind = Kind::SearchResults;
         Arrived fnArrived;
         // Details only: where the book's cover goes. The worker fetches the cover as soon as the
-        // details have named it; the window takes that download over by starting the same cover (Start).
+        // details have named it; the owner takes that download over (TakeOverCover).
         std::string strCoverFile;
         Arrived fnCoverArrived;
         // Called on the worker with a details document once it has been read, before it is handed
@@ -63,10 +63,12 @@ public:
     explicit CDownloadRunner(QObject* pParent = nullptr);
     ~CDownloadRunner() override;
 
-    // Replaces the running download by this one. A cover request for the cover that the details just
-    // handed over announced (coverFollows, same address and file) takes over that running download
-    // instead; left untaken by the end of the details' m_onFinished, that cover is cancelled.
+    // Replaces the running download by this one.
     void Start(Request request);
+    // Called from m_onFinished of details that announce a cover (coverFollows): the cover the worker is
+    // fetching becomes the running download, handed back when it ends. Left untaken by the end of
+    // m_onFinished, that cover is cancelled.
+    void TakeOverCover();
     // The running download's file is loaded nowhere any more and no cover follows it; a load under way
     // has ended when this returns. The download itself still ends and is handed back.
     void WithdrawArrival();
@@ -122,7 +124,7 @@ private:
     std::shared_ptr<Job> m_pJob;
     unsigned m_nGeneration = 0;
     bool m_bRunning = false;
-    // The cover that the details just handed over announced, until it is taken over or cancelled.
-    std::optional<std::pair<std::string, std::string>> m_chainedCover;
+    // The details just handed over announced a cover, which is neither taken over nor cancelled yet.
+    bool m_bCoverOffered = false;
     folioquest::DownloadLimits m_limits;
 };

@@ -3,7 +3,11 @@
 #include "AboutDlg.h"
 #include "DialogFont.h"
 #include "InformationPicture.h"
+#include "KeyboardCues.h"
+#include "Pictures.h"
+#include "PriceNotes.h"
 #include "SplashScreen.h"
+#include "WindowBackground.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkArea.h"
@@ -13,12 +17,9 @@
 #include "listview/ListCtrlEx.h"
 #include "listview/LogFont.h"
 #include "listview/NarrowText.h"
-#include "listview/Picture.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
 #include "service/ListExport.h"
-#include "service/LocalDate.h"
-#include "service/PriceLine.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
@@ -37,71 +38,54 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 using namespace folioquest;
 
 namespace {
 
-// Pictures of the main window, by resource id.
-constexpr unsigned kHomeInstructions = 129;
-constexpr unsigned kWoodBackground = 130;
-constexpr unsigned kBand = 134;
-constexpr unsigned kSearchTabActive = 135;
-constexpr unsigned kSavedTabInactive = 136;
-constexpr unsigned kSavedTabActive = 137;
-constexpr unsigned kInfoTabActive = 138;
-constexpr unsigned kInfoTabInactive = 139;
-constexpr unsigned kSearchTabInactive = 140;
-constexpr unsigned kDetailsPanel = 141;
-constexpr unsigned kSearchButton = 144;
+// The controls each view shows besides its list; the views without a list show none.
+struct ViewControls
+{
+    ViewMode view;
+    bool bSearchBox; // the keyword box and the search picture
+    bool bPageButtons;
+    bool bBack;
+    bool bProgress;
+    std::optional<ListView> list;
+};
 
-constexpr std::string_view kNoResultsText = "No results were found.";
+constexpr std::array<ViewControls, 5> kViews { {
+    { ViewHome, true, false, false, false, std::nullopt },
+    { ViewSearchResults, false, true, false, true, ListView::SearchResults },
+    { ViewBookDetails, false, false, true, true, ListView::BookDetails },
+    { ViewSavedList, false, false, false, false, ListView::SavedList },
+    { ViewInformation, false, false, false, false, std::nullopt },
+} };
 
-// Pictures of text, whose words assistive technologies read.
-constexpr int kHomeInstructionsText = 129;
-constexpr int kInformationPageText = 149;
+const ViewControls& ControlsOf(ViewMode view)
+{
+    for (const ViewControls& controls : kViews)
+        if (controls.view == view)
+            return controls;
+    return kViews.front();
+}
 
 // What the list's pictures do, as assistive technologies name them.
 QString ListPictureName(unsigned nId)
 {
     switch (nId) {
-    case 131:
+    case kBuyNowPicture:
         return QStringLiteral("Buy now");
-    case 132:
+    case kComparePricesPicture:
         return QStringLiteral("Compare prices");
-    case 133:
+    case kRemovePicture:
         return QStringLiteral("Remove");
     default:
         return QString();
-    }
-}
-
-// Keys that show the focus frames: those that move the focus or switch what is shown.
-bool IsNavigationKey(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Menu:
-    case Qt::Key_F10:
-    case Qt::Key_1:
-    case Qt::Key_2:
-    case Qt::Key_3:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -138,29 +122,38 @@ CFolioquestDlg::CFolioquestDlg(
     , m_nDpi(logicalDpiY())
     , m_units(BaseUnitsForDpi(m_nDpi))
     , m_dialogFont(DialogFont(m_nDpi))
+    , m_requests(RequestHandlers(), this)
 {
     setWindowTitle(kTitle);
     setFont(m_dialogFont);
     // The background is painted whole by paintEvent: nothing needs filling first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
-    // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile on
-    // another core, ready for the first paint.
-    m_futureBackground = std::async(
-        std::launch::async, &CFolioquestDlg::RenderBackground, size(), LayoutScaleForClientHeight(height()));
+    // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
+    m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
-    if (m_settings.rememberPrices)
-        m_pPriceMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
-
-    m_workerThread.m_onProgress = [this](int nPosition) { OnDownloadProgress(nPosition); };
-    m_workerThread.m_onFinished
-        = [this](const CDownloadRunner::Finished& download) { FinishDownload(download); };
+    m_pPriceNotes = std::make_unique<CPriceNotes>(
+        m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
 }
 
 CFolioquestDlg::~CFolioquestDlg()
 {
-    // Workers hand their results to this window: they end before any control goes.
-    m_workerThread.CancelAndWait();
+    // The worker hands its results to this window and records prices: it ends before anything goes.
+    m_requests.CancelAndWait();
+}
+
+CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
+{
+    CRequestFlow::Handlers handlers;
+    handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
+    handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
+    handlers.fnStopped = [this] { m_progress->hide(); };
+    handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
+    handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };
+    handlers.fnCoverShown = [this] { ShowCover(); };
+    handlers.fnFailed
+        = [this](CRequestFlow::Kind) { ShowError(this, QStringLiteral("Can't connect to the server")); };
+    return handlers;
 }
 
 void CFolioquestDlg::CreateControls()
@@ -202,26 +195,28 @@ void CFolioquestDlg::CreateControls()
     m_infoView = new CBitmapCtrl(this);
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
 
-    QWidget::setTabOrder(m_pKeywordsEdit, m_pNextButton);
-    QWidget::setTabOrder(m_pNextButton, m_pPreviousButton);
-    QWidget::setTabOrder(m_pPreviousButton, m_pBackButton);
-    QWidget::setTabOrder(m_pBackButton, m_list);
-
-    // The pictures that act as controls join the keyboard's order (once they take the focus) after the
-    // template's controls: the search picture (in the home view the next stop after the keyword box), the
-    // information page and its link, the tabs last.
+    // The template's controls first; then the pictures that act as controls (once they take the focus):
+    // the search picture (in the home view the next stop after the keyword box), the information page and
+    // its link, the tabs last.
     DescribeControls();
-    QWidget::setTabOrder(m_list, m_searchButton);
-    QWidget::setTabOrder(m_searchButton, m_infoView);
-    QWidget::setTabOrder(m_infoView, &m_infoView->GetLinkArea());
-    QWidget::setTabOrder(&m_infoView->GetLinkArea(), m_searchTab);
-    QWidget::setTabOrder(m_searchTab, m_savedTab);
-    QWidget::setTabOrder(m_savedTab, m_infoTab);
+    const std::array<QWidget*, 11> arrTabOrder { m_pKeywordsEdit, m_pNextButton, m_pPreviousButton,
+        m_pBackButton, m_list, m_searchButton, m_infoView, &m_infoView->GetLinkArea(), m_searchTab,
+        m_savedTab, m_infoTab };
+    for (std::size_t n = 1; n < arrTabOrder.size(); ++n)
+        QWidget::setTabOrder(arrTabOrder[n - 1], arrTabOrder[n]);
     connect(m_searchTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Search); });
     connect(m_savedTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Saved); });
     connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
-    CreateShortcuts();
+
+    m_pKeys = new CKeyboardCues(*this,
+        { [this](int nTab) { ChangeTab(Tab(nTab)); },
+            [this] {
+                // Back wherever Back is shown.
+                if (m_pBackButton->isVisible())
+                    OnCommand(IDC_BACK);
+            },
+            [this] { ShowWindowMenuAtFocus(); } });
 }
 
 void CFolioquestDlg::DescribeControls()
@@ -237,76 +232,24 @@ void CFolioquestDlg::DescribeControls()
     m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
     m_pBackButton->setAccessibleName(QStringLiteral("Back"));
     m_infoView->setAccessibleName(QStringLiteral("Help page"));
-    m_infoView->setAccessibleDescription(PictureText(kInformationPageText));
+    m_infoView->setAccessibleDescription(PictureText(kInformationPage));
     m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
     m_list->setAccessibleName(QStringLiteral("Books"));
-}
-
-void CFolioquestDlg::CreateShortcuts()
-{
-    const auto shortcut = [this](const QKeySequence& keys, auto fnAction) {
-        auto* pShortcut = new QShortcut(keys, this);
-        pShortcut->setContext(Qt::WindowShortcut);
-        connect(pShortcut, &QShortcut::activated, this, fnAction);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { ChangeTab(Tab::Search); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_2), [this] { ChangeTab(Tab::Saved); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_3), [this] { ChangeTab(Tab::Information); });
-    // Back, as in a browser, wherever Back is shown.
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] {
-        if (m_pBackButton->isVisible())
-            OnCommand(IDC_BACK);
-    });
-    // The window's menu (About) from the keyboard, over the control with the focus.
-    const auto menuHere = [this] {
-        const QWidget* pFocus = focusWidget();
-        const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
-        // The middle of what shows of it: the list and the information page reach past the window.
-        const QRect rcShown = QRect(anchor.mapTo(this, QPoint(0, 0)), anchor.size()).intersected(rect());
-        ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()), true);
-    };
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), menuHere);
-    shortcut(QKeySequence(Qt::Key_Menu), menuHere);
-    // The keyboard's cues (focus frames) come with navigation keys and go with the mouse.
-    qApp->installEventFilter(this);
-}
-
-bool CFolioquestDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    const QEvent::Type type = pEvent->type();
-    if (type == QEvent::MouseButtonPress) {
-        if (pWatched->isWidgetType() && static_cast<QWidget*>(pWatched)->window() == this)
-            SetFocusCues(*this, false);
-    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
-        // A key that a shortcut takes arrives only as its override request.
-        if (QApplication::activeWindow() == this && IsNavigationKey(*static_cast<QKeyEvent*>(pEvent)))
-            SetFocusCues(*this, true);
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CFolioquestDlg::FocusView()
 {
     if (!isVisible() || m_bEnding)
         return;
-    switch (m_viewMode) {
-    case ViewHome:
+    if (m_viewMode == ViewHome) {
         // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
-        // a click on the tab leaves the view looking as it always did.
+        // a click on the tab leaves the view looking as a mouse user knows it.
         if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
             m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
-        break;
-    case ViewSearchResults:
-    case ViewBookDetails:
-    case ViewCoverDownload:
-    case ViewSavedList:
-        m_list->setFocus(Qt::OtherFocusReason);
-        break;
-    case ViewInformation:
+    } else if (m_viewMode == ViewInformation) {
         m_infoView->setFocus(Qt::OtherFocusReason);
-        break;
-    default:
-        break;
+    } else {
+        m_list->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -343,7 +286,7 @@ bool CFolioquestDlg::OnInitDialog()
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
+    SetTabPictures(Tab::Search);
     m_homePictureRect = m_mainPicture->geometry();
 
     // A LOGFONT cell height of 24 pixels, 30 in the large layout.
@@ -356,7 +299,6 @@ bool CFolioquestDlg::OnInitDialog()
     m_pageLabel->SetLabelTransparent(true);
 
     m_progress->setRange(0, 100);
-    m_targetFile = kFirstTargetFile;
 
     m_coverPicture = new CPictureControl(m_mainPicture);
     m_coverPicture->Create(IDC_COVER, InitialCoverRect(), m_mainPicture);
@@ -375,36 +317,23 @@ bool CFolioquestDlg::OnInitDialog()
 
 QWidget* CFolioquestDlg::GetDlgItem(int nId) const
 {
-    switch (nId) {
-    case IDC_KEYWORDS:
-        return m_pKeywordsEdit;
-    case IDC_LIST:
-        return m_list;
-    case IDC_MAIN_PICTURE:
-        return m_mainPicture;
-    case IDC_PROGRESS:
-        return m_progress;
-    case IDC_NEXT:
-        return m_pNextButton;
-    case IDC_PREVIOUS:
-        return m_pPreviousButton;
-    case IDC_BACK:
-        return m_pBackButton;
-    case IDC_SEARCH_TAB:
-        return m_searchTab;
-    case IDC_SAVED_TAB:
-        return m_savedTab;
-    case IDC_INFO_TAB:
-        return m_infoTab;
-    case IDC_COVER:
-        return m_coverPicture;
-    case IDC_PAGE_LABEL:
-        return m_pageLabel;
-    case IDC_SEARCH_BUTTON:
-        return m_searchButton;
-    default:
-        return nullptr;
-    }
+    const std::array<std::pair<int, QWidget*>, 13> arrControls { { { IDC_KEYWORDS, m_pKeywordsEdit },
+        { IDC_LIST, m_list }, { IDC_MAIN_PICTURE, m_mainPicture }, { IDC_PROGRESS, m_progress },
+        { IDC_NEXT, m_pNextButton }, { IDC_PREVIOUS, m_pPreviousButton }, { IDC_BACK, m_pBackButton },
+        { IDC_SEARCH_TAB, m_searchTab }, { IDC_SAVED_TAB, m_savedTab }, { IDC_INFO_TAB, m_infoTab },
+        { IDC_COVER, m_coverPicture }, { IDC_PAGE_LABEL, m_pageLabel },
+        { IDC_SEARCH_BUTTON, m_searchButton } } };
+    for (const auto& [nControl, pWidget] : arrControls)
+        if (nControl == nId)
+            return pWidget;
+    return nullptr;
+}
+
+int CFolioquestDlg::GetViewMode() const
+{
+    if (m_viewMode == ViewBookDetails && m_requests.GetState() == CRequestFlow::State::Cover)
+        return ViewCoverDownload;
+    return m_viewMode;
 }
 
 void CFolioquestDlg::HideAllViews()
@@ -420,7 +349,7 @@ void CFolioquestDlg::HideAllViews()
     if (m_coverPicture) {
         // No cover of a view being left is loaded from now on; then the hidden cover control lets go of
         // the last book's cover by holding the background instead.
-        m_workerThread.WithdrawArrival();
+        m_requests.WithdrawArrival();
         if (!m_bCoverParked)
             m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
         m_bCoverParked = true;
@@ -431,34 +360,41 @@ void CFolioquestDlg::HideAllViews()
     m_searchButton->hide();
 }
 
+void CFolioquestDlg::ShowViewControls(ViewMode view)
+{
+    m_viewMode = view;
+    const ViewControls& controls = ControlsOf(view);
+    m_pKeywordsEdit->setVisible(controls.bSearchBox);
+    m_searchButton->setVisible(controls.bSearchBox);
+    m_pPreviousButton->setVisible(controls.bPageButtons);
+    m_pNextButton->setVisible(controls.bPageButtons);
+    m_pBackButton->setVisible(controls.bBack);
+    m_progress->setVisible(controls.bProgress);
+    if (controls.list)
+        CreateList(*controls.list);
+}
+
 void CFolioquestDlg::ShowHomeView()
 {
-    m_viewMode = ViewHome;
+    m_requests.Abandon();
     HideAllViews();
+    ShowViewControls(ViewHome);
     m_mainPicture->setGeometry(m_homePictureRect);
     m_mainPicture->show();
-    m_pKeywordsEdit->show();
-    m_searchButton->show();
     m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
     m_mainPicture->setAccessibleName(QStringLiteral("Instructions"));
-    m_mainPicture->setAccessibleDescription(PictureText(kHomeInstructionsText));
+    m_mainPicture->setAccessibleDescription(PictureText(kHomeInstructions));
     FocusView();
 }
 
-// Both send their request before they rebuild the view, which then happens while the request travels:
+// Both send their request before they show the view, which is then built while the request travels:
 // nothing a download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
     m_keywords = m_pKeywordsEdit->text().toStdString();
-    m_requestUrl = SearchAddress(m_settings, m_keywords, m_currentPage);
-    m_targetFile = kSearchFile;
-    m_viewMode = ViewSearchResults;
-    StartDownload();
+    m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
     HideAllViews();
-    m_progress->show();
-    m_pPreviousButton->show();
-    m_pNextButton->show();
-    CreateList(ListView::SearchResults);
+    ShowViewControls(ViewSearchResults);
     FocusView();
 }
 
@@ -467,27 +403,24 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     // The views are hidden first here: hiding them withdraws any cover still to come, and the details'
     // own cover follows from this request.
     HideAllViews();
-    m_requestUrl = DetailsAddress(m_settings, strIsbn);
-    m_strDetailsIsbn = strIsbn;
-    m_targetFile = kDetailsFile;
-    m_viewMode = ViewBookDetails;
-    StartDownload();
-    m_progress->show();
-    m_pBackButton->show();
+    // The picture control takes loads from any thread: the cover is decoded on the worker.
+    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
+        [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
+    m_bCoverParked = false;
+    ShowViewControls(ViewBookDetails);
     m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
     m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
     m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
     m_mainPicture->setAccessibleDescription(QString());
     m_mainPicture->show();
-    CreateList(ListView::BookDetails);
     FocusView();
 }
 
 void CFolioquestDlg::ShowSavedList()
 {
+    m_requests.Abandon();
     HideAllViews();
-    m_viewMode = ViewSavedList;
-    CreateList(ListView::SavedList);
+    ShowViewControls(ViewSavedList);
     m_list->InsertItems(0, m_savedBooks);
     ShowRememberedPrices();
     FocusView();
@@ -495,23 +428,17 @@ void CFolioquestDlg::ShowSavedList()
 
 void CFolioquestDlg::ShowRememberedPrices()
 {
-    if (!m_pPriceMemory)
-        return;
-    std::vector<std::string> arrIsbns;
-    arrIsbns.reserve(m_savedBooks.size());
-    for (const std::string& strBook : m_savedBooks)
-        arrIsbns.push_back(ExtractIsbn(strBook).value_or(std::string()));
-    const std::vector<std::optional<PriceHistory>> arrHistories = m_pPriceMemory->Histories(arrIsbns);
-    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
-        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
-            m_list->SetItemNote(int(nRow), PriceLine(*history, LocalDate(history->latest.seen)));
+    const std::vector<std::string> arrNotes = m_pPriceNotes->NotesFor(m_savedBooks);
+    for (std::size_t nRow = 0; nRow < arrNotes.size(); ++nRow)
+        if (!arrNotes[nRow].empty())
+            m_list->SetItemNote(int(nRow), arrNotes[nRow]);
 }
 
 void CFolioquestDlg::ShowInformationPage()
 {
+    m_requests.Abandon();
     HideAllViews();
-    m_viewMode = ViewInformation;
-    m_infoView->DestroyWindow();
+    ShowViewControls(ViewInformation);
     m_infoView->Create(
         CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
     m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
@@ -551,29 +478,27 @@ bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& poin
     return rcControl.contains(point);
 }
 
-void CFolioquestDlg::SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned nInfo)
+void CFolioquestDlg::SetTabPictures(Tab active)
 {
-    m_searchTab->LoadFromResource(nSearch, "PNG");
-    m_savedTab->LoadFromResource(nSaved, "PNG");
-    m_infoTab->LoadFromResource(nInfo, "PNG");
-    m_searchTab->SetSelected(nSearch == kSearchTabActive);
-    m_savedTab->SetSelected(nSaved == kSavedTabActive);
-    m_infoTab->SetSelected(nInfo == kInfoTabActive);
+    m_searchTab->LoadFromResource(active == Tab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
+    m_savedTab->LoadFromResource(active == Tab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
+    m_infoTab->LoadFromResource(active == Tab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
+    m_searchTab->SetSelected(active == Tab::Search);
+    m_savedTab->SetSelected(active == Tab::Saved);
+    m_infoTab->SetSelected(active == Tab::Information);
 }
 
 void CFolioquestDlg::ChangeTab(Tab tab)
 {
+    SetTabPictures(tab);
     switch (tab) {
     case Tab::Search:
-        SetTabPictures(kSearchTabActive, kSavedTabInactive, kInfoTabInactive);
         ShowHomeView();
         break;
     case Tab::Saved:
-        SetTabPictures(kSearchTabInactive, kSavedTabActive, kInfoTabInactive);
         ShowSavedList();
         break;
     case Tab::Information:
-        SetTabPictures(kSearchTabInactive, kSavedTabInactive, kInfoTabActive);
         ShowInformationPage();
         break;
     }
@@ -632,7 +557,17 @@ void CFolioquestDlg::OnBack()
 void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
 {
     if (nFlags & ListForwardedFlag) {
-        OnListClick(point);
+        const int nRow = m_list->HitTest(point);
+        if (nRow < 0)
+            return;
+        int nColumn = -1;
+        QRect rcCell;
+        for (int nCol = 0; nCol < m_list->GetColumnCount() && nColumn < 0; ++nCol)
+            if (m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point))
+                nColumn = nCol;
+        DoRowAction(
+            RowActionFor(ViewMode(GetViewMode()), nColumn, RowTrigger::Click, m_list->IsMessageRow(nRow)),
+            nRow);
         return;
     }
     if (IsPointInControl(*m_searchTab, point))
@@ -645,90 +580,53 @@ void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
         OnOK();
 }
 
-void CFolioquestDlg::OnListClick(const QPoint& point)
-{
-    const int nRow = m_list->HitTest(point);
-    const auto inCell = [&](int nCol) {
-        QRect rcCell;
-        return nRow >= 0 && m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point);
-    };
-    switch (m_viewMode) {
-    case ViewSearchResults: {
-        const std::string strText = nRow >= 0 ? m_list->GetItemText(nRow, 0) : std::string();
-        if (!strText.empty() && strText != kNoResultsText)
-            OpenRow(strText, true);
-        break;
-    }
-    case ViewBookDetails:
-        if (inCell(2) && std::size_t(nRow) < m_offerLinks.size())
-            OpenOfferLink(std::size_t(nRow));
-        break;
-    case ViewSavedList:
-        if (inCell(1))
-            OpenRow(m_list->GetItemText(nRow, 0), false);
-        else if (inCell(2))
-            AskToDeleteBook(nRow);
-        break;
-    default:
-        break;
-    }
-}
-
 bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
 {
     if (nItem < 0 || nItem >= m_list->GetItemCount())
         return false;
-    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
-        // The row's first picture: Compare Prices, or an offer's Buy Now.
-        for (int nCol = 0; nCol < m_list->GetColumnCount(); ++nCol) {
-            if (m_list->GetCellPicture(nItem, nCol) == 0) {
-                OnCellPicturePress(nItem, nCol);
-                return true;
-            }
-        }
+    const bool bEnter = nKey == Qt::Key_Return || nKey == Qt::Key_Enter;
+    if (!bEnter && nKey != Qt::Key_Delete)
         return false;
-    }
-    if (nKey == Qt::Key_Delete && m_viewMode == ViewSavedList) {
-        // The row's second picture, Remove.
-        for (int nCol = 0; nCol < m_list->GetColumnCount(); ++nCol) {
-            if (m_list->GetCellPicture(nItem, nCol) == 1) {
-                OnCellPicturePress(nItem, nCol);
-                return true;
-            }
-        }
-    }
-    return false;
+    const bool bMessageRow = m_list->IsMessageRow(nItem);
+    const RowAction action = RowActionFor(
+        ViewMode(GetViewMode()), -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete, bMessageRow);
+    DoRowAction(action, nItem);
+    // Enter on a book's row is the row's, whatever it does now; on a message it is the window's search.
+    return action != RowAction::None || (bEnter && !bMessageRow);
 }
 
 void CFolioquestDlg::OnCellPicturePress(int nItem, int nSubItem)
 {
     if (nItem < 0 || nItem >= m_list->GetItemCount())
         return;
-    switch (m_viewMode) {
-    case ViewSearchResults: {
-        const std::string strText = m_list->GetItemText(nItem, 0);
-        if (!strText.empty() && strText != kNoResultsText)
-            OpenRow(strText, true);
+    DoRowAction(
+        RowActionFor(ViewMode(GetViewMode()), nSubItem, RowTrigger::Press, m_list->IsMessageRow(nItem)),
+        nItem);
+}
+
+void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
+{
+    switch (action) {
+    case RowAction::None:
         break;
-    }
-    case ViewBookDetails:
-        if (nSubItem == 2 && std::size_t(nItem) < m_offerLinks.size())
-            OpenOfferLink(std::size_t(nItem));
+    case RowAction::OpenAndSave:
+    case RowAction::Open:
+        OpenRow(m_list->GetItemText(nRow, 0), action == RowAction::OpenAndSave);
         break;
-    case ViewSavedList:
-        if (nSubItem == 1)
-            OpenRow(m_list->GetItemText(nItem, 0), false);
-        else if (nSubItem == 2)
-            AskToDeleteBook(nItem);
+    case RowAction::BuyNow:
+        // Only web pages are opened from an offer; any other kind of address is ignored.
+        if (std::size_t(nRow) < m_offerLinks.size())
+            OpenWebAddress(Text(m_offerLinks[std::size_t(nRow)]));
         break;
-    default:
+    case RowAction::AskRemove:
+        AskToDeleteBook(nRow);
         break;
     }
 }
 
 void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 {
-    // A row that names no book (a message) is neither kept nor requested.
+    // A row that names no book is neither kept nor requested.
     const std::optional<std::string> isbn = ExtractIsbn(strRowText);
     if (!isbn)
         return;
@@ -736,12 +634,6 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
         AddToSavedList(m_savedBooks, strRowText);
     m_selectedRowText = strRowText;
     OpenBookDetails(*isbn);
-}
-
-void CFolioquestDlg::OpenOfferLink(std::size_t nRow) const
-{
-    // Only web pages are opened from an offer; any other kind of address is ignored.
-    OpenWebAddress(Text(m_offerLinks[nRow]));
 }
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
@@ -754,105 +646,10 @@ void CFolioquestDlg::AskToDeleteBook(int nRow)
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
 }
 
-void CFolioquestDlg::StartDownload()
-{
-    if (m_timerId != 0)
-        killTimer(m_timerId);
-    m_timerId = startTimer(kProgressPeriod);
-    CDownloadRunner::Request request;
-    request.strAddress = m_requestUrl;
-    request.strTargetFile = m_targetFile;
-    // What the progress bar shows, for a screen reader.
-    m_progress->setAccessibleName(QStringLiteral("Searching for books"));
-    // The picture control takes loads from any thread: the cover is decoded on the worker.
-    const auto loadCover
-        = [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); };
-    if (m_viewMode == ViewBookDetails) {
-        request.kind = CDownloadRunner::Kind::BookDetails;
-        m_progress->setAccessibleName(QStringLiteral("Loading the book's offers"));
-        // The offers seen are remembered by the memory's writer while the worker goes on to the cover;
-        // the saved list's reads wait for that look.
-        if (m_pPriceMemory)
-            request.fnDetailsRead
-                = [pMemory = m_pPriceMemory.get(), strIsbn = m_strDetailsIsbn](const BookDetails& details) {
-                      if (!details.readable || details.messageRow)
-                          return;
-                      const auto seen = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch());
-                      pMemory->RecordLater(strIsbn, details.offers, seen.count());
-                  };
-        // The worker goes on to the cover as soon as the details name it (ReadBookDetails then takes
-        // that download over), so the cover may be loaded from now on.
-        request.strCoverFile = kCoverFile;
-        request.fnCoverArrived = loadCover;
-        m_bCoverParked = false;
-    } else if (m_viewMode == ViewCoverDownload) {
-        m_progress->setAccessibleName(QStringLiteral("Loading the cover"));
-        request.kind = CDownloadRunner::Kind::Cover;
-        request.fnArrived = loadCover;
-        m_bCoverParked = false;
-    }
-    m_workerThread.Start(std::move(request));
-}
-
-void CFolioquestDlg::OnDownloadProgress(int nPosition)
-{
-    SetProgressPosition(nPosition);
-}
-
 void CFolioquestDlg::SetProgressPosition(int nPosition)
 {
     // The bar limits the position to its range.
     m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
-}
-
-void CFolioquestDlg::timerEvent(QTimerEvent*)
-{
-    SetProgressPosition(m_nProgressCounter);
-    m_nProgressCounter += 10;
-    if (m_nProgressCounter > 90)
-        m_nProgressCounter = 0;
-}
-
-void CFolioquestDlg::StopProgress()
-{
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-    m_progress->hide();
-}
-
-void CFolioquestDlg::FinishDownload(const CDownloadRunner::Finished& download)
-{
-    StopProgress();
-    if (download.status != DownloadStatus::Succeeded) {
-        // A cover that cannot be fetched leaves the book without one, silently.
-        if (download.kind == CDownloadRunner::Kind::Cover) {
-            if (m_viewMode == ViewCoverDownload)
-                m_viewMode = ViewBookDetails;
-            return;
-        }
-        ShowError(this, QStringLiteral("Can't connect to the server"));
-        return;
-    }
-    switch (m_viewMode) {
-    case ViewSearchResults:
-        if (download.search)
-            ReadSearchResults(*download.search);
-        break;
-    case ViewBookDetails:
-        if (download.details)
-            ReadBookDetails(*download.details);
-        break;
-    case ViewCoverDownload:
-        if (download.kind == CDownloadRunner::Kind::Cover)
-            ShowCover();
-        break;
-    default:
-        // The user has left for another view: the file stays unread.
-        break;
-    }
 }
 
 void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
@@ -860,7 +657,7 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     if (!results.readable)
         return;
     if (results.messageRow) {
-        m_list->InsertItem(0, *results.messageRow);
+        m_list->InsertMessageRow(0, *results.messageRow);
         return;
     }
     m_totalPages = results.totalPages.value_or(0);
@@ -875,16 +672,10 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     if (!details.readable)
         return;
     if (details.messageRow) {
-        m_list->InsertItem(0, *details.messageRow);
+        m_list->InsertMessageRow(0, *details.messageRow);
         return;
     }
     m_mainPicture->SetCaption(m_selectedRowText);
-
-    m_requestUrl = details.coverAddress.value_or(std::string());
-    m_targetFile = kCoverFile;
-    m_viewMode = ViewCoverDownload;
-    StartDownload();
-
     for (std::size_t nRow = 0; nRow < details.offers.size(); ++nRow) {
         const BookOffer& offer = details.offers[nRow];
         m_offerLinks.push_back(offer.link);
@@ -900,42 +691,14 @@ void CFolioquestDlg::ShowCover()
     m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
     m_coverPicture->setAccessibleName(
         QStringLiteral("Cover of ") + Text(m_selectedRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
-    m_viewMode = ViewBookDetails;
     m_coverPicture->show();
     m_mainPicture->update();
 }
 
 void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
 {
-    // The background is drawn once per window size: controls over it change often (the progress bar
-    // several times a second), and each change repaints the part of the background beneath.
-    if (m_background.size() != size()) {
-        if (m_futureBackground.valid())
-            m_background = m_futureBackground.get();
-        if (m_background.size() != size())
-            m_background = RenderBackground(size(), m_layoutScale);
-    }
     QPainter painter(this);
-    for (const QRect& rc : pEvent->region())
-        painter.drawImage(rc.topLeft(), m_background, rc);
-}
-
-QImage CFolioquestDlg::RenderBackground(const QSize& szClient, int nLayoutScale)
-{
-    QImage background(szClient, QImage::Format_RGB32);
-    QPainter painter(&background);
-    EraseBackground(painter, szClient, nLayoutScale);
-    return background;
-}
-
-void CFolioquestDlg::EraseBackground(QPainter& painter, const QSize& szClient, int nLayoutScale)
-{
-    const int nBand = BandHeight(nLayoutScale);
-    CPicture picture;
-    picture.LoadFromResource(kBand, "PNG");
-    picture.Draw(painter, QRect(0, 0, szClient.width(), nBand));
-    picture.LoadFromResource(kWoodBackground, "PNG");
-    picture.Draw(painter, QRect(0, nBand, szClient.width(), szClient.height() - nBand));
+    m_pBackground->Paint(painter, pEvent->region(), size(), m_layoutScale);
 }
 
 void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)
@@ -968,6 +731,15 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
     ShowWindowMenu(pEvent->globalPos());
+}
+
+void CFolioquestDlg::ShowWindowMenuAtFocus()
+{
+    const QWidget* pFocus = focusWidget();
+    const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
+    // The middle of what shows of it: the list and the information page reach past the window.
+    const QRect rcShown = QRect(anchor.mapTo(this, QPoint(0, 0)), anchor.size()).intersected(rect());
+    ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()), true);
 }
 
 void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard)
@@ -1006,7 +778,7 @@ void CFolioquestDlg::OnExportList()
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    return ExportSavedList(strPath, m_savedBooks, m_pPriceMemory.get());
+    return ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory());
 }
 
 void CFolioquestDlg::reject()
@@ -1072,11 +844,12 @@ void CFolioquestDlg::EndSession()
 std::string CFolioquestDlg::CloseDown()
 {
     m_bEnding = true;
-    m_workerThread.CancelAndWait();
-    StopProgress();
+    m_requests.CancelAndWait();
+    m_progress->hide();
     HideAllViews();
-    for (const char* pszFile : { kSearchFile, kDetailsFile, kCoverFile })
-        std::remove(pszFile);
+    for (const CRequestFlow::Kind kind :
+        { CRequestFlow::Kind::SearchResults, CRequestFlow::Kind::BookDetails, CRequestFlow::Kind::Cover })
+        std::remove(CRequestFlow::InfoFor(kind).pszTargetFile);
     m_list->ClearPictures();
     return SaveSavedList(m_savedBooks, kSavedListFile).value_or(std::string());
 }

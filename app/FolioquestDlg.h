@@ -3,7 +3,9 @@
 // offers, saved list, information page), the requests to the book service behind them, the saved
 // list, and the exit with its question.
 #include "DialogLayout.h"
-#include "DownloadRunner.h"
+#include "RequestFlow.h"
+#include "RowActions.h"
+#include "ViewMode.h"
 #include "listview/ListNotify.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
@@ -11,22 +13,19 @@
 
 #include <QDialog>
 #include <QFont>
-#include <QImage>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace folioquest {
-class CPriceMemory;
-}
-
 class CBitmapCtrl;
+class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
+class CPriceNotes;
+class CWindowBackground;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -36,25 +35,11 @@ class CFolioquestDlg : public QDialog, public CListNotify
     Q_OBJECT
 
 public:
-    enum ViewMode {
-        ViewHome = 0,
-        ViewSearchResults = 1,
-        ViewBookDetails = 2,
-        ViewSavedList = 3,
-        ViewCoverDownload = 4,
-        ViewInformation = 5,
-    };
+    using ViewMode = folioquest::ViewMode;
+    using enum folioquest::ViewMode;
 
     // Commands of the window, as its buttons and the Enter key send them.
-    enum CommandId { IDOK = 1, IDC_SEARCH_COMMAND = 1001, IDC_NOTHING_COMMAND = 1005 };
-
-    // The files of the window, in the working directory.
-    static constexpr const char* kSearchFile = "search.xml";
-    static constexpr const char* kDetailsFile = "descr.xml";
-    static constexpr const char* kCoverFile = "bookicon.jpg";
-    static constexpr const char* kFirstTargetFile = "tmp.xml";
-
-    static constexpr std::chrono::milliseconds kProgressPeriod { 300 };
+    enum CommandId { IDOK = 1, IDC_SEARCH_COMMAND = 1001 };
 
     // splashTime: how long the splash screen stays (zero: no splash screen at all).
     explicit CFolioquestDlg(folioquest::ServiceSettings settings,
@@ -67,7 +52,7 @@ public:
     // fonts, home view.
     bool OnInitDialog();
 
-    // The commands of the buttons and the Enter key (IDOK, 1001, 1005, 1007, 1008, 1009).
+    // The commands of the buttons and the Enter key (IDOK, 1001, 1007, 1008, 1009).
     void OnCommand(int nId);
     // A left click on the window itself, or, with ListForwardedFlag, one the list passes on.
     void OnLButtonDown(unsigned nFlags, const QPoint& point) override;
@@ -81,7 +66,6 @@ public:
     // The desktop session ends or the process is told to stop: the saved list is kept without asking.
     void EndSession();
 
-    void HideAllViews();
     void ShowHomeView();
     void StartSearch();
     void OpenBookDetails(const std::string& strIsbn);
@@ -89,20 +73,19 @@ public:
     void ShowInformationPage();
     // Writes the saved list with its remembered prices to a CSV file; nothing, or what went wrong.
     std::optional<std::string> ExportList(const std::string& strPath);
-    // Whether a client point lies in the control's rectangle, visible or not.
-    bool IsPointInControl(const QWidget& control, const QPoint& point) const;
 
-    // What the window shows and holds; read by its owner and by tests.
-    int GetViewMode() const { return m_viewMode; }
+    // What the window shows and holds; read by its owner and by tests. The view is ViewCoverDownload
+    // while the details view waits for its cover.
+    int GetViewMode() const;
     unsigned GetCurrentPage() const { return m_currentPage; }
     unsigned GetTotalPages() const { return m_totalPages; }
     int GetLayoutScale() const { return m_layoutScale; }
     const std::vector<std::string>& GetSavedBooks() const { return m_savedBooks; }
     const std::vector<std::string>& GetOfferLinks() const { return m_offerLinks; }
     const std::string& GetSelectedRowText() const { return m_selectedRowText; }
-    const std::string& GetTargetFile() const { return m_targetFile; }
+    const std::string& GetTargetFile() const { return m_requests.GetTargetFile(); }
     const QRect& GetHomePictureRect() const { return m_homePictureRect; }
-    bool IsDownloading() const { return m_workerThread.IsRunning(); }
+    bool IsDownloading() const { return m_requests.IsDownloading(); }
     // The control with the given id (1000 to 1015), or null.
     QWidget* GetDlgItem(int nId) const;
     CListCtrlEx& GetList() const { return *m_list; }
@@ -116,21 +99,26 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
-    void timerEvent(QTimerEvent* pEvent) override;
     void reject() override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     enum class Tab { Search, Saved, Information };
 
     void CreateControls();
-    // Keys that reach every view: the tabs, Back, the window's menu.
-    void CreateShortcuts();
     // Names and roles of the controls for assistive technologies.
     void DescribeControls();
+    CRequestFlow::Handlers RequestHandlers();
+    // Hides every view's controls and clears its list and page; the running request's file is loaded
+    // nowhere from now on.
+    void HideAllViews();
+    // Shows the controls of view over hidden ones (the list with its columns, empty).
+    void ShowViewControls(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
     void ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard = false);
+    // The window's menu over the control with the focus.
+    void ShowWindowMenuAtFocus();
+    // The default command: a search from page 1.
     void OnOK();
     void OnNext();
     void OnPrevious();
@@ -140,28 +128,20 @@ private:
     // The line under each saved book that has been looked at: its lowest price seen.
     void ShowRememberedPrices();
     void ChangeTab(Tab tab);
-    void SetTabPictures(unsigned nSearch, unsigned nSaved, unsigned nInfo);
-    void OnListClick(const QPoint& point);
+    void SetTabPictures(Tab active);
+    // Whether a client point lies in the control's rectangle, visible or not.
+    bool IsPointInControl(const QWidget& control, const QPoint& point) const;
     void CreateList(folioquest::ListView view);
+    void DoRowAction(folioquest::RowAction action, int nRow);
     // Opens the book of a row; bSave keeps it in the saved list first.
     void OpenRow(const std::string& strRowText, bool bSave);
-    void OpenOfferLink(std::size_t nRow) const;
     void AskToDeleteBook(int nRow);
 
-    // Draws the band and the wood background over a client area of szClient, each picture decoded anew.
-    // Touches no widget: it may run on any thread.
-    static void EraseBackground(QPainter& painter, const QSize& szClient, int nLayoutScale);
-    static QImage RenderBackground(const QSize& szClient, int nLayoutScale);
-
-    // Downloads: one at a time; a new one replaces the running one.
-    void StartDownload();
-    void OnDownloadProgress(int nPosition);
-    void FinishDownload(const CDownloadRunner::Finished& download);
+    // What a request brings, on the interface thread.
+    void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
     void ShowCover();
-    void StopProgress();
-    void SetProgressPosition(int nPosition);
 
     // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
     // The description of a failed save, or empty.
@@ -174,6 +154,8 @@ private:
     int m_nDpi = 96;
     folioquest::DialogBaseUnits m_units;
     QFont m_dialogFont;
+    int m_layoutScale = 100;
+    std::unique_ptr<CWindowBackground> m_pBackground;
 
     // The controls, children of the window, in template order.
     QLineEdit* m_pKeywordsEdit = nullptr;
@@ -190,32 +172,23 @@ private:
     CPictureControl* m_coverPicture = nullptr;
     CListCtrlEx* m_list = nullptr;
     CBitmapCtrl* m_infoView = nullptr;
+    CKeyboardCues* m_pKeys = nullptr;
 
+    // The view shown; the request flow knows whether its cover is still coming.
+    ViewMode m_viewMode = ViewHome;
+    CRequestFlow m_requests;
     std::string m_keywords;
-    CDownloadRunner m_workerThread;
-    std::string m_targetFile;
-    std::string m_requestUrl;
-    int m_viewMode = ViewHome;
     unsigned m_totalPages = 0;
     unsigned m_currentPage = 0;
-    int m_timerId = 0;
     std::vector<std::string> m_savedBooks;
     std::vector<std::string> m_offerLinks;
     std::string m_selectedRowText;
-    // The prices seen in book details (none when the setting is off), and the ISBN being looked at.
-    std::unique_ptr<folioquest::CPriceMemory> m_pPriceMemory;
-    std::string m_strDetailsIsbn;
+    std::unique_ptr<CPriceNotes> m_pPriceNotes;
     QRect m_homePictureRect;
     QFont m_editFont;
-    int m_layoutScale = 100;
-    // Drives the progress animation: 0, 10, ..., 90, then 0 again.
-    int m_nProgressCounter = 0;
 
     // The resource ids of the list's picture set.
     std::vector<unsigned> m_arrListPictures;
-    // The band and the wood as the last paint drew them, at the window's size.
-    QImage m_background;
-    std::future<QImage> m_futureBackground;
     // The hidden cover control holds the background picture, not a book's cover.
     bool m_bCoverParked = false;
 

@@ -1,6 +1,7 @@
 #include "InformationPicture.h"
 
 #include "DialogLayout.h"
+#include "Pictures.h"
 #include "resources/Resources.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 namespace folioquest {
 
 namespace {
-
-constexpr int kInformationPicture = 149;
 
 // A device bitmap has no transparency: what shows through becomes black.
 QImage OverBlack(QImage picture)
@@ -40,7 +39,7 @@ QImage ScaledToWidth(const QImage& picture, int nWidth)
 
 QImage LoadInformationPicture()
 {
-    QFile file(PngResourcePath(kInformationPicture));
+    QFile file(PngResourcePath(kInformationPage));
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return {};
     return QImage::fromData(file.readAll(), "PNG");

@@ -43,6 +43,8 @@ public:
     int GetColumnCount() const;
     // Inserts a row before nItem (rows past the end are appended) with strText in column 0; its index.
     int InsertItem(int nItem, std::string_view strText);
+    int InsertMessageRow(int nItem, std::string_view strText) { return InsertItem(nItem, strText); }
+    bool IsMessageRow(int nItem) const { return GetItemText(nItem, 0) == "No results were found."; }
     // Inserts one row per text in one step; the index of the first.
     int InsertItems(int nItem, const std::vector<std::string>& arrTexts);
     bool SetItemText(int nItem, int nSubItem, std::string_view strText);

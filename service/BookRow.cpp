@@ -26,4 +26,13 @@ std::optional<std::string> ExtractIsbn(std::string_view row)
     return std::string(isbn);
 }
 
+std::vector<std::string> ExtractIsbns(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> isbns;
+    isbns.reserve(rows.size());
+    for (const std::string& row : rows)
+        isbns.push_back(ExtractIsbn(row).value_or(std::string()));
+    return isbns;
+}
+
 } // namespace folioquest

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folioquest {
 
@@ -13,5 +14,8 @@ std::string MakeBookRow(
 // The text after the first "ISBN: " of a row, without the row's closing line feed. Nothing for a
 // text without "ISBN: " (a message row): such a row names no book.
 std::optional<std::string> ExtractIsbn(std::string_view row);
+
+// The ISBN of each row, in order; "" for a row that names no book.
+std::vector<std::string> ExtractIsbns(const std::vector<std::string>& rows);
 
 } // namespace folioquest

@@ -949,6 +949,34 @@ TEST_F(RequestsTest, ClicksThatHitNoBookDoNothing)
     }
 }
 
+TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
+{
+    for (const std::string strMessage : { "No results were found.", "Invalid access code.",
+             "The access code is not valid." }) {
+        SCOPED_TRACE(strMessage);
+        m_server.On(kSearchPath, CScriptedServer::Document(MessageDocument(strMessage)));
+        m_server.On(kDetailsPath, CScriptedServer::Document(MessageDocument(strMessage)));
+        WindowHarness window(m_server.Settings());
+        CFolioquestDlg& dlg = window.Dlg();
+        CListCtrlEx& list = dlg.GetList();
+        SearchFor(window, "anything");
+        ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strMessage });
+        EXPECT_EQ(list.GetCellPicture(0, 1), -1);
+        dlg.OnCellPicturePress(0, 1);
+        EXPECT_TRUE(dlg.OnListKeyDown(Qt::Key_Delete, 0) == false);
+        EXPECT_FALSE(dlg.IsDownloading());
+        EXPECT_TRUE(DetailsRequests().empty());
+
+        // A book whose details are a message: no Buy Now beside it.
+        dlg.OpenBookDetails("9780000000002");
+        ASSERT_TRUE(window.WaitForDownloads());
+        ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strMessage });
+        EXPECT_EQ(list.GetCellPicture(0, 2), -1);
+        m_server.On(kSearchPath, Catalogue(3));
+        m_server.On(kDetailsPath, CScriptedServer::Document(DetailsDocument(CoverAddress(), kTwoOffers)));
+    }
+}
+
 TEST_F(RequestsTest, BuyNowOpensWebPagesOnlyOnceTheCoverHasEnded)
 {
     const std::vector<Offer> arrOffers { { "Web", "1.00", "New", "http://north.example/buy/1" },

@@ -262,7 +262,10 @@ public:
     // Whether the window's progress animation timer is registered.
     bool ProgressTimerRunning() const
     {
-        return !QAbstractEventDispatcher::instance()->registeredTimers(m_pDlg.get()).isEmpty();
+        // The window's requests own the timer.
+        auto* pRequests = m_pDlg->findChild<CRequestFlow*>();
+        return pRequests != nullptr
+            && !QAbstractEventDispatcher::instance()->registeredTimers(pRequests).isEmpty();
     }
     // The page caption while it is shown, else empty.
     QString PageCaption()

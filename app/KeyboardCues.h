@@ -1,0 +1,35 @@
+#pragma once
+// The main window's keyboard: the keys that reach every view (the tabs, Back, the window's menu) and
+// the focus frames, which come with navigation keys and go with a mouse click.
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+class CKeyboardCues : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void(int nTab)> fnTab; // Ctrl+1, Ctrl+2, Ctrl+3: tab 0, 1, 2
+        std::function<void()> fnBack; // Alt+Left
+        std::function<void()> fnMenu; // Shift+F10 and the menu key
+    };
+
+    // Makes the shortcuts on window and watches the application's input for window's focus frames; both
+    // end with this object.
+    CKeyboardCues(QWidget& window, Actions actions);
+    ~CKeyboardCues() override;
+
+    // Keys that show the focus frames: those that move the focus or switch what is shown.
+    static bool IsNavigationKey(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    QWidget& m_window;
+};

@@ -1,0 +1,51 @@
+#include "PriceNotes.h"
+
+#include "service/BookRow.h"
+#include "service/LocalDate.h"
+#include "service/PriceLine.h"
+#include "service/PriceMemory.h"
+
+#include <chrono>
+
+using namespace folioquest;
+
+std::int64_t CPriceNotes::SystemClock()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+CPriceNotes::CPriceNotes(std::unique_ptr<CPriceMemory> pMemory, Clock clock)
+    : m_pMemory(std::move(pMemory))
+    , m_clock(std::move(clock))
+{
+}
+
+CPriceNotes::~CPriceNotes() = default;
+
+std::function<void(const BookDetails&)> CPriceNotes::RecorderFor(std::string strIsbn) const
+{
+    if (!m_pMemory)
+        return {};
+    return [pMemory = m_pMemory.get(), clock = m_clock, strIsbn = std::move(strIsbn)](
+               const BookDetails& details) {
+        // A document without offers of a book (unreadable, or a message) is no look at its prices.
+        if (!details.readable || details.messageRow)
+            return;
+        pMemory->RecordLater(strIsbn, details.offers, clock());
+    };
+}
+
+std::vector<std::string> CPriceNotes::NotesFor(const std::vector<std::string>& arrBooks) const
+{
+    std::vector<std::string> arrNotes(arrBooks.size());
+    if (!m_pMemory)
+        return arrNotes;
+    const std::vector<std::optional<PriceHistory>> arrHistories
+        = m_pMemory->Histories(ExtractIsbns(arrBooks));
+    for (std::size_t nRow = 0; nRow < arrHistories.size() && nRow < arrNotes.size(); ++nRow)
+        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
+            arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen));
+    return arrNotes;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The prices remembered for the saved list: each look at a book's offers recorded with the time of a
+// clock (the system's, or one a test sets), and the note line under each saved book.
+#include "service/BookDetailsReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folioquest {
+class CPriceMemory;
+}
+
+class CPriceNotes
+{
+public:
+    // Seconds since 1970 (UTC); called on the download worker.
+    using Clock = std::function<std::int64_t()>;
+    static std::int64_t SystemClock();
+
+    // pMemory null: nothing is remembered (the setting is off).
+    explicit CPriceNotes(std::unique_ptr<folioquest::CPriceMemory> pMemory, Clock clock = SystemClock);
+    ~CPriceNotes();
+
+    bool IsOn() const { return m_pMemory != nullptr; }
+    folioquest::CPriceMemory* Memory() const { return m_pMemory.get(); }
+
+    // What the details worker calls with the document it read for the book strIsbn: a look at its
+    // offers is handed to the memory's writer. Empty when nothing is remembered.
+    std::function<void(const folioquest::BookDetails&)> RecorderFor(std::string strIsbn) const;
+
+    // The note line of each saved book ("" for a book never looked at), in the order of arrBooks.
+    std::vector<std::string> NotesFor(const std::vector<std::string>& arrBooks) const;
+
+private:
+    std::unique_ptr<folioquest::CPriceMemory> m_pMemory;
+    Clock m_clock;
+};

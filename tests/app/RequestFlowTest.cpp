@@ -1,0 +1,141 @@
+// The window's request flow without a window: which request is under way, what each one hands over, the
+// cover taken over from its details, and failures by kind.
+#include "app/RequestFlow.h"
+#include "ScriptedServer.h"
+#include "TempDir.h"
+#include "WindowHarness.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+using State = CRequestFlow::State;
+using Kind = CRequestFlow::Kind;
+
+std::string Details(const std::string& strCover)
+{
+    return "<results><message>Found</message><isbn>9780000000002</isbn><cover>" + strCover
+        + "</cover><offer><note>New</note><store>North Books</store><price>10.00</price>"
+          "<link>http://north.example/1</link></offer></results>\n";
+}
+
+std::string Png()
+{
+    QImage image(QSize(20, 30), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Every hand-over of a flow, in order, with the flow's state at that moment.
+struct Seen
+{
+    std::vector<std::string> arrEvents;
+    std::vector<State> arrStates;
+    std::vector<QString> arrProgressNames;
+    std::string strCoverLoaded;
+};
+
+class RequestFlowTest : public testing::Test
+{
+protected:
+    RequestFlowTest()
+        : m_flow(Handlers())
+    {
+    }
+
+    CRequestFlow::Handlers Handlers()
+    {
+        const auto note = [this](std::string strEvent) {
+            m_seen.arrEvents.push_back(std::move(strEvent));
+            m_seen.arrStates.push_back(m_flow.GetState());
+        };
+        CRequestFlow::Handlers handlers;
+        handlers.fnStarted = [this](const QString& strName) { m_seen.arrProgressNames.push_back(strName); };
+        handlers.fnProgress = [](int) {};
+        handlers.fnStopped = [note] { note("stopped"); };
+        handlers.fnSearchRead = [note](const folioquest::SearchResults&) { note("search"); };
+        handlers.fnDetailsRead = [note](const folioquest::BookDetails&) { note("details"); };
+        handlers.fnCoverShown = [note] { note("cover"); };
+        handlers.fnFailed = [note](Kind kind) { note("failed " + std::to_string(int(kind))); };
+        return handlers;
+    }
+
+    bool Idle()
+    {
+        return WaitUntil([this] { return !m_flow.IsDownloading(); });
+    }
+
+    WorkingFolder m_folder;
+    CScriptedServer m_server;
+    Seen m_seen;
+    CRequestFlow m_flow;
+};
+
+} // namespace
+
+TEST_F(RequestFlowTest, DetailsHandTheirCoverOverAndEndIdle)
+{
+    m_server.On("/d", CScriptedServer::Document(Details(m_server.Address("/c.png"))));
+    m_server.On("/c.png", CScriptedServer::Document(Png(), "image/png"));
+    std::atomic<int> nLoads = 0;
+    m_flow.StartDetails(m_server.Address("/d"), {},
+        [&](const std::string& strFile) { m_seen.strCoverLoaded = strFile, ++nLoads; });
+    EXPECT_EQ(m_flow.GetState(), State::Details);
+    EXPECT_EQ(m_flow.GetTargetFile(), "descr.xml");
+    ASSERT_TRUE(Idle());
+
+    // The details arrive while the cover is already the flow's request; then the cover itself.
+    EXPECT_EQ(m_seen.arrEvents, (std::vector<std::string> { "stopped", "details", "stopped", "cover" }));
+    EXPECT_EQ(m_seen.arrStates[1], State::Cover);
+    EXPECT_EQ(m_flow.GetState(), State::Idle);
+    EXPECT_EQ(m_flow.GetTargetFile(), "bookicon.jpg");
+    EXPECT_EQ(m_seen.strCoverLoaded, "bookicon.jpg");
+    EXPECT_EQ(nLoads, 1);
+    EXPECT_EQ(m_seen.arrProgressNames,
+        (std::vector<QString> {
+            QStringLiteral("Loading the book's offers"), QStringLiteral("Loading the cover") }));
+    EXPECT_EQ(m_server.Requests("/c.png").size(), 1u);
+}
+
+TEST_F(RequestFlowTest, FailuresAreReportedByKind)
+{
+    // A cover that cannot be fetched is silent; a search or details that fail are reported, also when
+    // their view was left.
+    m_server.On("/d", CScriptedServer::Document(Details(m_server.Address("/missing.png"))));
+    m_flow.StartDetails(m_server.Address("/d"), {}, {});
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_seen.arrEvents, (std::vector<std::string> { "stopped", "details", "stopped" }));
+    EXPECT_EQ(m_flow.GetState(), State::Idle);
+
+    m_seen = {};
+    m_flow.StartSearch(m_server.Address("/nothing-here"));
+    m_flow.Abandon();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_seen.arrEvents, (std::vector<std::string> { "stopped", "failed 0" }));
+}
+
+TEST_F(RequestFlowTest, AbandonedRequestsApplyNothingAndTheirCoverIsNotFetched)
+{
+    m_server.On(
+        "/s", CScriptedServer::Document("<results><message>No results were found.</message></results>"));
+    m_flow.StartSearch(m_server.Address("/s"));
+    m_flow.Abandon();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_seen.arrEvents, (std::vector<std::string> { "stopped" }));
+
+    m_seen = {};
+    m_server.On("/d", m_server.HeldDocument(Details(m_server.Address("/c.png")), 10));
+    m_server.On("/c.png", CScriptedServer::Document(Png(), "image/png"));
+    m_flow.StartDetails(m_server.Address("/d"), {}, {});
+    ASSERT_TRUE(WaitUntil([&] { return m_server.Held() == 1; }));
+    m_flow.Abandon();
+    m_server.Release();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_seen.arrEvents, (std::vector<std::string> { "stopped" }));
+    EXPECT_TRUE(m_server.Requests("/c.png").empty());
+}

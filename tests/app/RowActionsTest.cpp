@@ -1,0 +1,70 @@
+// What a press on a list row does, for every view, cell and way of pressing.
+#include "app/RowActions.h"
+
+#include <gtest/gtest.h>
+
+using namespace folioquest;
+
+namespace {
+
+struct RowCase
+{
+    ViewMode view;
+    int nColumn;
+    RowTrigger trigger;
+    bool bMessageRow;
+    RowAction expected;
+};
+
+constexpr RowCase kCases[] = {
+    // Results: a click anywhere on a book opens it and keeps it; so do Enter and the picture.
+    { ViewSearchResults, 0, RowTrigger::Click, false, RowAction::OpenAndSave },
+    { ViewSearchResults, 1, RowTrigger::Click, false, RowAction::OpenAndSave },
+    { ViewSearchResults, -1, RowTrigger::Click, false, RowAction::OpenAndSave },
+    { ViewSearchResults, -1, RowTrigger::Enter, false, RowAction::OpenAndSave },
+    { ViewSearchResults, 1, RowTrigger::Press, false, RowAction::OpenAndSave },
+    { ViewSearchResults, -1, RowTrigger::Delete, false, RowAction::None },
+    // A message names no book, whatever its text and however it is pressed.
+    { ViewSearchResults, 0, RowTrigger::Click, true, RowAction::None },
+    { ViewSearchResults, 1, RowTrigger::Press, true, RowAction::None },
+    { ViewSearchResults, -1, RowTrigger::Enter, true, RowAction::None },
+    { ViewBookDetails, 2, RowTrigger::Click, true, RowAction::None },
+    // Offers: only Buy Now's cell, Enter and the picture's press buy.
+    { ViewBookDetails, 0, RowTrigger::Click, false, RowAction::None },
+    { ViewBookDetails, 1, RowTrigger::Click, false, RowAction::None },
+    { ViewBookDetails, 2, RowTrigger::Click, false, RowAction::BuyNow },
+    { ViewBookDetails, -1, RowTrigger::Enter, false, RowAction::BuyNow },
+    { ViewBookDetails, 2, RowTrigger::Press, false, RowAction::BuyNow },
+    { ViewBookDetails, -1, RowTrigger::Delete, false, RowAction::None },
+    // While the cover is on its way the offers do nothing.
+    { ViewCoverDownload, 2, RowTrigger::Click, false, RowAction::None },
+    { ViewCoverDownload, -1, RowTrigger::Enter, false, RowAction::None },
+    { ViewCoverDownload, 2, RowTrigger::Press, false, RowAction::None },
+    // Saved list: Compare Prices opens without saving again, Remove asks.
+    { ViewSavedList, 0, RowTrigger::Click, false, RowAction::None },
+    { ViewSavedList, 1, RowTrigger::Click, false, RowAction::Open },
+    { ViewSavedList, 2, RowTrigger::Click, false, RowAction::AskRemove },
+    { ViewSavedList, -1, RowTrigger::Enter, false, RowAction::Open },
+    { ViewSavedList, -1, RowTrigger::Delete, false, RowAction::AskRemove },
+    { ViewSavedList, 1, RowTrigger::Press, false, RowAction::Open },
+    { ViewSavedList, 2, RowTrigger::Press, false, RowAction::AskRemove },
+    // Views without a list.
+    { ViewHome, 0, RowTrigger::Click, false, RowAction::None },
+    { ViewInformation, -1, RowTrigger::Enter, false, RowAction::None },
+};
+
+class RowActionTest : public testing::TestWithParam<RowCase>
+{
+};
+
+} // namespace
+
+TEST_P(RowActionTest, DecidesByViewCellAndTrigger)
+{
+    const RowCase& c = GetParam();
+    EXPECT_EQ(RowActionFor(c.view, c.nColumn, c.trigger, c.bMessageRow), c.expected)
+        << "view " << c.view << ", column " << c.nColumn << ", trigger " << int(c.trigger) << ", message "
+        << c.bMessageRow;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowActionTest, testing::ValuesIn(kCases));
