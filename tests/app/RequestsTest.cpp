@@ -951,8 +951,8 @@ TEST_F(RequestsTest, ClicksThatHitNoBookDoNothing)
 
 TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
 {
-    for (const std::string strMessage : { "No results were found.", "Invalid access code.",
-             "The access code is not valid." }) {
+    for (const std::string strMessage :
+        { "No results were found.", "Invalid access code.", "The access code is not valid." }) {
         SCOPED_TRACE(strMessage);
         m_server.On(kSearchPath, CScriptedServer::Document(MessageDocument(strMessage)));
         m_server.On(kDetailsPath, CScriptedServer::Document(MessageDocument(strMessage)));
