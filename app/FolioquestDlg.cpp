@@ -1,13 +1,14 @@
 #include "FolioquestDlg.h"
 
-#include "AboutDlg.h"
 #include "DialogFont.h"
 #include "InformationPicture.h"
 #include "KeyboardCues.h"
+#include "MessageBoxes.h"
 #include "Pictures.h"
 #include "PriceNotes.h"
 #include "SplashScreen.h"
 #include "WindowBackground.h"
+#include "WindowMenu.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkArea.h"
@@ -27,18 +28,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -89,25 +84,9 @@ QString ListPictureName(unsigned nId)
     }
 }
 
-const QString kTitle = QStringLiteral("Folioquest");
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// A Yes/No question with Yes as the default answer, as the user answers it.
-bool AskYesNo(QWidget* pParent, const QString& strQuestion)
-{
-    QMessageBox box(QMessageBox::Question, kTitle, strQuestion, QMessageBox::Yes | QMessageBox::No, pParent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void ShowError(QWidget* pParent, const QString& strText)
-{
-    QMessageBox box(QMessageBox::Critical, kTitle, strText, QMessageBox::Ok, pParent);
-    box.exec();
 }
 
 } // namespace
@@ -124,7 +103,7 @@ CFolioquestDlg::CFolioquestDlg(
     , m_dialogFont(DialogFont(m_nDpi))
     , m_requests(RequestHandlers(), this)
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(QStringLiteral("Folioquest"));
     setFont(m_dialogFont);
     // The background is painted whole by paintEvent: nothing needs filling first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -209,6 +188,8 @@ void CFolioquestDlg::CreateControls()
     connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
 
+    m_pMenu = new CWindowMenu(*this, m_nDpi,
+        { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -216,7 +197,7 @@ void CFolioquestDlg::CreateControls()
                 if (m_pBackButton->isVisible())
                     OnCommand(IDC_BACK);
             },
-            [this] { ShowWindowMenuAtFocus(); } });
+            [this] { m_pMenu->ShowAtFocus(); } });
 }
 
 void CFolioquestDlg::DescribeControls()
@@ -730,50 +711,7 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    ShowWindowMenu(pEvent->globalPos());
-}
-
-void CFolioquestDlg::ShowWindowMenuAtFocus()
-{
-    const QWidget* pFocus = focusWidget();
-    const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : *this;
-    // The middle of what shows of it: the list and the information page reach past the window.
-    const QRect rcShown = QRect(anchor.mapTo(this, QPoint(0, 0)), anchor.size()).intersected(rect());
-    ShowWindowMenu(mapToGlobal(rcShown.isEmpty() ? rect().center() : rcShown.center()), true);
-}
-
-void CFolioquestDlg::ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard)
-{
-    QMenu menu(this);
-    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CFolioquestDlg::OnAbout);
-    // Opened by a key, the menu starts on its item, so Enter takes it.
-    if (bFromKeyboard)
-        menu.setActiveAction(pAbout);
-    menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CFolioquestDlg::OnExportList);
-    menu.exec(ptGlobal);
-}
-
-void CFolioquestDlg::OnAbout()
-{
-    CAboutDlg about(m_nDpi, this);
-    about.exec();
-}
-
-void CFolioquestDlg::OnExportList()
-{
-    QString strFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (strFolder.isEmpty() || !QDir(strFolder).exists())
-        strFolder = QDir::homePath();
-    QFileDialog dialog(this, QStringLiteral("Export My List"),
-        QDir(strFolder).filePath(QStringLiteral("My List.csv")),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || m_bEnding)
-        return;
-    if (const std::optional<std::string> failure
-        = ExportList(QFile::encodeName(dialog.selectedFiles().front()).toStdString()))
-        ShowError(this, Text(*failure));
+    m_pMenu->ShowAt(pEvent->globalPos());
 }
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)

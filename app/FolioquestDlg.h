@@ -26,6 +26,7 @@ class CListCtrlEx;
 class CPictureControl;
 class CPriceNotes;
 class CWindowBackground;
+class CWindowMenu;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -115,16 +116,11 @@ private:
     void ShowViewControls(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
-    void ShowWindowMenu(const QPoint& ptGlobal, bool bFromKeyboard = false);
-    // The window's menu over the control with the focus.
-    void ShowWindowMenuAtFocus();
     // The default command: a search from page 1.
     void OnOK();
     void OnNext();
     void OnPrevious();
     void OnBack();
-    void OnAbout();
-    void OnExportList();
     // The line under each saved book that has been looked at: its lowest price seen.
     void ShowRememberedPrices();
     void ChangeTab(Tab tab);
@@ -173,6 +169,7 @@ private:
     CListCtrlEx* m_list = nullptr;
     CBitmapCtrl* m_infoView = nullptr;
     CKeyboardCues* m_pKeys = nullptr;
+    CWindowMenu* m_pMenu = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

@@ -1,0 +1,25 @@
+#include "MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QString Title()
+{
+    return QStringLiteral("Folioquest");
+}
+
+} // namespace
+
+bool AskYesNo(QWidget* pParent, const QString& strQuestion)
+{
+    QMessageBox box(QMessageBox::Question, Title(), strQuestion, QMessageBox::Yes | QMessageBox::No, pParent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ShowError(QWidget* pParent, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), strText, QMessageBox::Ok, pParent);
+    box.exec();
+}

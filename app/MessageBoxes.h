@@ -1,0 +1,9 @@
+#pragma once
+// The window's message boxes, with the program's title, as the user answers them.
+class QString;
+class QWidget;
+
+// A Yes/No question with Yes as the default answer; true for Yes.
+bool AskYesNo(QWidget* pParent, const QString& strQuestion);
+// An error with an OK button.
+void ShowError(QWidget* pParent, const QString& strText);

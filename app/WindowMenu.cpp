@@ -1,0 +1,62 @@
+#include "WindowMenu.h"
+
+#include "AboutDlg.h"
+#include "MessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QWidget>
+
+CWindowMenu::CWindowMenu(QWidget& window, int nDpi, Actions actions)
+    : QObject(&window)
+    , m_window(window)
+    , m_nDpi(nDpi)
+    , m_actions(std::move(actions))
+{
+}
+
+void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
+{
+    QMenu menu(&m_window);
+    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
+    if (bFromKeyboard)
+        menu.setActiveAction(pAbout);
+    menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
+    menu.exec(ptGlobal);
+}
+
+void CWindowMenu::ShowAtFocus()
+{
+    const QWidget* pFocus = m_window.focusWidget();
+    const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : m_window;
+    // The list and the information page reach past the window: the middle of the part that shows.
+    const QRect rcShown
+        = QRect(anchor.mapTo(&m_window, QPoint(0, 0)), anchor.size()).intersected(m_window.rect());
+    ShowAt(m_window.mapToGlobal(rcShown.isEmpty() ? m_window.rect().center() : rcShown.center()), true);
+}
+
+void CWindowMenu::OnAbout()
+{
+    CAboutDlg about(m_nDpi, &m_window);
+    about.exec();
+}
+
+void CWindowMenu::OnExportList()
+{
+    QString strFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (strFolder.isEmpty() || !QDir(strFolder).exists())
+        strFolder = QDir::homePath();
+    QFileDialog dialog(&m_window, QStringLiteral("Export My List"),
+        QDir(strFolder).filePath(QStringLiteral("My List.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || m_actions.fnEnding())
+        return;
+    if (const std::optional<std::string> failure
+        = m_actions.fnExport(QFile::encodeName(dialog.selectedFiles().front()).toStdString()))
+        ShowError(&m_window, QString::fromStdString(*failure));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
+// menu key) over the control with the focus: About, and the export of the saved list.
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QPoint;
+class QWidget;
+
+class CWindowMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        // Writes the saved list to a CSV file: nothing, or what went wrong.
+        std::function<std::optional<std::string>(const std::string& strPath)> fnExport;
+        // The window is ending: a dialog that returns now does nothing more.
+        std::function<bool()> fnEnding;
+    };
+
+    CWindowMenu(QWidget& window, int nDpi, Actions actions);
+
+    // Opened by a key, the menu starts on its first item, so Enter takes it.
+    void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard = false);
+    // Over the middle of what shows of the control with the focus.
+    void ShowAtFocus();
+
+private:
+    void OnAbout();
+    void OnExportList();
+
+    QWidget& m_window;
+    int m_nDpi;
+    Actions m_actions;
+};
