@@ -61,7 +61,7 @@ CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
 
     InstallPictureAccessibility();
     // The arrows and page keys scroll the picture; Tab goes on to the link. A click does not take the
-    // focus, as before.
+    // focus.
     setFocusPolicy(Qt::TabFocus);
     m_pLinkArea = new CLinkArea(this);
     connect(m_pLinkArea, &CLinkArea::pressed, this, [this] { folioquest::OpenMailLink(m_strSupportMail); });

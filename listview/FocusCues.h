@@ -1,6 +1,6 @@
 #pragma once
 // Focus frames are keyboard cues: a window shows them once the keyboard is in use and hides them again
-// after a mouse click, so that a mouse user sees the window exactly as before. A window keeps the choice
+// after a mouse click, so that a mouse user never sees a focus frame. A window keeps the choice
 // in a property of its own; controls ask ShowsFocusCue before they draw a focus frame.
 class QPainter;
 class QRect;
@@ -14,7 +14,7 @@ inline constexpr char kFocusCuesProperty[] = "folioquestFocusCues";
 // Whether the control draws its focus frame now: it has the keyboard focus and its window shows cues.
 bool ShowsFocusCue(const QWidget& control);
 // Whether the control's window shows focus frames at all: a control repaints on a change of focus only
-// then, so a mouse user's window repaints no more than before.
+// then, so a mouse user's window does not repaint for a change of focus.
 bool FocusCuesShown(const QWidget& control);
 
 // Shows or hides the focus frames of window; the control with the focus is repainted on a change.

@@ -103,7 +103,7 @@ TEST_F(KeyboardAccessTest, TabsSwitchByControlDigitsAndByTabAndSpace)
 {
     WindowHarness window(m_server.Settings());
     CFolioquestDlg& dlg = window.Dlg();
-    // The keyword box has the focus first, as before.
+    // The keyword box has the focus first.
     EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDC_KEYWORDS));
 
     const struct

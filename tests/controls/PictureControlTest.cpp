@@ -509,7 +509,7 @@ TEST(PictureControlKeyboard, FocusFrameOnlyWhileTheWindowShowsFocusCues)
     folioquest::SetFocusCues(*control.window(), true);
     const QImage framed = host.Grab();
     EXPECT_NE(framed, plain);
-    // The frame lies just inside the edge; the middle is the picture as before.
+    // The frame lies just inside the edge; the middle is the picture unchanged.
     EXPECT_EQ(framed.pixelColor(50, 30), plain.pixelColor(50, 30));
     EXPECT_NE(framed.copy(0, 2, 100, 1), plain.copy(0, 2, 100, 1));
 
