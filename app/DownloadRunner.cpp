@@ -113,10 +113,17 @@ void CDownloadRunner::Run(Job& job)
         = Transfer(job, request.strAddress, request.strTargetFile, request.kind, request.fnArrived);
     if (!finished)
         return;
-    if (finished->details && request.fnDetailsRead)
-        request.fnDetailsRead(*finished->details);
     // The cover is requested the moment its address is known, while the window shows the offers.
     const folioquest::BookDetails* pDetails = finished->details ? &*finished->details : nullptr;
+    // What is done with the details off the interface thread waits until the book and its cover are
+    // on the screen: nothing competes with them for the processor meanwhile.
+    std::optional<folioquest::BookDetails> readLater;
+    if (pDetails && request.fnDetailsRead)
+        readLater = *pDetails;
+    const auto readDetails = [&] {
+        if (readLater)
+            request.fnDetailsRead(*readLater);
+    };
     std::string strCover;
     if (pDetails && pDetails->readable && !pDetails->messageRow && !request.strCoverFile.empty()) {
         const std::lock_guard lock(m_arrivalMutex);
@@ -127,12 +134,15 @@ void CDownloadRunner::Run(Job& job)
     }
     const bool bCoverFollows = finished->coverFollows.has_value();
     HandOverFromWorker(HandOver { job.nGeneration, 0, std::move(finished) });
-    if (!bCoverFollows)
+    if (!bCoverFollows) {
+        readDetails();
         return;
+    }
     std::optional<Finished> cover
         = Transfer(job, strCover, request.strCoverFile, Kind::Cover, request.fnCoverArrived);
     if (cover)
         HandOverFromWorker(HandOver { job.nGeneration, 0, std::move(cover) });
+    readDetails();
 }
 
 std::optional<CDownloadRunner::Finished> CDownloadRunner::Transfer(

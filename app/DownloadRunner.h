@@ -41,8 +41,9 @@ public:
         // details have named it; the owner takes that download over (TakeOverCover).
         std::string strCoverFile;
         Arrived fnCoverArrived;
-        // Called on the worker with a details document once it has been read, before it is handed
-        // over; for work that belongs off the interface thread (remembering the prices seen).
+        // Called on the worker with a details document once it has been read and handed over, after
+        // its cover (also when the download was replaced meanwhile); for work that belongs off the
+        // interface thread (remembering the prices seen).
         std::function<void(const folioquest::BookDetails& details)> fnDetailsRead = {};
     };
 

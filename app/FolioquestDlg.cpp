@@ -328,17 +328,21 @@ void CFolioquestDlg::HideAllViews()
     m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
-        // No cover of a view being left is loaded from now on; then the hidden cover control lets go of
-        // the last book's cover by holding the background instead.
-        m_requests.WithdrawArrival();
-        if (!m_bCoverParked)
-            m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
-        m_bCoverParked = true;
+        ParkCover();
         m_coverPicture->hide();
     }
     m_pageLabel->hide();
     m_infoView->DestroyWindow();
     m_searchButton->hide();
+}
+
+void CFolioquestDlg::ParkCover()
+{
+    // The hidden cover control lets go of the last book's cover by holding the background instead. No
+    // request loads a cover into it any more: each view change starts a new request or abandons the last.
+    if (!m_bCoverParked)
+        m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
+    m_bCoverParked = true;
 }
 
 void CFolioquestDlg::ShowViewControls(ViewMode view)
@@ -368,8 +372,8 @@ void CFolioquestDlg::ShowHomeView()
     FocusView();
 }
 
-// Both send their request before they show the view, which is then built while the request travels:
-// nothing a download brings is applied before the interface thread is back in its event loop.
+// A request is sent before its view is built, which then happens while the request travels: nothing a
+// download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
     m_keywords = m_pKeywordsEdit->text().toStdString();
@@ -381,12 +385,14 @@ void CFolioquestDlg::StartSearch()
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
 {
-    // The views are hidden first here: hiding them withdraws any cover still to come, and the details'
-    // own cover follows from this request.
-    HideAllViews();
+    // The last book's cover goes before this book's can arrive; then the request travels while the view
+    // is built.
+    m_requests.WithdrawArrival();
+    ParkCover();
     // The picture control takes loads from any thread: the cover is decoded on the worker.
     m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
         [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
+    HideAllViews();
     m_bCoverParked = false;
     ShowViewControls(ViewBookDetails);
     m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));

@@ -109,9 +109,9 @@ private:
     // Names and roles of the controls for assistive technologies.
     void DescribeControls();
     CRequestFlow::Handlers RequestHandlers();
-    // Hides every view's controls and clears its list and page; the running request's file is loaded
-    // nowhere from now on.
+    // Hides every view's controls and clears its list and page.
     void HideAllViews();
+    void ParkCover();
     // Shows the controls of view over hidden ones (the list with its columns, empty).
     void ShowViewControls(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.

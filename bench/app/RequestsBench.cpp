@@ -465,6 +465,7 @@ void OpenBookToCoverPainted(benchmark::State& state)
     const std::string address = folioquest::DetailsAddress(server.Settings(), BenchIsbn(0));
     std::vector<double> arrDetails;
     std::vector<double> arrCoverShown;
+    std::vector<double> arrClick;
     const auto open = [&]() -> double {
         if (!ShowResults(*pDlg))
             return -1;
@@ -475,6 +476,7 @@ void OpenBookToCoverPainted(benchmark::State& state)
         EventWait shown(MomentOf(*pDlg->GetDlgItem(IDC_COVER), QEvent::Show, coverShown));
         const auto start = Clock::now();
         ClickFirstRow(*pDlg);
+        arrClick.push_back(Milliseconds(Clock::now() - start));
         const bool bPainted = cover.Wait();
         const double fMs = Milliseconds(Clock::now() - start);
         arrDetails.push_back(Milliseconds(detailsArrived - start));
@@ -529,6 +531,7 @@ void OpenBookToCoverPainted(benchmark::State& state)
     samples.Report(state);
     state.counters["details_handed_over_ms"] = PairedSamples::Median(arrDetails);
     state.counters["cover_shown_ms"] = PairedSamples::Median(arrCoverShown);
+    state.counters["click_ms"] = PairedSamples::Median(arrClick);
 }
 
 enum class BigAnswer { SearchDocument, Cover };
@@ -679,9 +682,9 @@ int main(int argc, char** argv)
     RunBenchmarksWithGoals(argc, argv, nDpi,
         {
             { "Enter → result rows painted", "EnterToRowsPainted", "measured_ms", "floor_ms", "ms",
-                Rule::RatioAtMost, 1.5 },
+                Rule::RatioAtMost, 1.2 },
             { "Open a book → offers and cover painted", "OpenBookToCoverPainted", "measured_ms", "floor_ms",
-                "ms", Rule::RatioAtMost, 1.5 },
+                "ms", Rule::RatioAtMost, 1.2 },
             { "UI pause: longest, during a 5 MB search document", "DownloadPause/SearchDocumentPaced",
                 "transfer_max_ms", "floor_max_ms", "ms", Rule::ValueBelow, 20 },
             { "UI pause: longest, during a 5 MB cover", "DownloadPause/CoverPaced", "transfer_max_ms",
