@@ -46,8 +46,14 @@ std::optional<int> RunCommandLine(
     std::unique_ptr<CPriceMemory> pMemory;
     if (LoadServiceSettings().rememberPrices)
         pMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
-    if (const std::optional<std::string> failure = ExportSavedList(*strTarget, list.books, pMemory.get())) {
-        err << "folioquest: " << *failure << "\n";
+    const ListExportResult result = ExportSavedList(*strTarget, list.books, pMemory.get());
+    if (result.failure) {
+        err << "folioquest: " << *result.failure << "\n";
+        return 1;
+    }
+    // The rows are there but the prices are not: no success to report.
+    if (result.pricesMissing) {
+        err << "folioquest: " << *result.pricesMissing << "\n";
         return 1;
     }
     out << "folioquest: wrote " << list.books.size() << (list.books.size() == 1 ? " book" : " books")

@@ -1006,7 +1006,7 @@ void CFolioquestDlg::OnExportList()
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    return ExportSavedList(strPath, m_savedBooks, m_pPriceMemory.get());
+    return ExportSavedList(strPath, m_savedBooks, m_pPriceMemory.get()).failure;
 }
 
 void CFolioquestDlg::reject()

@@ -322,8 +322,15 @@ void CPriceMemory::SetAside()
     }
     fs::remove(m_strPath + "-shm", ec);
     m_strSetAside = aside;
-    std::fprintf(stderr, "folioquest: \"%s\" was not a readable price memory; %s and a new one started\n",
-        m_strPath.c_str(), aside.empty() ? "it was removed" : ("it was kept as \"" + aside + "\"").c_str());
+    ++m_nSetAside;
+    std::fprintf(stderr, "folioquest: %s\n", SetAsideText().c_str());
+}
+
+std::string CPriceMemory::SetAsideText() const
+{
+    return "\"" + m_strPath + "\" was not a readable price memory; "
+        + (m_strSetAside.empty() ? "it was removed" : "it was kept as \"" + m_strSetAside + "\"")
+        + " and a new one started";
 }
 
 bool CPriceMemory::EnsureOpen()
@@ -351,29 +358,34 @@ bool CPriceMemory::EnsureOpen()
     return false;
 }
 
-template <typename Operation> bool CPriceMemory::WithDatabase(Operation operation)
+template <typename Operation> std::optional<std::string> CPriceMemory::WithDatabase(Operation operation)
 {
+    const auto cannotBeUsed = [this](const std::string& why) {
+        return "the price memory \"" + m_strPath + "\" cannot be used: " + why;
+    };
+    int code = SQLITE_ERROR;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen())
-            return false;
+            return cannotBeUsed(m_strFailure);
         try {
             operation(m_pDb);
-            return true;
+            return std::nullopt;
         } catch (const SqlFailure& failure) {
+            code = failure.code;
             if (!IsDamage(failure.code))
-                return false;
+                break;
             // Found damaged while in use: kept aside like one found at the start, and a fresh one begun.
             SetAside();
             m_bTried = false;
         }
     }
-    return false;
+    return cannotBeUsed(sqlite3_errstr(code));
 }
 
 bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
 {
     const std::lock_guard lock(m_mutex);
-    return WithDatabase([&](sqlite3* db) {
+    return !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
         CStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)").Bind(1, isbn).Bind(2, seen).Run();
         const std::int64_t look = sqlite3_last_insert_rowid(db);
@@ -409,10 +421,16 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
 
 std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
 {
+    return ReadHistories(isbns).books;
+}
+
+PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns)
+{
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
+    const int nSetAsideBefore = m_nSetAside;
     std::vector<std::optional<PriceHistory>> histories;
-    const bool read = WithDatabase([&](sqlite3* db) {
+    std::optional<std::string> failure = WithDatabase([&](sqlite3* db) {
         histories.assign(isbns.size(), std::nullopt);
         // One read transaction: every book as of the same moment.
         CTransaction transaction(db, "BEGIN");
@@ -444,9 +462,13 @@ std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vect
         }
         transaction.Commit();
     });
-    if (!read)
+    if (failure) {
         histories.assign(isbns.size(), std::nullopt);
-    return histories;
+        return { std::move(histories), std::move(failure) };
+    }
+    if (m_nSetAside != nSetAsideBefore)
+        return { std::move(histories), SetAsideText() };
+    return { std::move(histories), std::nullopt };
 }
 
 std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn)
