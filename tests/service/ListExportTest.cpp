@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,31 @@ TEST(ListExport, ATargetThatCannotBeWrittenFailsAndLeavesNoFile)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// The export writes through a temporary file of its own: a file the user has beside the target, under the
+// name a temporary file might have had, is neither written over nor removed, whether the export is written
+// or fails.
+TEST(ListExport, FilesBesideTheTargetAreLeftAsTheyAre)
+{
+    TempDir dir;
+    const std::vector<std::string> books = { MakeBookRow("A", "B", "2000", "9781111111111") };
+    std::ofstream(dir / "list.csv.new", std::ios::binary) << "mine";
+    ASSERT_EQ(ExportSavedList((dir / "list.csv").string(), books, nullptr).failure, std::nullopt);
+    EXPECT_NE(ReadAll(dir / "list.csv").find("A,B,2000,9781111111111"), std::string::npos);
+    EXPECT_EQ(ReadAll(dir / "list.csv.new"), "mine");
+
+    // A folder in the target's place: written, then it cannot replace the folder.
+    std::filesystem::create_directory(dir / "taken.csv");
+    std::ofstream(dir / "taken.csv.new", std::ios::binary) << "mine too";
+    EXPECT_TRUE(ExportSavedList((dir / "taken.csv").string(), books, nullptr).failure);
+    EXPECT_EQ(ReadAll(dir / "taken.csv.new"), "mine too");
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "list.csv", "list.csv.new", "taken.csv", "taken.csv.new" }));
 }
 
 // Prices that were remembered but cannot be read: the rows are all written, and the result says why the
