@@ -56,6 +56,9 @@ std::optional<int> RunCommandLine(
         err << "folioquest: " << *result.pricesMissing << "\n";
         return 1;
     }
+    // Whatever else went wrong with the memory on the way (the reason above when there was one).
+    if (const std::optional<std::string> memoryFailure = pMemory ? pMemory->TakeFailure() : std::nullopt)
+        err << "folioquest: " << *memoryFailure << "\n";
     out << "folioquest: wrote " << list.books.size() << (list.books.size() == 1 ? " book" : " books")
         << " to " << *strTarget << "\n";
     return 0;

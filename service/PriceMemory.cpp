@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -241,6 +240,7 @@ void CPriceMemory::WriterLoop()
         m_arrPending.pop_front();
         m_bWriting = true;
         lock.unlock();
+        // A look that cannot be kept is told through TakeFailure.
         Record(look.isbn, look.offers, look.seen);
         lock.lock();
         m_bWriting = false;
@@ -323,7 +323,7 @@ void CPriceMemory::SetAside()
     fs::remove(m_strPath + "-shm", ec);
     m_strSetAside = aside;
     ++m_nSetAside;
-    std::fprintf(stderr, "folioquest: %s\n", SetAsideText().c_str());
+    NoteFailure(SetAsideText());
 }
 
 std::string CPriceMemory::SetAsideText() const
@@ -348,8 +348,6 @@ bool CPriceMemory::EnsureOpen()
             Close();
             if (!damaged || attempt == 1) {
                 m_strFailure = sqlite3_errstr(failure.code);
-                std::fprintf(stderr, "folioquest: the price memory \"%s\" cannot be used: %s\n",
-                    m_strPath.c_str(), m_strFailure.c_str());
                 return false;
             }
             SetAside();
@@ -361,7 +359,9 @@ bool CPriceMemory::EnsureOpen()
 template <typename Operation> std::optional<std::string> CPriceMemory::WithDatabase(Operation operation)
 {
     const auto cannotBeUsed = [this](const std::string& why) {
-        return "the price memory \"" + m_strPath + "\" cannot be used: " + why;
+        std::string strFailure = "the price memory \"" + m_strPath + "\" cannot be used: " + why;
+        NoteFailure(strFailure);
+        return strFailure;
     };
     int code = SQLITE_ERROR;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -385,7 +385,7 @@ template <typename Operation> std::optional<std::string> CPriceMemory::WithDatab
 bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
 {
     const std::lock_guard lock(m_mutex);
-    return !WithDatabase([&](sqlite3* db) {
+    const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
         CStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)").Bind(1, isbn).Bind(2, seen).Run();
         const std::int64_t look = sqlite3_last_insert_rowid(db);
@@ -417,6 +417,9 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
             .Run();
         transaction.Commit();
     });
+    if (bRecorded)
+        NoteSuccess();
+    return bRecorded;
 }
 
 std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
@@ -488,6 +491,29 @@ std::string CPriceMemory::Failure()
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
     return m_strFailure;
+}
+
+std::optional<std::string> CPriceMemory::TakeFailure()
+{
+    const std::lock_guard lock(m_failureMutex);
+    std::optional<std::string> strFailure = std::move(m_strUntold);
+    m_strUntold.reset();
+    if (strFailure)
+        m_bTold = true;
+    return strFailure;
+}
+
+void CPriceMemory::NoteFailure(const std::string& strFailure)
+{
+    const std::lock_guard lock(m_failureMutex);
+    if (!m_bTold && !m_strUntold)
+        m_strUntold = strFailure;
+}
+
+void CPriceMemory::NoteSuccess()
+{
+    const std::lock_guard lock(m_failureMutex);
+    m_bTold = false;
 }
 
 } // namespace folioquest

@@ -94,6 +94,13 @@ public:
     // Why the memory cannot be used at all (a folder that cannot be written), else empty.
     std::string Failure();
 
+    // Tells the owner once that prices were not kept as they should be: a look that could not be
+    // recorded, a read that failed, or a file set aside as damaged. The first such failure is given back
+    // the first time this is called after it, and nothing after that while the memory keeps failing;
+    // once a look is recorded again, a new failure is told again. Thread-safe, and it does not wait for
+    // looks still being written.
+    std::optional<std::string> TakeFailure();
+
 private:
     struct PendingLook
     {
@@ -103,6 +110,8 @@ private:
     };
 
     void WriterLoop();
+    void NoteFailure(const std::string& strFailure);
+    void NoteSuccess();
     // Returns once every look given to RecordLater so far is written (or could not be kept).
     void WaitForPendingLooks();
     bool EnsureOpen();
@@ -121,6 +130,10 @@ private:
     std::string m_strSetAside;
     int m_nSetAside = 0; // how many files were set aside
     std::string m_strFailure;
+
+    std::mutex m_failureMutex;
+    std::optional<std::string> m_strUntold; // a failure not taken yet
+    bool m_bTold = false; // a failure was taken and no look has been recorded since
 
     std::mutex m_pendingMutex;
     std::condition_variable m_pendingChanged;

@@ -198,6 +198,42 @@ TEST(PriceMemory, AFolderThatCannotHoldTheFileLeavesTheMemoryEmpty)
     EXPECT_FALSE(memory.Failure().empty());
 }
 
+// The writer thread's failures reach the owner once: a look that could not be recorded, and a file set
+// aside as damaged, each come back from TakeFailure the first time only.
+TEST(PriceMemory, AFailureToKeepPricesIsToldOnce)
+{
+    TempDir dir;
+    {
+        CPriceMemory memory((dir / "missing" / "prices.sqlite").string());
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt);
+        memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
+        memory.RecordLater("222", { Offer("Shop", "New", "$2.00") }, 6);
+        EXPECT_FALSE(memory.History("111")) << "the read waits for the writer";
+        const std::optional<std::string> failure = memory.TakeFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_NE(
+            failure->find("prices.sqlite\" cannot be used: unable to open database file"), std::string::npos)
+            << *failure;
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "told once";
+        memory.RecordLater("333", { Offer("Shop", "New", "$3.00") }, 7);
+        EXPECT_FALSE(memory.History("333"));
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "the same failure goes on: not told again";
+    }
+
+    const auto path = dir / "prices.sqlite";
+    std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
+    CPriceMemory memory(path.string());
+    memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
+    EXPECT_TRUE(memory.History("111")) << "recorded in the fresh file";
+    const std::optional<std::string> failure = memory.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(
+        failure->find("was not a readable price memory; it was kept as \"" + path.string() + ".damaged\""),
+        std::string::npos)
+        << *failure;
+    EXPECT_EQ(memory.TakeFailure(), std::nullopt);
+}
+
 TEST(PriceMemory, RecordsFromAWorkerWhileTheWindowReads)
 {
     TempDir dir;
