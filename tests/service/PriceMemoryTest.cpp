@@ -165,6 +165,8 @@ TEST(PriceMemory, DamagedFileIsKeptAsideNumberedAndAFreshOneStarts)
     EXPECT_EQ(Count(dir / "prices.sqlite.damaged.2", "SELECT count(*) FROM notes"), 1);
 }
 
+// The memory is opened and read whole; then its file is damaged under it. The damage shows in the middle
+// of a later read, not when the file is opened, and is set aside all the same.
 TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
 {
     TempDir dir;
@@ -175,16 +177,28 @@ TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
             ASSERT_TRUE(
                 memory.Record(std::to_string(i), { Offer(std::string(300, 's'), "New", "$1.00") }, i));
     }
-    // Pages past the first are overwritten: the file opens, its tables are found, their pages are not.
+    CPriceMemory memory(path.string());
+    ASSERT_TRUE(memory.History("7")) << "the file opens and reads";
+    ASSERT_EQ(memory.SetAsidePath(), "");
+
+    // Pages past the first are overwritten, and another connection writes the first, so that what the
+    // memory holds of the file in its cache counts as stale.
     {
         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(4096);
         const std::string junk(40000, '\x5A');
         file.write(junk.data(), std::streamsize(junk.size()));
     }
-    CPriceMemory memory(path.string());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
     EXPECT_FALSE(memory.History("7"));
     EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged").string());
+    const std::optional<std::string> failure = memory.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("was not a readable price memory"), std::string::npos) << *failure;
     EXPECT_TRUE(memory.Record("7", { Offer("Shop", "New", "$2.00") }, 1));
     EXPECT_EQ(memory.History("7")->latest.lowest->priceText, "$2.00");
 }
