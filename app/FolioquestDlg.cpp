@@ -860,7 +860,7 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     if (!results.readable)
         return;
     if (results.messageRow) {
-        m_list->InsertItem(0, *results.messageRow);
+        m_list->InsertMessageRow(0, *results.messageRow);
         return;
     }
     m_totalPages = results.totalPages.value_or(0);
@@ -875,7 +875,7 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     if (!details.readable)
         return;
     if (details.messageRow) {
-        m_list->InsertItem(0, *details.messageRow);
+        m_list->InsertMessageRow(0, *details.messageRow);
         return;
     }
     m_mainPicture->SetCaption(m_selectedRowText);
