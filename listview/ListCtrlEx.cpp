@@ -327,6 +327,14 @@ int CListCtrlEx::GetCellPicture(int nItem, int nSubItem) const
     return -1;
 }
 
+bool CListCtrlEx::PressCellPicture(int nItem, int nSubItem)
+{
+    if (m_pNotifyWnd == nullptr || GetCellPicture(nItem, nSubItem) < 0)
+        return false;
+    m_pNotifyWnd->OnCellPicturePress(nItem, nSubItem);
+    return true;
+}
+
 int CListCtrlEx::GetCurrentRow() const
 {
     const QModelIndex current = currentIndex();

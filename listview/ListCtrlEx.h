@@ -84,6 +84,10 @@ public:
     // The picture a cell shows, by the painting rules (an empty cell takes the next picture of the set,
     // none in a message row): its index in the set, -1 for a cell of text or a blank one.
     int GetCellPicture(int nItem, int nSubItem) const;
+    // Presses the picture of cell (nItem, nSubItem), the one way any press of a cell's picture takes: the
+    // notify window hears of it (OnCellPicturePress) when the cell shows a picture, which a message row
+    // never does. True when it was passed on.
+    bool PressCellPicture(int nItem, int nSubItem);
     // The row with the keyboard focus (the current row), -1 for none.
     int GetCurrentRow() const;
     void SetCurrentRow(int nItem);

@@ -788,6 +788,25 @@ TEST(ListCtrlExKeyboard, MouseFocusChoosesNoRowAndRowsArrivingInAFocusedListStar
     EXPECT_EQ(f.list.GetCurrentRow(), 0);
 }
 
+// The one way a cell's picture is pressed: only a cell that shows a picture is passed on.
+TEST(ListCtrlExKeyboard, PressCellPicturePassesOnOnlyACellThatShowsAPicture)
+{
+    KeyListFixture f;
+    f.list.InsertMessageRow(8, "The access code is not valid.");
+    const struct
+    {
+        int nRow;
+        int nCol;
+        bool bPassed;
+    } arrPresses[] = { { 2, 1, true }, { 2, 2, true }, { 2, 0, false }, { 8, 1, false }, { 9, 1, false },
+        { 2, 3, false } };
+    for (const auto& press : arrPresses)
+        EXPECT_EQ(f.list.PressCellPicture(press.nRow, press.nCol), press.bPassed) << press.nRow << press.nCol;
+    EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 2, 1 }, { 2, 2 } }));
+    f.list.m_pNotifyWnd = nullptr;
+    EXPECT_FALSE(f.list.PressCellPicture(2, 1));
+}
+
 TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
 {
     KeyListFixture f;
