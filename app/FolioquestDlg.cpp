@@ -419,6 +419,9 @@ void CFolioquestDlg::ShowRememberedPrices()
     for (std::size_t nRow = 0; nRow < arrNotes.size(); ++nRow)
         if (!arrNotes[nRow].empty())
             m_list->SetItemNote(int(nRow), arrNotes[nRow]);
+    // Prices that could not be remembered or read are said once, where the prices are shown.
+    if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
+        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
 }
 
 void CFolioquestDlg::ShowInformationPage()
@@ -722,7 +725,9 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    return ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory());
+    const ListExportResult result = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory());
+    // Rows without their prices are no success either: the user hears why the prices are missing.
+    return result.failure ? result.failure : result.pricesMissing;
 }
 
 void CFolioquestDlg::reject()

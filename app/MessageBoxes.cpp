@@ -23,3 +23,9 @@ void ShowError(QWidget* pParent, const QString& strText)
     QMessageBox box(QMessageBox::Critical, Title(), strText, QMessageBox::Ok, pParent);
     box.exec();
 }
+
+void ShowWarning(QWidget* pParent, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Warning, Title(), strText, QMessageBox::Ok, pParent);
+    box.exec();
+}

@@ -7,3 +7,5 @@ class QWidget;
 bool AskYesNo(QWidget* pParent, const QString& strQuestion);
 // An error with an OK button.
 void ShowError(QWidget* pParent, const QString& strText);
+// A warning with an OK button: something went wrong, and the rest went on.
+void ShowWarning(QWidget* pParent, const QString& strText);

@@ -37,6 +37,11 @@ std::function<void(const BookDetails&)> CPriceNotes::RecorderFor(std::string str
     };
 }
 
+std::optional<std::string> CPriceNotes::TakeFailure() const
+{
+    return m_pMemory ? m_pMemory->TakeFailure() : std::nullopt;
+}
+
 std::vector<std::string> CPriceNotes::NotesFor(const std::vector<std::string>& arrBooks) const
 {
     std::vector<std::string> arrNotes(arrBooks.size());

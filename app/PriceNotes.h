@@ -32,6 +32,9 @@ public:
     // offers is handed to the memory's writer. Empty when nothing is remembered.
     std::function<void(const folioquest::BookDetails&)> RecorderFor(std::string strIsbn) const;
 
+    // Why looks could not be recorded or read, the first time after it happened; else nothing.
+    std::optional<std::string> TakeFailure() const;
+
     // The note line of each saved book ("" for a book never looked at), in the order of arrBooks.
     std::vector<std::string> NotesFor(const std::vector<std::string>& arrBooks) const;
 

@@ -81,6 +81,12 @@ void CPictureControl::SetCaption(std::string_view text)
     InvalidateClient();
 }
 
+std::string CPictureControl::GetCaption()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_picture.GetCaption();
+}
+
 std::string CPictureControl::GetResType()
 {
     const std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -311,7 +311,7 @@ void RequestsTest::CheckFailedDetailsRequest(int status)
     EXPECT_TRUE(window.ListTexts().empty());
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BACK)->isVisible());
     EXPECT_TRUE(MainPicture(window).isVisible());
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_FALSE(window.Progress().isVisible());
     EXPECT_FALSE(window.ProgressTimerRunning());
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
@@ -341,7 +341,7 @@ TEST_F(RequestsTest, DetailsWithoutABookShowNoTextAndRequestNoCover)
         EXPECT_EQ(window.Dlg().GetViewMode(), CFolioquestDlg::ViewBookDetails);
         EXPECT_EQ(window.ListTexts(), badCase.arrRows);
         EXPECT_TRUE(window.Dlg().GetOfferLinks().empty());
-        EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+        EXPECT_EQ(MainPicture(window).GetCaption(), "");
         EXPECT_FALSE(Cover(window).isVisible());
         EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
     }
@@ -378,7 +378,7 @@ TEST_P(CoverTest, EndsInTheDetailsViewWithoutAMessage)
     EXPECT_FALSE(answerer.Seen().bSeen);
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_EQ(window.ListTexts(), (std::vector<std::string> { "North Books", "South Books" }));
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), Row(PageEntry("alg", 1, 1)));
+    EXPECT_EQ(MainPicture(window).GetCaption(), Row(PageEntry("alg", 1, 1)));
     EXPECT_FALSE(window.Progress().isVisible());
     EXPECT_FALSE(window.ProgressTimerRunning());
     CPictureControl& cover = Cover(window);
@@ -598,7 +598,7 @@ TEST_F(RequestsTest, BackReplacesDetailsStillDownloading)
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_EQ(window.ListTexts(), arrRows);
     EXPECT_TRUE(dlg.GetOfferLinks().empty());
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
 }
 
@@ -714,7 +714,7 @@ TEST_F(RequestsTest, DetailsFinishingAfterTheUserLeftForHomeShowNothing)
     ASSERT_TRUE(window.WaitForDownloads());
 
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewHome);
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_EQ(ControlPicture(MainPicture(window)), ExpectedPicture(129, dlg.GetHomePictureRect().size()));
     EXPECT_TRUE(dlg.GetOfferLinks().empty());
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
@@ -959,13 +959,14 @@ TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
         WindowHarness window(m_server.Settings());
         CFolioquestDlg& dlg = window.Dlg();
         CListCtrlEx& list = dlg.GetList();
+        const std::size_t nDetailsBefore = DetailsRequests().size();
         SearchFor(window, "anything");
         ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strMessage });
         EXPECT_EQ(list.GetCellPicture(0, 1), -1);
         dlg.OnCellPicturePress(0, 1);
         EXPECT_TRUE(dlg.OnListKeyDown(Qt::Key_Delete, 0) == false);
         EXPECT_FALSE(dlg.IsDownloading());
-        EXPECT_TRUE(DetailsRequests().empty());
+        EXPECT_EQ(DetailsRequests().size(), nDetailsBefore);
 
         // A book whose details are a message: no Buy Now beside it.
         dlg.OpenBookDetails("9780000000002");
@@ -975,6 +976,26 @@ TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
         m_server.On(kSearchPath, Catalogue(3));
         m_server.On(kDetailsPath, CScriptedServer::Document(DetailsDocument(CoverAddress(), kTwoOffers)));
     }
+}
+
+TEST_F(RequestsTest, PricesThatCannotBeRememberedAreSaidOnceOnMyList)
+{
+    // A folder where the price memory's file should be: no look can be written.
+    std::filesystem::create_directory(std::filesystem::current_path() / "prices.sqlite");
+    WindowHarness window(m_server.Settings());
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    const SeenBox first
+        = window.Answering(PressKey(Qt::Key_Return), [&] { window.ClickControl(IDC_SAVED_TAB); });
+    EXPECT_TRUE(first.bSeen);
+    EXPECT_EQ(first.icon, QMessageBox::Warning);
+    EXPECT_TRUE(first.strText.startsWith(QStringLiteral("Some prices could not be remembered: ")))
+        << first.strText.toStdString();
+    EXPECT_EQ(window.ListTexts().size(), 1u);
+
+    const SeenBox again
+        = window.Answering(PressKey(Qt::Key_Return), [&] { window.ClickControl(IDC_SAVED_TAB); });
+    EXPECT_FALSE(again.bSeen);
 }
 
 TEST_F(RequestsTest, BuyNowOpensWebPagesOnlyOnceTheCoverHasEnded)
