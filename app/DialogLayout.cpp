@@ -1,6 +1,6 @@
 #include "DialogLayout.h"
 
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <algorithm>
 

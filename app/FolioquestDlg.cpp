@@ -9,11 +9,7 @@
 #include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
-#include "listview/FocusCues.h"
 #include "listview/ListCtrlEx.h"
-#include "listview/LogFont.h"
-#include "listview/NarrowText.h"
-#include "listview/Picture.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
 #include "service/ListExport.h"
@@ -22,6 +18,10 @@
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
+#include "widgetbase/Picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 #include "LinkOpener.h"
 #include "PictureAccessible.h"
 #include "Resources.h"
-#include "listview/FocusCues.h"
 #include "service/ServiceSettings.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QApplication>
 #include <QKeyEvent>

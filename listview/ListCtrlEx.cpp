@@ -1,10 +1,10 @@
 #include "ListCtrlEx.h"
 
-#include "FocusCues.h"
 #include "ListAccessible.h"
 #include "ListModel.h"
-#include "LogFont.h"
-#include "NarrowText.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 #include "HeaderCtrlEx.h"
 #include "ListNotify.h"
-#include "Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QFont>
 #include <QTreeView>

@@ -3,7 +3,7 @@
 #include "listview/ListCtrlEx.h"
 
 #include "ImagePixels.h"
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <QAccessible>
 #include <QApplication>
