@@ -409,7 +409,7 @@ QWidget* CFolioquestDlg::GetDlgItem(int nId) const
 
 void CFolioquestDlg::HideAllViews()
 {
-    m_list->DestroyWindow();
+    m_list->HideAndClear();
     m_pKeywordsEdit->hide();
     m_pPreviousButton->hide();
     m_pNextButton->hide();
@@ -427,7 +427,7 @@ void CFolioquestDlg::HideAllViews()
         m_coverPicture->hide();
     }
     m_pageLabel->hide();
-    m_infoView->DestroyWindow();
+    m_infoView->HideAndClear();
     m_searchButton->hide();
 }
 
@@ -511,7 +511,7 @@ void CFolioquestDlg::ShowInformationPage()
 {
     HideAllViews();
     m_viewMode = ViewInformation;
-    m_infoView->DestroyWindow();
+    m_infoView->HideAndClear();
     m_infoView->Create(
         CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
     m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);

@@ -105,7 +105,7 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     return true;
 }
 
-void CBitmapCtrl::DestroyWindow()
+void CBitmapCtrl::HideAndClear()
 {
     hide();
     m_bCreated = false;

@@ -77,7 +77,7 @@ bool CListCtrlEx::Create(QWidget* pParent, const QRect& rect, int nId)
     return true;
 }
 
-void CListCtrlEx::DestroyWindow()
+void CListCtrlEx::HideAndClear()
 {
     if (!m_bCreated)
         return;
