@@ -1,8 +1,7 @@
 #include "DialogLayout.h"
 
 #include "Pictures.h"
-
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <algorithm>
 

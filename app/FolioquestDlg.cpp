@@ -14,16 +14,17 @@
 #include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
-#include "listview/FocusCues.h"
 #include "listview/ListCtrlEx.h"
-#include "listview/LogFont.h"
-#include "listview/NarrowText.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
 #include "service/ListExport.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
+#include "widgetbase/Picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -319,7 +320,7 @@ int CFolioquestDlg::GetViewMode() const
 
 void CFolioquestDlg::HideAllViews()
 {
-    m_list->DestroyWindow();
+    m_list->HideAndClear();
     m_pKeywordsEdit->hide();
     m_pPreviousButton->hide();
     m_pNextButton->hide();
@@ -332,7 +333,7 @@ void CFolioquestDlg::HideAllViews()
         m_coverPicture->hide();
     }
     m_pageLabel->hide();
-    m_infoView->DestroyWindow();
+    m_infoView->HideAndClear();
     m_searchButton->hide();
 }
 

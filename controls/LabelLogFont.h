@@ -1,6 +1,6 @@
 #pragma once
 // The label's whole font description (a Windows LOGFONT) and its conversion to a Qt font, built on
-// the shared height and face rules of listview/LogFont.h.
+// the shared height and face rules of widgetbase/LogFont.h.
 #include <QFont>
 #include <QString>
 

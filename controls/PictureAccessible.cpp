@@ -3,7 +3,7 @@
 #include "BitmapCtrl.h"
 #include "LinkArea.h"
 #include "PictureControl.h"
-#include "listview/NarrowText.h"
+#include "widgetbase/NarrowText.h"
 
 #include <mutex>
 

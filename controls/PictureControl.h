@@ -2,7 +2,7 @@
 // A static control that shows one picture scaled to fill its whole client area. The picture comes
 // from a program resource or a file; loads may come from any thread while the interface thread
 // paints, so every change of the picture and every paint happens under the control's own lock.
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QAccessible>
 #include <QSize>

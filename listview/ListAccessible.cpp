@@ -1,7 +1,7 @@
 #include "ListAccessible.h"
 
 #include "ListCtrlEx.h"
-#include "NarrowText.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

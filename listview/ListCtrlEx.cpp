@@ -1,10 +1,10 @@
 #include "ListCtrlEx.h"
 
-#include "FocusCues.h"
 #include "ListAccessible.h"
 #include "ListModel.h"
-#include "LogFont.h"
-#include "NarrowText.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,7 +77,7 @@ bool CListCtrlEx::Create(QWidget* pParent, const QRect& rect, int nId)
     return true;
 }
 
-void CListCtrlEx::DestroyWindow()
+void CListCtrlEx::HideAndClear()
 {
     if (!m_bCreated)
         return;

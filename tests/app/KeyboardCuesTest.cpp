@@ -1,7 +1,7 @@
 // The window's keys: the shortcuts reach their actions, and the focus frames come with navigation keys
 // and go with a click.
 #include "app/KeyboardCues.h"
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QAccessible>
 #include <QPaintEngine>
