@@ -296,7 +296,8 @@ private:
         if (!book)
             return AnswerMessage(res, kNoResultsMessage);
         std::vector<Offer> offers = catalogue->Offers(*isbn);
-        // Feeds change while the server runs: their offers are read for every request, never kept.
+        // Feeds change while the server runs: the store is asked every time and answers for the feeds as
+        // they are now (PostgreSQL keeps what it read only while no feed has changed).
         if (m_settings.offerSource)
             offers = MergeOffers(std::move(offers), FeedOffersFor(*isbn));
         else
