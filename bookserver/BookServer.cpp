@@ -247,18 +247,22 @@ private:
 
     void LogRequest(const HttpRequest& req, const HttpAnswer& answer)
     {
-        std::string line = req.remoteAddress + " \"" + req.method + " ";
+        std::string line = req.remoteAddress;
+        line.append(" \"").append(req.method).append(" ");
         AppendLoggable(line, req.path);
         if (!req.params.empty())
-            line += "?" + RedactedQuery(req.params);
-        line += "\" " + std::to_string(answer.status) + " " + std::to_string(answer.body.size());
+            line.append("?").append(RedactedQuery(req.params));
+        line.append("\" ")
+            .append(std::to_string(answer.status))
+            .append(" ")
+            .append(std::to_string(answer.body.size()));
         m_settings.requestLog(line);
     }
 
     bool Authorised(const HttpRequest& req) const
     {
-        return req.HasParam("auth_code")
-            && AccessCodeMatches(req.ParamValue("auth_code"), m_settings.accessCode);
+        const std::string* code = req.Param("auth_code");
+        return code && AccessCodeMatches(*code, m_settings.accessCode);
     }
 
     std::string BaseAddress(const HttpRequest& req) const
@@ -271,16 +275,18 @@ private:
     {
         if (!Authorised(req))
             return Message(kInvalidAccessCodeMessage);
-        if (!req.HasParam("keywords"))
+        const std::string* pKeywords = req.Param("keywords");
+        if (!pKeywords)
             return Message("The keywords parameter is missing.");
-        const std::string keywords = req.ParamValue("keywords");
+        const std::string& keywords = *pKeywords;
         // Nothing to look for finds nothing, whatever page is asked for (a client going back before its
         // first search asks for page 0).
         if (IsBlank(keywords))
             return Message(kNoResultsMessage);
-        if (!req.HasParam("page"))
+        const std::string* pPage = req.Param("page");
+        if (!pPage)
             return Message("The page parameter is missing.");
-        const auto page = ParsePage(req.ParamValue("page"));
+        const auto page = ParsePage(*pPage);
         if (!page)
             return Message("The page parameter must be a whole number from 1 to 4294967295.");
 
@@ -304,9 +310,10 @@ private:
     {
         if (!Authorised(req))
             return Message(kInvalidAccessCodeMessage);
-        if (!req.HasParam("ISBN"))
+        const std::string* pIsbn = req.Param("ISBN");
+        if (!pIsbn)
             return Message("The ISBN parameter is missing.");
-        const auto isbn = NormaliseIsbn(req.ParamValue("ISBN"));
+        const auto isbn = NormaliseIsbn(*pIsbn);
         if (!isbn)
             return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
         if (!bMayWait)

@@ -170,10 +170,10 @@ struct CShared
 
 } // namespace
 
-std::string HttpRequest::ParamValue(const std::string& key) const
+const std::string* HttpRequest::Param(const std::string& key) const
 {
     const auto found = params.lower_bound(key);
-    return found != params.end() && found->first == key ? found->second : std::string();
+    return found != params.end() && found->first == key ? &found->second : nullptr;
 }
 
 class CHttpEngine::CImpl

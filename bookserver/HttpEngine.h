@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace folioquest {
 
@@ -21,16 +22,15 @@ struct HttpRequest
     std::string remoteAddress;
     bool head = false;
 
-    bool HasParam(const std::string& key) const { return params.count(key) > 0; }
-    // The first value sent for key, empty without one.
-    std::string ParamValue(const std::string& key) const;
+    // The first value sent for key; null without one.
+    const std::string* Param(const std::string& key) const;
 };
 
 struct HttpAnswer
 {
     int status = 200;
-    std::string contentType;
-    std::string cacheControl; // empty: no Cache-Control field
+    std::string_view contentType; // a constant
+    std::string_view cacheControl; // a constant; empty: no Cache-Control field
     std::string body;
 };
 

@@ -1,7 +1,8 @@
 #include "RequestTarget.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
-#include <vector>
 
 namespace folioquest {
 
@@ -71,11 +72,33 @@ void AppendUtf8(std::string& out, int code)
     }
 }
 
+// Pairs already read, to drop repeats: the first few without allocating.
+class CSeenPairs
+{
+public:
+    bool Insert(std::string_view pair)
+    {
+        if (std::find(m_arrFirst.begin(), m_arrFirst.begin() + m_nFirst, pair)
+            != m_arrFirst.begin() + m_nFirst)
+            return false;
+        if (m_nFirst < m_arrFirst.size()) {
+            m_arrFirst[m_nFirst++] = pair;
+            return true;
+        }
+        return m_rest.insert(pair).second;
+    }
+
+private:
+    std::array<std::string_view, 16> m_arrFirst;
+    std::size_t m_nFirst = 0;
+    std::set<std::string_view> m_rest;
+};
+
 void ParseQuery(std::string_view query, std::multimap<std::string, std::string>& params)
 {
-    std::set<std::string_view> seen;
+    CSeenPairs seen;
     Split(query, '&', [&](std::string_view pair) {
-        if (!seen.insert(pair).second)
+        if (!seen.Insert(pair))
             return;
         std::string_view key;
         std::string_view value;
@@ -93,6 +116,8 @@ void ParseQuery(std::string_view query, std::multimap<std::string, std::string>&
 
 std::string DecodeUrl(std::string_view text, bool bPlusIsSpace)
 {
+    if (text.find_first_of(bPlusIsSpace ? "%+" : "%") == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -122,14 +147,18 @@ std::string DecodeUrl(std::string_view text, bool bPlusIsSpace)
 std::optional<RequestTarget> ReadRequestTarget(std::string_view target)
 {
     target = target.substr(0, target.find('#'));
-    std::vector<std::string_view> parts;
-    Split(target, '?', [&parts](std::string_view part) { parts.push_back(part); });
-    if (parts.size() > 2)
+    std::array<std::string_view, 2> parts;
+    std::size_t count = 0;
+    Split(target, '?', [&](std::string_view part) {
+        if (count < parts.size())
+            parts[count] = part;
+        ++count;
+    });
+    if (count > 2)
         return std::nullopt;
     RequestTarget read;
-    if (!parts.empty())
-        read.path = DecodeUrl(parts[0], false);
-    if (parts.size() == 2)
+    read.path = DecodeUrl(parts[0], false);
+    if (count == 2)
         ParseQuery(parts[1], read.params);
     return read;
 }
