@@ -2,7 +2,6 @@
 
 #include "RequestTarget.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -19,6 +18,10 @@
 #include <limits>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace folioquest {
 
@@ -45,7 +48,6 @@ constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr int kAcceptBatch = 64;
 
 const char* ReasonPhrase(int status)
 {
@@ -136,13 +138,18 @@ private:
 
 class CConnection;
 
-// One event loop and the connections it serves; only its own thread touches them.
+// One event loop, the connections it accepted and serves; only its own thread touches them.
 struct CLoop
 {
     // Declared before the context, so that connections its pending handlers still hold can unlink
     // themselves while it is destroyed.
     CConnection* pFirst = nullptr;
     asio::io_context io { 1 };
+    // Each loop accepts on a copy of the listening socket: a connection never changes threads.
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<tcp::socket> acceptedSocket;
+    tcp::endpoint acceptedPeer;
+    asio::steady_timer acceptPause { io };
     asio::steady_timer sweep { io };
     std::unique_ptr<char[]> pScratch = std::make_unique<char[]>(kReadChunk);
     std::thread thread;
@@ -182,47 +189,45 @@ public:
     CImpl(HttpHandlers handlers, HttpLimits limits, std::size_t workerThreads)
         : m_shared(std::move(handlers), limits, workerThreads)
     {
+#ifdef _WIN32
+        const unsigned loops = 1; // one listening socket, one loop
+#else
         const unsigned loops = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+#endif
         for (unsigned i = 0; i < loops; ++i)
             m_arrLoops.push_back(std::make_unique<CLoop>());
-        m_acceptPause.emplace(m_arrLoops[0]->io);
         m_stopTimer.emplace(m_arrLoops[0]->io);
     }
 
     ~CImpl()
     {
         m_shared.pool.join();
-        m_acceptor.reset();
-        m_acceptSocket.reset();
-        m_acceptPause.reset();
         m_stopTimer.reset();
     }
 
     int Bind(const std::string& host, int port);
     bool Serve();
     void Stop();
-    bool IsRunning() const { return m_bRunning; }
-    std::size_t OpenConnections() const { return m_shared.nOpen; }
+    bool IsRunning() const
+    {
+        return m_bRunning;
+    }
+    std::size_t OpenConnections() const
+    {
+        return m_shared.nOpen;
+    }
 
 private:
-    CLoop& NextLoop() { return *m_arrLoops[m_nNextLoop++ % m_arrLoops.size()]; }
-    void Accept();
-    void Accepted(const error_code& error);
-    void Admit(tcp::socket socket, const tcp::endpoint& peer, CLoop& loop);
+    void Accept(CLoop& loop);
+    void Accepted(CLoop& loop, const error_code& error);
     void Sweep(CLoop& loop);
     void CloseWaiting(CLoop& loop);
     void WaitForQuiet();
 
     CShared m_shared;
     std::atomic<bool> m_bRunning { false };
-    std::optional<tcp::acceptor> m_acceptor;
-    std::optional<tcp::socket> m_acceptSocket;
-    tcp::endpoint m_acceptPeer;
-    CLoop* m_pAcceptLoop = nullptr;
-    std::optional<asio::steady_timer> m_acceptPause;
     std::optional<asio::steady_timer> m_stopTimer;
     Clock::time_point m_stopDeadline;
-    std::size_t m_nNextLoop = 0;
     std::vector<std::unique_ptr<CLoop>> m_arrLoops; // last: destroyed first, with what they hold
 };
 
@@ -588,8 +593,8 @@ int CHttpEngine::CImpl::Bind(const std::string& host, int port)
 {
     tcp::resolver resolver(m_arrLoops[0]->io);
     error_code error;
-    const auto endpoints = resolver.resolve(host, std::to_string(port),
-        tcp::resolver::passive | tcp::resolver::numeric_service | tcp::resolver::address_configured, error);
+    const auto endpoints = resolver.resolve(
+        host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error)
         return -1;
     for (const auto& entry : endpoints) {
@@ -612,7 +617,20 @@ int CHttpEngine::CImpl::Bind(const std::string& host, int port)
         const int bound = acceptor.local_endpoint(error).port();
         if (error)
             continue;
-        m_acceptor.emplace(std::move(acceptor));
+#ifndef _WIN32
+        for (std::size_t i = 1; i < m_arrLoops.size(); ++i) {
+            CLoop& loop = *m_arrLoops[i];
+            loop.acceptor.emplace(loop.io);
+            const int copy = ::dup(acceptor.native_handle());
+            if (copy < 0 || loop.acceptor->assign(entry.endpoint().protocol(), copy, error)
+                || loop.acceptor->non_blocking(true, error)) {
+                if (copy >= 0 && !loop.acceptor->is_open())
+                    ::close(copy);
+                loop.acceptor.reset();
+            }
+        }
+#endif
+        m_arrLoops[0]->acceptor.emplace(std::move(acceptor));
         return bound;
     }
     return -1;
@@ -622,11 +640,13 @@ bool CHttpEngine::CImpl::Serve()
 {
     if (m_shared.bStopping)
         return true;
-    if (!m_acceptor || !m_acceptor->is_open())
+    if (!m_arrLoops[0]->acceptor)
         return false;
     for (const auto& loop : m_arrLoops)
         asio::post(loop->io, [this, &loop = *loop] { Sweep(loop); });
-    asio::post(m_arrLoops[0]->io, [this] { Accept(); });
+    for (const auto& loop : m_arrLoops)
+        if (loop->acceptor)
+            asio::post(loop->io, [this, &loop = *loop] { Accept(loop); });
     m_bRunning = true;
     const auto run = [](CLoop& loop) {
         // A failure in one connection's handler must not end the server.
@@ -654,10 +674,6 @@ void CHttpEngine::CImpl::Stop()
     if (m_shared.bStopping.exchange(true))
         return;
     asio::post(m_arrLoops[0]->io, [this] {
-        error_code ignored;
-        if (m_acceptor)
-            m_acceptor->close(ignored);
-        m_acceptPause->cancel();
         m_stopDeadline = Clock::now() + kStopGrace;
         WaitForQuiet();
     });
@@ -667,6 +683,10 @@ void CHttpEngine::CImpl::Stop()
 
 void CHttpEngine::CImpl::CloseWaiting(CLoop& loop)
 {
+    error_code ignored;
+    if (loop.acceptor)
+        loop.acceptor->close(ignored);
+    loop.acceptPause.cancel();
     for (CConnection* connection = loop.pFirst; connection;) {
         CConnection* next = connection->Next();
         const auto keep = connection->shared_from_this();
@@ -705,56 +725,43 @@ void CHttpEngine::CImpl::Sweep(CLoop& loop)
     });
 }
 
-void CHttpEngine::CImpl::Accept()
+void CHttpEngine::CImpl::Accept(CLoop& loop)
 {
-    if (m_shared.bStopping || !m_acceptor->is_open())
+    if (m_shared.bStopping || !loop.acceptor->is_open())
         return;
-    m_pAcceptLoop = &NextLoop();
-    m_acceptSocket.emplace(m_pAcceptLoop->io);
-    m_acceptor->async_accept(
-        *m_acceptSocket, m_acceptPeer, [this](const error_code& error) { Accepted(error); });
+    loop.acceptedSocket.emplace(loop.io);
+    loop.acceptor->async_accept(*loop.acceptedSocket, loop.acceptedPeer,
+        [this, &loop](const error_code& error) { Accepted(loop, error); });
 }
 
-void CHttpEngine::CImpl::Accepted(const error_code& error)
+void CHttpEngine::CImpl::Accepted(CLoop& loop, const error_code& error)
 {
     if (error == asio::error::operation_aborted || m_shared.bStopping)
         return;
+    if (error == asio::error::would_block || error == asio::error::try_again) {
+        // Another loop took the connection.
+        return Accept(loop);
+    }
     if (error) {
         // Out of file descriptors, or the like: try again shortly rather than spin.
-        m_acceptPause->expires_after(kAcceptPause);
-        m_acceptPause->async_wait([this](const error_code& error) {
+        loop.acceptPause.expires_after(kAcceptPause);
+        loop.acceptPause.async_wait([this, &loop](const error_code& error) {
             if (!error)
-                Accept();
+                Accept(loop);
         });
         return;
     }
-    Admit(std::move(*m_acceptSocket), m_acceptPeer, *m_pAcceptLoop);
-    // Whatever else waits is taken in one go: a class connecting at once costs no round trip each.
-    for (int i = 0; i < kAcceptBatch; ++i) {
-        CLoop& loop = NextLoop();
-        tcp::socket socket(loop.io);
-        tcp::endpoint peer;
-        error_code again;
-        m_acceptor->accept(socket, peer, again);
-        if (again)
-            break;
-        Admit(std::move(socket), peer, loop);
-    }
-    Accept();
-}
-
-void CHttpEngine::CImpl::Admit(tcp::socket socket, const tcp::endpoint& peer, CLoop& loop)
-{
-    // Refused at once rather than left waiting: the client can tell, and try again or elsewhere.
-    if (m_shared.nOpen >= m_shared.limits.maxConnections) {
+    tcp::socket socket = std::move(*loop.acceptedSocket);
+    std::size_t open = m_shared.nOpen;
+    while (open < m_shared.limits.maxConnections && !m_shared.nOpen.compare_exchange_weak(open, open + 1)) { }
+    if (open < m_shared.limits.maxConnections) {
+        std::make_shared<CConnection>(m_shared, loop, std::move(socket), loop.acceptedPeer)->Start();
+    } else {
+        // Refused at once rather than left waiting: the client can tell, and try again or elsewhere.
         error_code ignored;
         socket.close(ignored);
-        return;
     }
-    ++m_shared.nOpen;
-    asio::dispatch(loop.io, [this, &loop, socket = std::move(socket), peer]() mutable {
-        std::make_shared<CConnection>(m_shared, loop, std::move(socket), peer)->Start();
-    });
+    Accept(loop);
 }
 
 CHttpEngine::CHttpEngine(HttpHandlers handlers, HttpLimits limits, std::size_t workerThreads)
