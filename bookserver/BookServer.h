@@ -32,7 +32,7 @@ struct BookServerSettings
     // are now); not owned. Null: shipped offers only.
     COfferSource* offerSource = nullptr;
     // Time limits, sizes and the number of connections one server takes.
-    HttpLimits limits;
+    HttpLimits limits {};
 };
 
 class CBookServer
