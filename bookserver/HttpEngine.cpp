@@ -529,7 +529,8 @@ private:
 
     void Drain()
     {
-        for (;;) {
+        // A client that keeps sending gets its turn like everyone else (and the linger time ends it).
+        for (int reads = 0; reads < 16; ++reads) {
             error_code error;
             m_socket.read_some(asio::buffer(m_loop.pScratch.get(), kReadChunk), error);
             if (error == asio::error::would_block)
