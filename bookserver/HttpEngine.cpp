@@ -402,10 +402,21 @@ private:
 
         m_state = State::Answering;
         m_deadline = Clock::time_point::max();
-        if (std::optional<HttpAnswer> answer = m_engine.handlers.answerAtOnce(m_request))
-            return Respond(std::move(*answer));
+        std::optional<HttpAnswer> atOnce;
+        try {
+            atOnce = m_engine.handlers.answerAtOnce(m_request);
+        } catch (...) {
+            // The worker tries it again, and says what failed.
+        }
+        if (atOnce)
+            return Respond(std::move(*atOnce));
         asio::post(m_engine.pool, [self = shared_from_this()]() mutable {
-            HttpAnswer answer = self->m_engine.handlers.answer(self->m_request);
+            HttpAnswer answer;
+            try {
+                answer = self->m_engine.handlers.answer(self->m_request);
+            } catch (...) {
+                answer = self->m_engine.handlers.refusal(500);
+            }
             CLoop& loop = self->m_loop;
             asio::post(loop.io, [self = std::move(self), answer = std::move(answer)]() mutable {
                 self->Respond(std::move(answer));
