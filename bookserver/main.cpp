@@ -7,13 +7,15 @@
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
 #include "FeedImport.h"
+#include "OfferStores.h"
+#include "OpenFileLimit.h"
 #include "PostgresOfferStore.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
-#include "SqliteOfferStore.h"
 
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -58,14 +60,11 @@ int main(int argc, char** argv)
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
         CCataloguePool catalogue(options.cataloguePath);
-        std::unique_ptr<COfferSource> feedOffers;
-        if (options.offers.empty()) {
-            feedOffers = std::make_unique<CSqliteOfferStore>(OfferStorePathFor(options.cataloguePath));
-        } else {
-            // Connections are made on first use, so the server starts (and searches) while the database
-            // is away.
-            feedOffers = std::make_unique<CPostgresOfferStore>(
-                options.offers, options.offersRead, kBookServerWorkerThreads);
+        // PostgreSQL is connected to on first use, so the server starts (and searches) while the database
+        // is away.
+        const std::unique_ptr<COfferSource> feedOffers = OpenOfferStore(
+            options.cataloguePath, options.offers, options.offersRead, kBookServerWorkerThreads);
+        if (!options.offers.empty()) {
             std::cerr << "folioquest-bookserver: offers from "
                       << RedactedConnectionString(
                              options.offersRead.empty() ? options.offers : options.offersRead)
@@ -73,6 +72,17 @@ int main(int argc, char** argv)
         }
         std::mutex logMutex;
         BookServerSettings settings;
+        settings.limits = options.limits;
+        // Every connection is an open file; the rest is for the catalogue, the offers and the program.
+        constexpr std::uint64_t kFilesKeptBack = 256;
+        if (const std::uint64_t files = RaiseOpenFileLimit(); files > 0) {
+            const std::uint64_t most = files > kFilesKeptBack ? files - kFilesKeptBack : 1;
+            if (settings.limits.maxConnections > most) {
+                settings.limits.maxConnections = static_cast<std::size_t>(most);
+                std::cerr << "folioquest-bookserver: at most " << most
+                          << " connections at once (the open-file limit is " << files << ")\n";
+            }
+        }
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
         settings.offerSource = feedOffers.get();
