@@ -6,7 +6,6 @@
 #include "Documents.h"
 #include "Isbn.h"
 #include "OfferSource.h"
-#include "PostgresOfferStore.h"
 #include "service/RequestAddress.h"
 
 #include <httplib.h>
@@ -29,6 +28,7 @@ constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
+constexpr std::string_view kPricesFailureMessage = "Prices cannot be read right now.";
 
 void AnswerXml(httplib::Response& res, const std::string& document)
 {
@@ -184,7 +184,12 @@ public:
                     // The catalogue still answers searches; only prices wait for the database.
                     Log(std::string("offers database unavailable: ") + e.what());
                     res.status = 503;
-                    res.set_content(MessageDocument("Prices cannot be read right now."), kXmlType);
+                    res.set_content(MessageDocument(kPricesFailureMessage), kXmlType);
+                    return;
+                } catch (const OfferStoreError& e) {
+                    Log(std::string("offers cannot be read: ") + e.what());
+                    res.status = 503;
+                    res.set_content(MessageDocument(kPricesFailureMessage), kXmlType);
                     return;
                 } catch (const std::exception& e) {
                     what = e.what();
@@ -291,12 +296,27 @@ private:
         if (!book)
             return AnswerMessage(res, kNoResultsMessage);
         std::vector<Offer> offers = catalogue->Offers(*isbn);
-        // Feeds change while the server runs: their offers are read for every request, never kept.
+        // Feeds change while the server runs: the store is asked every time and answers for the feeds as
+        // they are now (PostgreSQL keeps what it read only while no feed has changed).
         if (m_settings.offerSource)
-            offers = MergeOffers(std::move(offers), m_settings.offerSource->OffersFor(*isbn));
+            offers = MergeOffers(std::move(offers), FeedOffersFor(*isbn));
         else
             SortCheapestFirst(offers);
         AnswerXml(res, BookDetailsDocument(*book, offers, BaseAddress(req)));
+    }
+
+    // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.
+    FeedOffers FeedOffersFor(const std::string& isbn)
+    {
+        try {
+            return m_settings.offerSource->OffersFor(isbn);
+        } catch (const OfferStoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw OfferStoreError(error.what());
+        } catch (...) {
+            throw OfferStoreError("unknown error");
+        }
     }
 
     void Cover(const httplib::Request& req, httplib::Response& res)

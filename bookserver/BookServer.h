@@ -30,7 +30,8 @@ struct BookServerSettings
     CoverRenderer renderMissingCover;
     // Search result documents kept for repeated searches; 0 searches the catalogue every time.
     std::size_t searchCacheEntries = 4096;
-    // Offers from store feeds, asked anew for every details request; not owned. Null: shipped offers only.
+    // Offers from store feeds, asked for every details request (the store answers for the feeds as they
+    // are now); not owned. Null: shipped offers only.
     COfferSource* offerSource = nullptr;
 };
 

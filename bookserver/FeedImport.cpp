@@ -3,8 +3,8 @@
 #include "Catalogue.h"
 #include "CommandWords.h"
 #include "Isbn.h"
+#include "OfferStores.h"
 #include "PostgresOfferStore.h"
-#include "SqliteOfferStore.h"
 #include "service/PriceText.h"
 
 #include <algorithm>
@@ -461,11 +461,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
         CCatalogue catalogue(cataloguePath);
         // A shipped store may be named by its name or its short name; the feed then replaces its offers.
         const std::string storeName = catalogue.StoreName(store).value_or(store);
-        std::unique_ptr<COfferSource> offers;
-        if (offersDatabase.empty())
-            offers = std::make_unique<CSqliteOfferStore>(OfferStorePathFor(cataloguePath));
-        else
-            offers = std::make_unique<CPostgresOfferStore>(offersDatabase, "", 1);
+        const std::unique_ptr<COfferSource> offers = OpenOfferStore(cataloguePath, offersDatabase, "", 1);
         const FeedImportResult result = ImportFeed(feed, storeName, catalogue, *offers);
         if (!result.error.empty()) {
             err << "folioquest-bookserver: " << result.error << "\nThe feed was refused; nothing changed.\n";

@@ -5,11 +5,29 @@
 #include "BookRecords.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace folioquest {
+
+// Every failure of a store of offers, whatever it is kept in: it cannot be opened, read or written, or it
+// answered but not as a store of offers (another schema, a failed statement). The message never holds a
+// password.
+class OfferStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No connection to the store can be had (a database that is stopped, unreachable or refuses us): worth
+// trying again later.
+class OfferStoreUnavailable : public OfferStoreError
+{
+public:
+    using OfferStoreError::OfferStoreError;
+};
 
 // One offer of a feed, checked: ISBN-13 digits, a price the service writes ("$12.34"), a web address.
 struct FeedOffer
@@ -42,9 +60,10 @@ class COfferSource
 {
 public:
     virtual ~COfferSource() = default;
-    // Safe from many threads at once, also while a feed is being written.
+    // Safe from many threads at once, also while a feed is being written. Throws OfferStoreError.
     virtual FeedOffers OffersFor(std::string_view isbn13) = 0;
-    // Starts replacing the offers of storeName. Throws when the store of offers cannot be written.
+    // Starts replacing the offers of storeName. Throws OfferStoreError when the store of offers cannot be
+    // written; so do the writer's Add and Commit.
     virtual std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) = 0;
 };
 

@@ -9,28 +9,12 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 struct pg_conn;
 
 namespace folioquest {
-
-// No connection to the offers database can be had (it is stopped, unreachable or refuses us). The
-// message never holds the connection string's password.
-class OfferStoreUnavailable : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The offers database answered, but not as a store of offers (no schema, a failed statement).
-class OfferStoreError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The schema version InitialiseOfferDatabase creates and the store expects.
 inline constexpr int kOfferSchemaVersion = 2;

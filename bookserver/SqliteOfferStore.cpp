@@ -68,6 +68,16 @@ void DeleteRetiredRows(sqlite3* db)
     }
 }
 
+// Runs action with SQLite's failures turned into the one error type of the offers interface.
+template <typename Action> auto AsOfferStoreError(Action action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const SqliteError& error) {
+        throw OfferStoreError(error.what());
+    }
+}
+
 } // namespace
 
 std::filesystem::path OfferStorePathFor(const std::filesystem::path& cataloguePath)
@@ -182,6 +192,17 @@ public:
 
     void Add(const FeedOffer& offer) override
     {
+        AsOfferStoreError([&] { Insert(offer); });
+    }
+
+    void Commit() override
+    {
+        AsOfferStoreError([&] { Switch(); });
+    }
+
+private:
+    void Insert(const FeedOffer& offer)
+    {
         sqlite3_stmt* s = m_insert.get();
         sqlite3_bind_text(s, 2, offer.isbn.data(), static_cast<int>(offer.isbn.size()), SQLITE_STATIC);
         sqlite3_bind_text(s, 3, offer.note.data(), static_cast<int>(offer.note.size()), SQLITE_STATIC);
@@ -198,7 +219,7 @@ public:
         m_nLastRow = row;
     }
 
-    void Commit() override
+    void Switch()
     {
         sqlite3* db = m_db.get();
         m_insert.reset();
@@ -230,7 +251,6 @@ public:
         }
     }
 
-private:
     SqliteConnection m_db;
     std::string m_store;
     SqliteStatement m_insert;
@@ -242,6 +262,13 @@ private:
 
 CSqliteOfferStore::CSqliteOfferStore(std::filesystem::path path)
     : m_path(std::move(path))
+{
+    AsOfferStoreError([this] { PrepareDatabase(); });
+}
+
+CSqliteOfferStore::~CSqliteOfferStore() = default;
+
+void CSqliteOfferStore::PrepareDatabase()
 {
     SqliteConnection db = OpenConnection();
     const int applicationId = QueryInt(db.get(), "PRAGMA application_id");
@@ -260,8 +287,6 @@ CSqliteOfferStore::CSqliteOfferStore(std::filesystem::path path)
     }
     m_arrIdle.push_back(std::make_unique<CReader>(std::move(db)));
 }
-
-CSqliteOfferStore::~CSqliteOfferStore() = default;
 
 SqliteConnection CSqliteOfferStore::OpenConnection() const
 {
@@ -296,18 +321,22 @@ void CSqliteOfferStore::ReturnReader(std::unique_ptr<CReader> reader)
 
 FeedOffers CSqliteOfferStore::OffersFor(std::string_view isbn13)
 {
-    std::unique_ptr<CReader> reader = BorrowReader();
-    FeedOffers found = reader->Read(isbn13);
-    ReturnReader(std::move(reader));
-    return found;
+    return AsOfferStoreError([&] {
+        std::unique_ptr<CReader> reader = BorrowReader();
+        FeedOffers found = reader->Read(isbn13);
+        ReturnReader(std::move(reader));
+        return found;
+    });
 }
 
 std::unique_ptr<COfferFeedWriter> CSqliteOfferStore::BeginFeed(std::string_view storeName)
 {
-    SqliteConnection db = OpenConnection();
-    // A large feed touches much of the index: keep it in memory while the transaction runs.
-    ExecuteSql(db.get(), "PRAGMA cache_size = -262144; PRAGMA synchronous = NORMAL");
-    return std::make_unique<CWriter>(std::move(db), storeName);
+    return AsOfferStoreError([&]() -> std::unique_ptr<COfferFeedWriter> {
+        SqliteConnection db = OpenConnection();
+        // A large feed touches much of the index: keep it in memory while the transaction runs.
+        ExecuteSql(db.get(), "PRAGMA cache_size = -262144; PRAGMA synchronous = NORMAL");
+        return std::make_unique<CWriter>(std::move(db), storeName);
+    });
 }
 
 } // namespace folioquest

@@ -16,7 +16,7 @@ std::filesystem::path OfferStorePathFor(const std::filesystem::path& cataloguePa
 class CSqliteOfferStore : public COfferSource
 {
 public:
-    // Opens the database, creating it when it does not exist. Throws SqliteError when it cannot be
+    // Opens the database, creating it when it does not exist. Throws OfferStoreError when it cannot be
     // opened or is not a store of feed offers.
     explicit CSqliteOfferStore(std::filesystem::path path);
     ~CSqliteOfferStore() override;
@@ -28,6 +28,7 @@ private:
     class CReader;
     class CWriter;
 
+    void PrepareDatabase();
     std::unique_ptr<CReader> BorrowReader();
     void ReturnReader(std::unique_ptr<CReader> reader);
     SqliteConnection OpenConnection() const;

@@ -7,10 +7,10 @@
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
 #include "FeedImport.h"
+#include "OfferStores.h"
 #include "PostgresOfferStore.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
-#include "SqliteOfferStore.h"
 
 #include <QGuiApplication>
 
@@ -58,14 +58,11 @@ int main(int argc, char** argv)
             std::cerr << "folioquest-bookserver: " << done << "\n";
 
         CCataloguePool catalogue(options.cataloguePath);
-        std::unique_ptr<COfferSource> feedOffers;
-        if (options.offers.empty()) {
-            feedOffers = std::make_unique<CSqliteOfferStore>(OfferStorePathFor(options.cataloguePath));
-        } else {
-            // Connections are made on first use, so the server starts (and searches) while the database
-            // is away.
-            feedOffers = std::make_unique<CPostgresOfferStore>(
-                options.offers, options.offersRead, kBookServerWorkerThreads);
+        // PostgreSQL is connected to on first use, so the server starts (and searches) while the database
+        // is away.
+        const std::unique_ptr<COfferSource> feedOffers = OpenOfferStore(
+            options.cataloguePath, options.offers, options.offersRead, kBookServerWorkerThreads);
+        if (!options.offers.empty()) {
             std::cerr << "folioquest-bookserver: offers from "
                       << RedactedConnectionString(
                              options.offersRead.empty() ? options.offers : options.offersRead)

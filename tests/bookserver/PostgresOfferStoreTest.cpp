@@ -204,6 +204,15 @@ TEST_F(PostgresOffers, ADatabaseOfTheFirstSchemaIsMigratedWithItsFeedsKept)
             std::string::npos)
             << error.what();
     }
+    // A server on it answers details as a failure of prices; the catalogue is fine.
+    {
+        folioquest::CPostgresOfferStore offers(url, "", 1);
+        CServerHarness node({}, false, &offers, CataloguePath());
+        const auto details = node.Get(folioquest::DetailsAddress(node.Settings(), isbn));
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->status, 503);
+        EXPECT_EQ(details->body, folioquest::MessageDocument("Prices cannot be read right now."));
+    }
 
     EXPECT_EQ(folioquest::InitialiseOfferDatabase(url, CataloguePath()), s_nStores);
     EXPECT_EQ(CPostgresCluster::Sql(url, "SELECT version FROM folioquest_schema"),

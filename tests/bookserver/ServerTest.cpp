@@ -1,4 +1,5 @@
 // Round trips against a real server on a loopback port; every document is read by the client's own readers.
+#include "Documents.h"
 #include "ServerHarness.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <regex>
 
 #include <arpa/inet.h>
@@ -308,6 +310,68 @@ TEST_F(ServerTest, ConcurrentClientsEachGetTheirOwnAnswers)
     for (auto& client : clients)
         client.join();
     EXPECT_EQ(failures, 0);
+}
+
+namespace {
+
+// A store of offers that fails every read the way it is told to.
+class CFailingOffers : public folioquest::COfferSource
+{
+public:
+    explicit CFailingOffers(std::function<void()> fail)
+        : m_fail(std::move(fail))
+    {
+    }
+    folioquest::FeedOffers OffersFor(std::string_view) override
+    {
+        m_fail();
+        return {};
+    }
+    std::unique_ptr<folioquest::COfferFeedWriter> BeginFeed(std::string_view) override { return nullptr; }
+
+private:
+    std::function<void()> m_fail;
+};
+
+void ExpectPricesFailure(CServerHarness& server, const std::string& what)
+{
+    const auto details = server.Get(folioquest::DetailsAddress(server.Settings(), fixture::kGodelIsbn));
+    ASSERT_TRUE(details) << what;
+    EXPECT_EQ(details->status, 503) << what;
+    EXPECT_EQ(details->body, folioquest::MessageDocument("Prices cannot be read right now.")) << what;
+    // The catalogue itself still answers.
+    const auto search = server.Get(folioquest::SearchAddress(server.Settings(), "algebra", 1));
+    ASSERT_TRUE(search) << what;
+    EXPECT_EQ(folioquest::ReadSearchResultsDocument(search->body).rows.size(), 10u) << what;
+}
+
+} // namespace
+
+// Prices fail alone, whatever the store of offers throws: the catalogue was read and is fine.
+TEST(ServerOffers, AnyFailureOfTheOffersStoreIsAPricesFailure)
+{
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        { "unavailable", [] { throw folioquest::OfferStoreUnavailable("the database is away"); } },
+        { "another schema", [] { throw folioquest::OfferStoreError("schema version 1, not 2"); } },
+        { "SQLite", [] { throw folioquest::SqliteError("disk I/O error"); } },
+        { "out of memory", [] { throw std::bad_alloc(); } },
+        { "not an exception", [] { throw 7; } },
+    };
+    for (const auto& [what, fail] : failures) {
+        CFailingOffers offers(fail);
+        CServerHarness server({}, false, &offers);
+        ExpectPricesFailure(server, what);
+    }
+}
+
+TEST(ServerOffers, ABrokenOffersFileIsAPricesFailure)
+{
+    CServerHarness server({}, true);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(folioquest::OfferStorePathFor(server.CataloguePath()).c_str(), &raw), SQLITE_OK);
+    folioquest::SqliteConnection db(raw);
+    folioquest::ExecuteSql(db.get(), "DROP TABLE feed_offers");
+    ExpectPricesFailure(server, "no feed_offers table");
 }
 
 TEST(ServerCovers, MissingCoversAreDrawnOnRequestAndKept)

@@ -1,0 +1,16 @@
+#include "OfferStores.h"
+
+#include "PostgresOfferStore.h"
+#include "SqliteOfferStore.h"
+
+namespace folioquest {
+
+std::unique_ptr<COfferSource> OpenOfferStore(const std::filesystem::path& cataloguePath,
+    const std::string& offers, const std::string& offersRead, std::size_t readConnections)
+{
+    if (offers.empty())
+        return std::make_unique<CSqliteOfferStore>(OfferStorePathFor(cataloguePath));
+    return std::make_unique<CPostgresOfferStore>(offers, offersRead, readConnections);
+}
+
+} // namespace folioquest
