@@ -329,6 +329,9 @@ FetchResult FetchToFile(const std::string& address, const std::string& path, con
     } else if (outcome.status == DownloadStatus::Succeeded) {
         result.status = outcome.httpStatus == 304 ? FetchStatus::NotModified : FetchStatus::Fetched;
         result.validators = receiver.validators;
+    } else if (outcome.result == CURLE_UNSUPPORTED_PROTOCOL) {
+        // The address itself is http or https: only a redirect leads elsewhere.
+        result.error = "the server redirected it to an address that is not http or https";
     } else if (!errorText.empty()) {
         result.error = errorText;
     } else if (outcome.result == CURLE_OPERATION_TIMEDOUT) {

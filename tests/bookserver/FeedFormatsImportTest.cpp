@@ -312,7 +312,10 @@ TEST_F(FeedFormatsTest, AFeedServedOverHttpIsImportedOnlyWhenItChanged)
     } refused[] = {
         { import(web.Address("/large.txt"), { "--max-feed-bytes", "65536" }),
             "the feed is larger than 65536 bytes" },
-        { import(web.Address("/moved.txt")), web.Address("/moved.txt") + ": cannot fetch the feed: " },
+        { import(web.Address("/moved.txt")),
+            web.Address("/moved.txt")
+                + ": cannot fetch the feed: the server redirected it to an address that is not http or "
+                  "https" },
         { import(secret), "http://shop:***@127.0.0.1:" },
     };
     for (const auto& [run, error] : refused) {
