@@ -88,7 +88,8 @@ TEST(PriceText, OtherCurrenciesAreShownAsTheStoreWritesThem)
     for (const Case& c : cases) {
         const std::optional<Price> price = ParsePrice(c.text);
         EXPECT_EQ(price, c.price) << '"' << c.text << '"';
-        if (price)
+        if (price) {
             EXPECT_EQ(FormatPrice(*price), c.shown) << '"' << c.text << '"';
+        }
     }
 }
