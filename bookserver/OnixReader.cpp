@@ -23,6 +23,7 @@ struct Tag
 };
 
 constexpr Tag kHeader { "Header", "header" };
+constexpr Tag kProduct { "Product", "product" };
 constexpr Tag kDefaultCurrencyCode { "DefaultCurrencyCode", "m186" };
 constexpr Tag kRecordReference { "RecordReference", "a001" };
 constexpr Tag kNotificationType { "NotificationType", "a002" };
@@ -252,7 +253,7 @@ std::string OnixProduct::Where() const
 }
 
 COnixReader::COnixReader(std::istream& in)
-    : m_records(in, { "Header", "header", "Product", "product" })
+    : m_records(in, { kHeader.reference, kHeader.shortTag, kProduct.reference, kProduct.shortTag })
 {
 }
 
@@ -295,10 +296,11 @@ bool COnixReader::Next(OnixProduct& product)
             m_bShortTags = root == "ONIXmessage";
         }
         TiXmlDocument document;
-        const bool header = record.name == "Header" || record.name == "header";
-        if (header && record.name != (m_bShortTags ? "header" : "Header"))
-            continue;
-        if (!header && record.name != (m_bShortTags ? "product" : "Product"))
+        // Records of the other tag style are not this message's.
+        const bool header = record.name == kHeader.reference || record.name == kHeader.shortTag;
+        if (record.name
+            != (m_bShortTags ? (header ? kHeader : kProduct).shortTag
+                             : (header ? kHeader : kProduct).reference))
             continue;
         const std::uint64_t number = header ? m_nProducts : ++m_nProducts;
         if (!LoadXmlDocument(document, std::move(record.text)))
