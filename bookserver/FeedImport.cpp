@@ -371,11 +371,10 @@ std::string ImportOffersUsage()
            "           [--max-feed-bytes N] FEED\n"
            "\n"
            "Replaces the offers of store NAME with those of FEED, its complete current price list: a file,\n"
-           "or an http or https address that is fetched first (when FEED is not given, FOLIOQUEST_FEED "
-           "names\n"
-           "it). A fetched feed that has not changed since its last import (its server says so) is not\n"
-           "imported again; --force imports it anyway. Feeds larger than --max-feed-bytes (4 GB) are "
-           "refused.\n"
+           "or an http or https address that is fetched first (when FEED is not given, FOLIOQUEST_FEED\n"
+           "names it). A fetched feed that has not changed since its last import (its server says so) is\n"
+           "not imported again; --force imports it anyway. Fetched feeds larger than --max-feed-bytes\n"
+           "(4 GB) are refused, and so are files when it is given.\n"
            "\n"
            "--format tsv (the default): UTF-8 text separated by tabs, with the header line\n"
            "\"isbn<TAB>note<TAB>price<TAB>link\" and one offer per line: an ISBN-13 or ISBN-10 (hyphens\n"
@@ -548,7 +547,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
                 break;
             }
             feedFile = fetch->File();
-        } else {
+        } else if (!maxBytes.empty()) {
             std::error_code ec;
             const auto size = std::filesystem::file_size(feedFile, ec);
             if (!ec && size > limits.maxBytes) {
