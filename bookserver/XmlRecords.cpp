@@ -269,8 +269,11 @@ bool CXmlRecordReader::EndTag(std::size_t start, std::size_t end, Record& record
     if (m_bInRecord) {
         if (m_arrOpen.size() > m_nRecordDepth)
             return true;
-        if (end + 1 - m_nRecordStart > kMaxRecordBytes)
-            return Refuse(m_nRecordLine, "<" + std::string(name) + "> is longer than 16 MB");
+        if (end + 1 - m_nRecordStart > kMaxRecordBytes) {
+            std::string what = "<";
+            what.append(name).append("> is longer than 16 MB");
+            return Refuse(m_nRecordLine, std::move(what));
+        }
         record.name = name;
         record.text = m_buffer.substr(m_nRecordStart, end + 1 - m_nRecordStart);
         record.line = m_nRecordLine;
