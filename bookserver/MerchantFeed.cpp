@@ -453,6 +453,9 @@ public:
         ++m_nItem;
         const std::string where = "item " + std::to_string(m_nItem);
         TiXmlDocument document;
+        // Lines come from the record reader; TinyXML's own count of rows and columns costs a fifth of
+        // the parse.
+        document.SetTabSize(0);
         if (!LoadXmlDocument(document, std::move(record.text)))
             return Stop(entry, record.line, where + ": not well-formed XML");
         MerchantItem item;

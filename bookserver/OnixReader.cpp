@@ -296,6 +296,9 @@ bool COnixReader::Next(OnixProduct& product)
             m_bShortTags = root == "ONIXmessage";
         }
         TiXmlDocument document;
+        // Lines come from the record reader; TinyXML's own count of rows and columns costs a fifth of
+        // the parse.
+        document.SetTabSize(0);
         // Records of the other tag style are not this message's.
         const bool header = record.name == kHeader.reference || record.name == kHeader.shortTag;
         if (record.name
