@@ -8,7 +8,7 @@ namespace folioquest {
 
 namespace {
 
-constexpr std::size_t kReadBytes = 1 << 20;
+constexpr std::size_t kReadBytes = 64 << 10;
 // The part of the buffer already scanned is dropped once it is this large.
 constexpr std::size_t kKeepBytes = 4 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
