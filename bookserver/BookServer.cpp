@@ -8,12 +8,9 @@
 #include "OfferSource.h"
 #include "service/RequestAddress.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,33 +22,44 @@ namespace {
 
 constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 constexpr const char* kHtmlType = "text/html; charset=UTF-8";
+constexpr std::string_view kSearchPath = "/api_search_book.php";
+constexpr std::string_view kDetailsPath = "/api_search.php";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
 constexpr std::string_view kPricesFailureMessage = "Prices cannot be read right now.";
+constexpr std::string_view kCatalogueFailureMessage = "The catalogue cannot be read right now.";
 
-void AnswerXml(httplib::Response& res, const std::string& document)
+HttpAnswer Xml(std::string document)
 {
-    res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(document, kXmlType);
+    return HttpAnswer { 200, kXmlType, "no-store", std::move(document) };
 }
 
-void AnswerMessage(httplib::Response& res, std::string_view message)
+HttpAnswer Message(std::string_view message)
 {
-    AnswerXml(res, MessageDocument(message));
+    return Xml(MessageDocument(message));
 }
 
-void AnswerPage(httplib::Response& res, int status, const std::string& page)
+HttpAnswer Page(int status, std::string page)
 {
-    res.status = status;
-    res.set_content(page, kHtmlType);
+    return HttpAnswer { status, kHtmlType, {}, std::move(page) };
+}
+
+// A failure behind the answer: the service says so in its own terms, without caching.
+HttpAnswer Unavailable(std::string_view message)
+{
+    return HttpAnswer { 503, kXmlType, {}, MessageDocument(message) };
 }
 
 bool IsBlank(std::string_view text)
 {
     return std::all_of(
         text.begin(), text.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+}
+
+bool IsDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 // The page number as the client writes it, from 1: pages are counted from there.
@@ -72,6 +80,8 @@ const char* StatusText(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 413:
         return "Payload Too Large";
     default:
@@ -79,29 +89,32 @@ const char* StatusText(int status)
     }
 }
 
-// The HTTP layer's default lets a second server bind a port already in use (SO_REUSEPORT) and share its
-// requests; a busy port must be an error instead. Quick restarts still work (SO_REUSEADDR).
-void ExclusiveAddressUse(socket_t sock)
+// "/covers/ISBN13.jpg": the ISBN.
+std::optional<std::string> CoverIsbn(std::string_view path)
 {
-    int yes = 1;
-#ifdef _WIN32
-    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof(yes));
-#else
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-#endif
+    constexpr std::string_view prefix = "/covers/";
+    constexpr std::string_view suffix = ".jpg";
+    if (path.size() != prefix.size() + 13 + suffix.size() || !path.starts_with(prefix)
+        || !path.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view isbn = path.substr(prefix.size(), 13);
+    return IsDigits(isbn) ? std::optional<std::string>(isbn) : std::nullopt;
 }
 
-// The HTTP layer listens with a backlog of 5: when a class connects in the same second, the kernel drops
-// the rest of the burst and their clients wait a full retransmission (1 s) before trying again. Listening
-// again on the bound socket raises the queue to the system's maximum (the kernel caps the value at
-// net.core.somaxconn).
-void WidenBacklog(socket_t sock)
+// "/store/SLUG/ISBN13": the store's short name and the ISBN.
+std::optional<std::pair<std::string, std::string>> StoreOffer(std::string_view path)
 {
-#ifdef _WIN32
-    ::listen(sock, SOMAXCONN);
-#else
-    ::listen(sock, std::numeric_limits<int>::max());
-#endif
+    constexpr std::string_view prefix = "/store/";
+    if (!path.starts_with(prefix) || path.size() < prefix.size() + 1 + 1 + 13)
+        return std::nullopt;
+    const std::string_view slug = path.substr(prefix.size(), path.size() - prefix.size() - 14);
+    const std::string_view isbn = path.substr(path.size() - 13);
+    const bool slugOk = !slug.empty() && slug.size() <= 64
+        && std::all_of(slug.begin(), slug.end(),
+            [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'; });
+    if (!slugOk || path[path.size() - 14] != '/' || !IsDigits(isbn))
+        return std::nullopt;
+    return std::pair { std::string(slug), std::string(isbn) };
 }
 
 // host or host:port as a browser would send it; anything else is not used to build addresses.
@@ -141,81 +154,14 @@ public:
         , m_settings(std::move(settings))
         , m_covers(kCoverCacheSize)
         , m_searches(m_settings.searchCacheEntries)
+        , m_engine(Handlers(), m_settings.limits, kBookServerWorkerThreads)
     {
-        m_server.set_socket_options([this](socket_t sock) {
-            ExclusiveAddressUse(sock);
-            m_listeningSocket = sock;
-        });
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(kBookServerWorkerThreads); };
-        m_server.set_tcp_nodelay(true);
-        m_server.set_keep_alive_max_count(1000);
-        m_server.set_keep_alive_timeout(5);
-        m_server.set_read_timeout(10);
-        m_server.set_write_timeout(10);
-        m_server.set_payload_max_length(64 * 1024);
-
-        m_server.Get("/api_search_book.php",
-            [this](const httplib::Request& req, httplib::Response& res) { Search(req, res); });
-        m_server.Get("/api_search.php",
-            [this](const httplib::Request& req, httplib::Response& res) { Details(req, res); });
-        m_server.Get(R"(/covers/([0-9]{13})\.jpg)",
-            [this](const httplib::Request& req, httplib::Response& res) { Cover(req, res); });
-        m_server.Get(R"(/store/([a-z0-9-]{1,64})/([0-9]{13}))",
-            [this](const httplib::Request& req, httplib::Response& res) { Store(req, res); });
-
-        m_server.set_error_handler(
-            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-                // The request line was longer than the HTTP layer reads; answer in the service's own terms.
-                if (res.status == 414) {
-                    AnswerMessage(res, "The request is too long.");
-                    return httplib::Server::HandlerResponse::Handled;
-                }
-                if (!res.body.empty())
-                    return httplib::Server::HandlerResponse::Unhandled;
-                AnswerPage(res, res.status, ErrorPage(res.status, StatusText(res.status)));
-                return httplib::Server::HandlerResponse::Handled;
-            }));
-        m_server.set_exception_handler(
-            [this](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-                std::string what = "unknown error";
-                try {
-                    std::rethrow_exception(error);
-                } catch (const OfferStoreUnavailable& e) {
-                    // The catalogue still answers searches; only prices wait for the database.
-                    Log(std::string("offers database unavailable: ") + e.what());
-                    res.status = 503;
-                    res.set_content(MessageDocument(kPricesFailureMessage), kXmlType);
-                    return;
-                } catch (const OfferStoreError& e) {
-                    Log(std::string("offers cannot be read: ") + e.what());
-                    res.status = 503;
-                    res.set_content(MessageDocument(kPricesFailureMessage), kXmlType);
-                    return;
-                } catch (const std::exception& e) {
-                    what = e.what();
-                } catch (...) {
-                }
-                Log("catalogue failure: " + what);
-                res.status = 503;
-                res.set_content(MessageDocument("The catalogue cannot be read right now."), kXmlType);
-            });
-        if (m_settings.requestLog)
-            m_server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-                std::string line = req.remote_addr + " \"" + req.method + " ";
-                AppendLoggable(line, req.path);
-                if (!req.params.empty())
-                    line += "?" + RedactedQuery(req.params);
-                line += "\" " + std::to_string(res.status) + " " + std::to_string(res.body.size());
-                m_settings.requestLog(line);
-            });
     }
 
     int Bind(const std::string& host, int port)
     {
-        const int bound
-            = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+        const int bound = m_engine.Bind(host, port);
         if (bound > 0) {
-            WidenBacklog(m_listeningSocket);
             const bool ipv6 = host.find(':') != std::string::npos;
             const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
             m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(bound);
@@ -223,78 +169,160 @@ public:
         return bound;
     }
 
-    bool Serve() { return m_bStopRequested || m_server.listen_after_bind(); }
-    void Stop()
-    {
-        m_bStopRequested = true;
-        m_server.stop();
-    }
-    bool IsRunning() const { return m_server.is_running(); }
+    bool Serve() { return m_engine.Serve(); }
+    void Stop() { m_engine.Stop(); }
+    bool IsRunning() const { return m_engine.IsRunning(); }
+    std::size_t OpenConnections() const { return m_engine.OpenConnections(); }
 
 private:
+    HttpHandlers Handlers()
+    {
+        HttpHandlers handlers;
+        handlers.answerAtOnce = [this](const HttpRequest& req) { return AnswerAtOnce(req); };
+        handlers.answer = [this](const HttpRequest& req) { return AnswerOnWorker(req); };
+        handlers.refusal = [](int status) {
+            // A request line longer than the service reads: answered in the service's own terms.
+            if (status == 414)
+                return Message("The request is too long.");
+            return Page(status, ErrorPage(status, StatusText(status)));
+        };
+        if (m_settings.requestLog)
+            handlers.answered
+                = [this](const HttpRequest& req, const HttpAnswer& answer) { LogRequest(req, answer); };
+        return handlers;
+    }
+
+    std::optional<HttpAnswer> AnswerAtOnce(const HttpRequest& req)
+    {
+        try {
+            if (req.method != "GET" && req.method != "HEAD")
+                return NotFound();
+            if (req.path == kSearchPath)
+                return Search(req, false);
+            if (req.path == kDetailsPath)
+                return Details(req, false);
+            if (CoverIsbn(req.path) || StoreOffer(req.path))
+                return std::nullopt;
+            return NotFound();
+        } catch (...) {
+            // The worker answers it, and says what went wrong.
+            return std::nullopt;
+        }
+    }
+
+    HttpAnswer AnswerOnWorker(const HttpRequest& req)
+    {
+        try {
+            if (req.path == kSearchPath)
+                return *Search(req, true);
+            if (req.path == kDetailsPath)
+                return *Details(req, true);
+            if (const auto isbn = CoverIsbn(req.path))
+                return Cover(*isbn);
+            if (const auto offer = StoreOffer(req.path))
+                return Store(offer->first, offer->second);
+            return NotFound();
+        } catch (const OfferStoreUnavailable& e) {
+            // The catalogue still answers searches; only prices wait for the database.
+            Log(std::string("offers database unavailable: ") + e.what());
+            return Unavailable(kPricesFailureMessage);
+        } catch (const OfferStoreError& e) {
+            Log(std::string("offers cannot be read: ") + e.what());
+            return Unavailable(kPricesFailureMessage);
+        } catch (const std::exception& e) {
+            Log(std::string("catalogue failure: ") + e.what());
+        } catch (...) {
+            Log("catalogue failure: unknown error");
+        }
+        return Unavailable(kCatalogueFailureMessage);
+    }
+
+    static HttpAnswer NotFound() { return Page(404, ErrorPage(404, StatusText(404))); }
+
     void Log(const std::string& line)
     {
         if (m_settings.requestLog)
             m_settings.requestLog(line);
     }
 
-    bool Authorised(const httplib::Request& req) const
+    void LogRequest(const HttpRequest& req, const HttpAnswer& answer)
     {
-        return req.has_param("auth_code")
-            && AccessCodeMatches(req.get_param_value("auth_code"), m_settings.accessCode);
+        std::string line = req.remoteAddress;
+        line.append(" \"").append(req.method).append(" ");
+        AppendLoggable(line, req.path);
+        if (!req.params.empty())
+            line.append("?").append(RedactedQuery(req.params));
+        line.append("\" ")
+            .append(std::to_string(answer.status))
+            .append(" ")
+            .append(std::to_string(answer.body.size()));
+        m_settings.requestLog(line);
     }
 
-    std::string BaseAddress(const httplib::Request& req) const
+    bool Authorised(const HttpRequest& req) const
     {
-        const std::string host = req.get_header_value("Host");
-        return IsPlainHost(host) ? "http://" + host : m_strFallbackBase;
+        const std::string* code = req.Param("auth_code");
+        return code && AccessCodeMatches(*code, m_settings.accessCode);
     }
 
-    void Search(const httplib::Request& req, httplib::Response& res)
+    std::string BaseAddress(const HttpRequest& req) const
+    {
+        return IsPlainHost(req.host) ? "http://" + req.host : m_strFallbackBase;
+    }
+
+    // Without bMayWait, answers only what needs no catalogue read.
+    std::optional<HttpAnswer> Search(const HttpRequest& req, bool bMayWait)
     {
         if (!Authorised(req))
-            return AnswerMessage(res, kInvalidAccessCodeMessage);
-        if (!req.has_param("keywords"))
-            return AnswerMessage(res, "The keywords parameter is missing.");
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pKeywords = req.Param("keywords");
+        if (!pKeywords)
+            return Message("The keywords parameter is missing.");
+        const std::string& keywords = *pKeywords;
         // Nothing to look for finds nothing, whatever page is asked for (a client going back before its
         // first search asks for page 0).
-        if (IsBlank(req.get_param_value("keywords")))
-            return AnswerMessage(res, kNoResultsMessage);
-        if (!req.has_param("page"))
-            return AnswerMessage(res, "The page parameter is missing.");
-        const auto page = ParsePage(req.get_param_value("page"));
+        if (IsBlank(keywords))
+            return Message(kNoResultsMessage);
+        const std::string* pPage = req.Param("page");
+        if (!pPage)
+            return Message("The page parameter is missing.");
+        const auto page = ParsePage(*pPage);
         if (!page)
-            return AnswerMessage(res, "The page parameter must be a whole number from 1 to 4294967295.");
+            return Message("The page parameter must be a whole number from 1 to 4294967295.");
 
-        const std::string keywords = req.get_param_value("keywords");
         const bool cacheable = keywords.size() <= kCachedKeywordBytes;
         const std::string key = cacheable ? std::to_string(*page) + '\n' + keywords : std::string();
         if (cacheable)
             if (auto document = m_searches.Find(key))
-                return AnswerXml(res, *document);
+                return Xml(std::move(*document));
+        if (!bMayWait)
+            return std::nullopt;
 
         const SearchPage found = m_catalogue.Borrow()->Search(keywords, *page);
-        const std::string document
+        std::string document
             = found.books.empty() ? MessageDocument(kNoResultsMessage) : SearchResultsDocument(found, *page);
         if (cacheable)
             m_searches.Store(key, document);
-        AnswerXml(res, document);
+        return Xml(std::move(document));
     }
 
-    void Details(const httplib::Request& req, httplib::Response& res)
+    std::optional<HttpAnswer> Details(const HttpRequest& req, bool bMayWait)
     {
         if (!Authorised(req))
-            return AnswerMessage(res, kInvalidAccessCodeMessage);
-        if (!req.has_param("ISBN"))
-            return AnswerMessage(res, "The ISBN parameter is missing.");
-        const auto isbn = NormaliseIsbn(req.get_param_value("ISBN"));
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pIsbn = req.Param("ISBN");
+        if (!pIsbn)
+            return Message("The ISBN parameter is missing.");
+        const auto isbn = NormaliseIsbn(*pIsbn);
         if (!isbn)
-            return AnswerMessage(res, "The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+            return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+        if (!bMayWait)
+            return std::nullopt;
 
         auto catalogue = m_catalogue.Borrow();
         const auto book = catalogue->FindBook(*isbn);
         if (!book)
-            return AnswerMessage(res, kNoResultsMessage);
+            return Message(kNoResultsMessage);
         std::vector<Offer> offers = catalogue->Offers(*isbn);
         // Feeds change while the server runs: the store is asked every time and answers for the feeds as
         // they are now (PostgreSQL keeps what it read only while no feed has changed).
@@ -302,7 +330,7 @@ private:
             offers = MergeOffers(std::move(offers), FeedOffersFor(*isbn));
         else
             SortCheapestFirst(offers);
-        AnswerXml(res, BookDetailsDocument(*book, offers, BaseAddress(req)));
+        return Xml(BookDetailsDocument(*book, offers, BaseAddress(req)));
     }
 
     // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.
@@ -319,9 +347,8 @@ private:
         }
     }
 
-    void Cover(const httplib::Request& req, httplib::Response& res)
+    HttpAnswer Cover(const std::string& isbn)
     {
-        const std::string isbn = req.matches[1];
         std::optional<std::string> jpeg = m_catalogue.Borrow()->Cover(isbn);
         if (!jpeg && m_settings.renderMissingCover) {
             jpeg = m_covers.Find(isbn);
@@ -336,22 +363,18 @@ private:
             }
         }
         if (!jpeg || jpeg->empty())
-            return AnswerPage(res, 404, ErrorPage(404, "No cover for this ISBN"));
-        res.status = 200;
-        res.set_header("Cache-Control", "public, max-age=86400");
-        res.set_content(std::move(*jpeg), "image/jpeg");
+            return Page(404, ErrorPage(404, "No cover for this ISBN"));
+        return HttpAnswer { 200, "image/jpeg", "public, max-age=86400", std::move(*jpeg) };
     }
 
-    void Store(const httplib::Request& req, httplib::Response& res)
+    HttpAnswer Store(const std::string& store, const std::string& isbn)
     {
-        const std::string store = req.matches[1];
-        const std::string isbn = req.matches[2];
         auto catalogue = m_catalogue.Borrow();
         const auto offer = catalogue->StoreOffer(store, isbn);
         const auto book = offer ? catalogue->FindBook(isbn) : std::nullopt;
         if (!offer || !book)
-            return AnswerPage(res, 404, ErrorPage(404, "This store has no offer for this book"));
-        AnswerPage(res, 200, StorePage(*offer, *book));
+            return Page(404, ErrorPage(404, "This store has no offer for this book"));
+        return Page(200, StorePage(*offer, *book));
     }
 
     CCataloguePool& m_catalogue;
@@ -360,9 +383,7 @@ private:
     CAnswerCache<std::string> m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
-    std::atomic<bool> m_bStopRequested { false };
-    socket_t m_listeningSocket = INVALID_SOCKET;
-    httplib::Server m_server;
+    CHttpEngine m_engine; // last: its threads stop before what they use goes
 };
 
 CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
@@ -387,6 +408,10 @@ void CBookServer::Stop()
 bool CBookServer::IsRunning() const
 {
     return m_pImpl->IsRunning();
+}
+std::size_t CBookServer::OpenConnections() const
+{
+    return m_pImpl->OpenConnections();
 }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)

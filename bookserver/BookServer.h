@@ -1,17 +1,15 @@
 #pragma once
 // The HTTP face of the book service: keyword search, book details, covers and store pages over a
-// read-only catalogue.
+// read-only catalogue. Answers that need no waiting (a kept search, a wrong access code) are given on
+// the event loop; the catalogue and the offers are read on worker threads.
 #include "CatalogueSources.h"
+#include "HttpEngine.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace httplib {
-class Server;
-}
 
 namespace folioquest {
 
@@ -33,6 +31,8 @@ struct BookServerSettings
     // Offers from store feeds, asked for every details request (the store answers for the feeds as they
     // are now); not owned. Null: shipped offers only.
     COfferSource* offerSource = nullptr;
+    // Time limits, sizes and the number of connections one server takes.
+    HttpLimits limits {};
 };
 
 class CBookServer
@@ -50,6 +50,8 @@ public:
     // Safe from any thread; Serve returns soon after, or at once if it has not started yet.
     void Stop();
     bool IsRunning() const;
+    // Connections open now.
+    std::size_t OpenConnections() const;
 
     // Query text as a log shows it: every auth_code value replaced, control characters escaped.
     static std::string RedactedQuery(const std::multimap<std::string, std::string>& params);

@@ -4,6 +4,7 @@
 #include "PostgresOfferStore.h"
 
 #include <charconv>
+#include <map>
 
 namespace folioquest {
 
@@ -16,6 +17,33 @@ bool ParseNumber(const std::string& text, std::uint64_t maximum, std::uint64_t& 
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value <= maximum;
 }
+
+struct LimitOption
+{
+    std::uint64_t minimum;
+    std::uint64_t maximum;
+    const char* what;
+    void (*set)(HttpLimits& limits, std::uint64_t value);
+};
+
+const std::map<std::string, LimitOption> kLimitOptions = {
+    { "--header-timeout",
+        { 1, 3600, "a number of seconds",
+            [](HttpLimits& limits, std::uint64_t value) {
+                limits.headerTimeoutSeconds = static_cast<int>(value);
+            } } },
+    { "--keep-alive-timeout",
+        { 1, 3600, "a number of seconds",
+            [](HttpLimits& limits, std::uint64_t value) {
+                limits.keepAliveTimeoutSeconds = static_cast<int>(value);
+            } } },
+    { "--max-header-bytes",
+        { 1024, 1024 * 1024, "a number of bytes",
+            [](HttpLimits& limits, std::uint64_t value) { limits.maxHeaderBytes = value; } } },
+    { "--max-connections",
+        { 1, 10'000'000, "a number of connections",
+            [](HttpLimits& limits, std::uint64_t value) { limits.maxConnections = value; } } },
+};
 
 } // namespace
 
@@ -71,6 +99,17 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
                 return parsed;
             }
             options.syntheticBooks = count;
+        } else if (const auto limit = kLimitOptions.find(name); limit != kLimitOptions.end()) {
+            if (!takeValue())
+                return parsed;
+            const LimitOption& option = limit->second;
+            std::uint64_t number = 0;
+            if (!ParseNumber(*value, option.maximum, number) || number < option.minimum) {
+                parsed.error = name + " must be " + option.what + " from " + std::to_string(option.minimum)
+                    + " to " + std::to_string(option.maximum);
+                return parsed;
+            }
+            option.set(options.limits, number);
         } else if (name == "--offers" || name == "--offers-read") {
             if (!takeValue())
                 return parsed;
@@ -91,9 +130,12 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
 
 std::string ServerUsage()
 {
-    return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N] "
-           "[--offers URL [--offers-read URL]] [--quiet]"
-           " [--help]\n"
+    const HttpLimits defaults;
+    return "Usage: folioquest-bookserver [--bind ADDR] [--port N] [--catalogue PATH] [--synthetic N]\n"
+           "                             [--offers URL [--offers-read URL]] [--header-timeout S]\n"
+           "                             [--keep-alive-timeout S] [--max-header-bytes N] [--max-connections "
+           "N]\n"
+           "                             [--quiet] [--help]\n"
            "       folioquest-bookserver import-offers --catalogue PATH [--offers URL] --store NAME "
            "[--format tsv|merchant|onix] FEED\n"
            "       folioquest-bookserver offers-init --catalogue PATH --offers URL\n"
@@ -101,25 +143,41 @@ std::string ServerUsage()
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"
            "\n"
-           "  --bind ADDR        address to listen on (default 127.0.0.1)\n"
-           "  --port N           port to listen on, 0 for any free port (default 8480)\n"
-           "  --catalogue PATH   catalogue database (default catalogue.sqlite); built from the shipped\n"
-           "                     textbooks when the file does not exist\n"
-           "  --synthetic N      when the catalogue has to be built, fill it with N invented books instead\n"
-           "  --offers URL       keep offers in PostgreSQL at URL (postgresql://...), shared by every node;\n"
-           "                     set it up with offers-init\n"
-           "  --offers-read URL  read offers for book details from URL, a streaming replica of --offers\n"
-           "  --quiet            no request log on standard error\n"
-           "  --help             this text\n"
-           "\n"
-           "The access code is taken from FOLIOQUEST_ACCESS_CODE, else it is the demo code the client uses.\n"
-           "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
-           "stops.\n"
-           "A school's own catalogue is built from ONIX records and CSV lists (build-catalogue --help).\n"
-           "Offers from store feeds (import-offers --help) are kept beside the catalogue in\n"
-           "CATALOGUE.offers.sqlite, or in the --offers database, and answered from the next request on.\n"
-           "Keep database passwords out of the command line: libpq reads them from PGPASSFILE or ~/.pgpass,\n"
-           "or from PGPASSWORD in the environment.\n";
+           "  --bind ADDR             address to listen on (default 127.0.0.1)\n"
+           "  --port N                port to listen on, 0 for any free port (default 8480)\n"
+           "  --catalogue PATH        catalogue database (default catalogue.sqlite); built from the shipped\n"
+           "                          textbooks when the file does not exist\n"
+           "  --synthetic N           when the catalogue has to be built, fill it with N invented books\n"
+           "  --offers URL            keep offers in PostgreSQL at URL (postgresql://...), shared by every\n"
+           "                          node; set it up with offers-init\n"
+           "  --offers-read URL       read offers for book details from URL, a streaming replica of "
+           "--offers\n"
+           "  --header-timeout S      answer 408 and close when a request is not whole S seconds after its\n"
+           "                          first byte (default "
+        + std::to_string(defaults.headerTimeoutSeconds)
+        + ")\n"
+          "  --keep-alive-timeout S  close a connection left without a request for S seconds (default "
+        + std::to_string(defaults.keepAliveTimeoutSeconds)
+        + ")\n"
+          "  --max-header-bytes N    refuse a request line and header fields of more than N bytes with 400\n"
+          "                          (default "
+        + std::to_string(defaults.maxHeaderBytes)
+        + ")\n"
+          "  --max-connections N     close connections beyond N at once (default "
+        + std::to_string(defaults.maxConnections)
+        + "; at most the open-file\n"
+          "                          limit allows, which is raised to its hard limit)\n"
+          "  --quiet                 no request log on standard error\n"
+          "  --help                  this text\n"
+          "\n"
+          "The access code is taken from FOLIOQUEST_ACCESS_CODE, else it is the demo code the client uses.\n"
+          "The first line on standard output is \"listening on http://HOST:PORT\"; SIGINT or SIGTERM "
+          "stops.\n"
+          "A school's own catalogue is built from ONIX records and CSV lists (build-catalogue --help).\n"
+          "Offers from store feeds (import-offers --help) are kept beside the catalogue in\n"
+          "CATALOGUE.offers.sqlite, or in the --offers database, and answered from the next request on.\n"
+          "Keep database passwords out of the command line: libpq reads them from PGPASSFILE or ~/.pgpass,\n"
+          "or from PGPASSWORD in the environment.\n";
 }
 
 } // namespace folioquest

@@ -1,5 +1,7 @@
 #pragma once
 // The command line of folioquest-bookserver.
+#include "HttpEngine.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@ struct ServerOptions
     std::optional<std::uint64_t> syntheticBooks; // build N invented books instead of the shipped ones
     std::string offers; // postgresql:// connection string of the offers database; empty: beside the catalogue
     std::string offersRead; // where details read offers (a replica of offers); empty: offers itself
+    HttpLimits limits; // --header-timeout, --keep-alive-timeout, --max-header-bytes, --max-connections
     bool quiet = false;
     bool help = false;
 };

@@ -9,12 +9,14 @@
 #include "CoverRenderer.h"
 #include "FeedImport.h"
 #include "OfferStores.h"
+#include "OpenFileLimit.h"
 #include "PostgresOfferStore.h"
 #include "ServerOptions.h"
 #include "ShutdownSignal.h"
 
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -81,6 +83,17 @@ int main(int argc, char** argv)
         }
         std::mutex logMutex;
         BookServerSettings settings;
+        settings.limits = options.limits;
+        // Every connection is an open file; the rest is for the catalogue, the offers and the program.
+        constexpr std::uint64_t kFilesKeptBack = 256;
+        if (const std::uint64_t files = RaiseOpenFileLimit(); files > 0) {
+            const std::uint64_t most = files > kFilesKeptBack ? files - kFilesKeptBack : 1;
+            if (settings.limits.maxConnections > most) {
+                settings.limits.maxConnections = static_cast<std::size_t>(most);
+                std::cerr << "folioquest-bookserver: at most " << most
+                          << " connections at once (the open-file limit is " << files << ")\n";
+            }
+        }
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
         settings.offerSource = feedOffers.get();

@@ -53,6 +53,7 @@ run service "$build/bench/service/folioquest_service_bench"
 run listview "$build/bench/listview/listview_bench"
 run picture "$build/bench/controls/controls_bitmapctrl_bench"
 FOLIOQUEST_BENCH_CATALOGUE_1M=$catalogue run bookserver "$build/bench/bookserver/folioquest_bookserver_bench"
+run connections "$build/bench/bookserver/folioquest_bookserver_connections_bench"
 run feeds "$build/bench/bookserver/folioquest_feed_import_bench"
 run postgres "$build/bench/bookserver/folioquest_postgres_offers_bench"
 run window "$build/bench/app/folioquest_window_bench"
@@ -62,6 +63,6 @@ echo "bench: all benchmarks took $((SECONDS - total)) s" >&2
 
 echo "| benchmark | measured | floor | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
-for name in service listview picture bookserver feeds postgres window window-large requests; do
+for name in service listview picture bookserver connections feeds postgres window window-large requests; do
   sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep '^| ' || echo "| $name: no figures (see $logs/$name.log) | — | — | — | — | no |"
 done

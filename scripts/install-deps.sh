@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
+  libboost1.74-dev  # the book server's HTTP engine: Boost.Asio and Boost.Beast, header-only
+  nginx-light apache2-utils  # scripts/bench.sh: the book server measured against nginx, both driven by ApacheBench
   libpq-dev postgresql  # offers in PostgreSQL; its tests run a real server
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

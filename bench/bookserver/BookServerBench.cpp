@@ -1,6 +1,6 @@
 // Keyword search latency and throughput of the book server over loopback, at 10,000 books (built here)
 // and 1,000,000 books (a catalogue built once beforehand, named by FOLIOQUEST_BENCH_CATALOGUE_1M).
-// Throughput is compared, in the same run, with the least any search server must do: the same HTTP layer
+// Throughput is compared, in the same run, with the least any search server must do: the same HTTP engine
 // answering each search with the page that a bare FTS5 query over the same catalogue finds (and, for
 // reference, with our server answering a fixed document).
 #include "BookRecords.h"
@@ -10,6 +10,7 @@
 #include "CatalogueSources.h"
 #include "FtsQuery.h"
 #include "GoalTable.h"
+#include "HttpEngine.h"
 #include "RunningServer.h"
 
 #include <benchmark/benchmark.h>
@@ -79,7 +80,7 @@ RunningServer* ServerFor(std::int64_t books, bool cached = false)
     return server.get();
 }
 
-// The floor of a search: the same HTTP layer with as many workers, each with its own read-only
+// The floor of a search: the same HTTP engine with as many workers, each with its own read-only
 // connection, answering with the capped count and the page of books that one unranked pass over the
 // FTS5 index with the same query text finds. No ranking, no cache, no escaping, no log.
 class CBareSearchServer
@@ -87,6 +88,7 @@ class CBareSearchServer
 public:
     explicit CBareSearchServer(const std::filesystem::path& catalogue)
         : m_catalogue(catalogue)
+        , m_server(Handlers(), {}, folioquest::kBookServerWorkerThreads)
     {
         sqlite3* db = Open();
         sqlite3_stmt* words = nullptr;
@@ -96,20 +98,14 @@ public:
         sqlite3_finalize(words);
         sqlite3_close(db);
 
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        m_server.set_tcp_nodelay(true);
-        m_server.Get("/api_search_book.php", [this](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(
-                Answer(req.get_param_value("keywords"), std::stoi(req.get_param_value("page"))), "text/xml");
-        });
-        port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
+        port = m_server.Bind("127.0.0.1", 0);
+        m_thread = std::thread([this] { m_server.Serve(); });
+        while (!m_server.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~CBareSearchServer()
     {
-        m_server.stop();
+        m_server.Stop();
         m_thread.join();
         for (sqlite3* db : m_connections)
             sqlite3_close_v2(db);
@@ -118,6 +114,20 @@ public:
     int port = 0;
 
 private:
+    folioquest::HttpHandlers Handlers()
+    {
+        folioquest::HttpHandlers handlers;
+        handlers.answerAtOnce = [](const folioquest::HttpRequest&) { return std::nullopt; };
+        handlers.answer = [this](const folioquest::HttpRequest& req) {
+            return folioquest::HttpAnswer { 200, "text/xml", {},
+                Answer(*req.Param("keywords"), std::stoi(*req.Param("page"))) };
+        };
+        handlers.refusal = [](int status) {
+            return folioquest::HttpAnswer { status, "text/plain", {}, "refused" };
+        };
+        return handlers;
+    }
+
     struct Connection
     {
         sqlite3* db = nullptr;
@@ -182,10 +192,10 @@ private:
 
     std::filesystem::path m_catalogue;
     std::set<std::string> m_commonWords;
-    httplib::Server m_server;
-    std::thread m_thread;
     std::mutex m_mutex;
     std::vector<sqlite3*> m_connections;
+    folioquest::CHttpEngine m_server;
+    std::thread m_thread;
 };
 
 CBareSearchServer* BareServerFor(std::int64_t books)

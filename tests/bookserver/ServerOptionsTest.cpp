@@ -41,7 +41,31 @@ TEST(ServerOptions, MistakesAreNamed)
         { { "-p=8000" }, "unknown option -p=8000" },
         { { "catalogue.sqlite" }, "unknown option catalogue.sqlite" },
         { { "postgresql://u:secret@h/db" }, "unknown option postgresql://u:***@h/db" },
+        { { "--header-timeout", "0" }, "--header-timeout must be a number of seconds from 1 to 3600" },
+        { { "--keep-alive-timeout=1.5" }, "--keep-alive-timeout must be a number of seconds from 1 to 3600" },
+        { { "--max-header-bytes", "512" },
+            "--max-header-bytes must be a number of bytes from 1024 to 1048576" },
+        { { "--max-connections", "-1" },
+            "--max-connections must be a number of connections from 1 to 10000000" },
+        { { "--max-connections" }, "--max-connections needs a value" },
     };
     for (const auto& [arguments, error] : cases)
         EXPECT_EQ(ParseServerOptions(arguments).error, error) << arguments.front();
+}
+
+TEST(ServerOptions, ConnectionLimitsHaveSoundDefaultsAndCanBeSet)
+{
+    const HttpLimits defaults = ParseServerOptions({}).options.limits;
+    EXPECT_EQ(defaults.headerTimeoutSeconds, 10);
+    EXPECT_EQ(defaults.keepAliveTimeoutSeconds, 5);
+    EXPECT_EQ(defaults.maxHeaderBytes, 16384u);
+    EXPECT_EQ(defaults.maxConnections, 10000u);
+
+    const ParsedOptions set = ParseServerOptions({ "--header-timeout=30", "--keep-alive-timeout", "60",
+        "--max-header-bytes=8192", "--max-connections", "50000" });
+    EXPECT_EQ(set.error, "");
+    EXPECT_EQ(set.options.limits.headerTimeoutSeconds, 30);
+    EXPECT_EQ(set.options.limits.keepAliveTimeoutSeconds, 60);
+    EXPECT_EQ(set.options.limits.maxHeaderBytes, 8192u);
+    EXPECT_EQ(set.options.limits.maxConnections, 50000u);
 }

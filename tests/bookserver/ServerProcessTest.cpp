@@ -1,6 +1,8 @@
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"
+#include "OpenFileLimit.h"
+#include "RawClient.h"
 #include "TempDir.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 
 namespace {
@@ -150,4 +153,33 @@ TEST(ServerProgram, CommandLineMistakesAndBusyPorts)
     CChildProcess stray(kProgram, { "--port", "0", "--catalogue", (dir / "mine.txt").string() }, {});
     EXPECT_EQ(stray.Wait(), 1);
     EXPECT_EQ(ReadFile(dir / "mine.txt"), "not a catalogue");
+}
+
+// A stop request ends the program at once with connections open, idle or half-sent, and exit code 0.
+TEST(ServerProgram, StopsWithHundredsOfConnectionsOpen)
+{
+    folioquest::RaiseOpenFileLimit();
+    TempDir dir;
+    const auto catalogue = dir / "synthetic.sqlite";
+    CChildProcess server(
+        kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "100", "--quiet" }, {});
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    const std::string search
+        = "/api_search_book.php?auth_code=" + std::string(folioquest::kDemoAccessCode) + "&keywords=a&page=1";
+    std::vector<std::unique_ptr<CRawClient>> open;
+    for (int i = 0; i < 300; ++i) {
+        open.push_back(std::make_unique<CRawClient>(port));
+        ASSERT_TRUE(open.back()->IsConnected());
+        if (i % 3 == 0) {
+            ASSERT_TRUE(open.back()->Send("GET " + search + " HTTP/1.1\r\n\r\n"));
+            ASSERT_FALSE(open.back()->ReadAnswer().empty());
+        } else if (i % 3 == 1) {
+            ASSERT_TRUE(open.back()->Send("GET " + search));
+        }
+    }
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(10)), 0);
+    for (const auto& client : open)
+        EXPECT_TRUE(client->ReadUntilClosed(std::chrono::seconds(1)));
 }

@@ -92,6 +92,7 @@ public:
     }
 
     void Signal(int signal) { kill(m_nPid, signal); }
+    pid_t Pid() const { return m_nPid; }
 
     // Exit code, -1 when it ended by a signal, -2 when it had to be killed after the timeout.
     int Wait(std::chrono::seconds timeout = std::chrono::seconds(60))
