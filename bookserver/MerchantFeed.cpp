@@ -2,11 +2,9 @@
 
 #include "FeedText.h"
 #include "Isbn.h"
+#include "XmlChildren.h"
 #include "XmlRecords.h"
 #include "service/PriceText.h"
-#include "service/XmlDocumentLoader.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <array>
@@ -452,34 +450,37 @@ public:
             return Stop(entry, 1, NotAFeed());
         ++m_nItem;
         const std::string where = "item " + std::to_string(m_nItem);
-        TiXmlDocument document;
-        // Lines come from the record reader; TinyXML's own count of rows and columns costs a fifth of
-        // the parse.
-        document.SetTabSize(0);
-        if (!LoadXmlDocument(document, std::move(record.text)))
+        // An item's few fields are read in one pass over its text, not through a document: a feed has a
+        // million of them.
+        const std::optional<std::vector<XmlChild>> children = ChildElements(record.text);
+        if (!children)
             return Stop(entry, record.line, where + ": not well-formed XML");
         MerchantItem item;
         std::string atomLink;
         const std::vector<std::string> prefixes = GooglePrefixes();
-        for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
-             child = child->NextSiblingElement()) {
-            const std::string_view name = child->ValueStr();
-            const std::size_t colon = name.find(':');
+        for (const XmlChild& child : *children) {
+            const std::size_t colon = child.name.find(':');
             const std::string_view prefix
-                = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-            const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-            const char* text = child->GetText();
-            if (std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end()) {
-                if (const std::optional<std::size_t> index = FieldIndex(local))
-                    *Field(item, *index) = text ? text : "";
-            } else if (prefix.empty() && local == "link") {
+                = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
+            const std::string_view local
+                = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
+            const bool google = std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
+            const std::optional<std::size_t> index = google ? FieldIndex(local) : std::nullopt;
+            if (!index && !(prefix.empty() && local == "link"))
+                continue;
+            std::optional<std::string> text = ElementText(child.content);
+            if (!text)
+                return Stop(
+                    entry, record.line, where + ", " + std::string(local) + ": not well-formed XML text");
+            if (index) {
+                *Field(item, *index) = std::move(*text);
+            } else if (atomLink.empty()) {
                 // RSS gives the page as the link's text, Atom as its href.
-                const char* href = child->Attribute("href");
-                const char* rel = child->Attribute("rel");
-                if (text && atomLink.empty())
-                    atomLink = text;
-                else if (href && (!rel || std::string_view(rel) == "alternate") && atomLink.empty())
-                    atomLink = href;
+                const std::optional<std::string> rel = AttributeValue(child.attributes, "rel");
+                if (!text->empty())
+                    atomLink = std::move(*text);
+                else if (!rel || *rel == "alternate")
+                    atomLink = AttributeValue(child.attributes, "href").value_or("");
             }
         }
         if (Trim(item.link).empty())
