@@ -23,7 +23,7 @@ std::filesystem::path FeedStateDirectoryFor(const std::filesystem::path& catalog
 
 struct FeedFetchLimits
 {
-    std::uint64_t maxBytes = 4ULL << 30; // larger feeds are refused (decoded size)
+    std::uint64_t maxBytes = 4ULL << 30; // larger feeds are refused
     std::chrono::seconds timeout { 1800 }; // the whole transfer
     long maxRedirects = 5;
 };

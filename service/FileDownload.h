@@ -16,7 +16,7 @@ struct DownloadLimits
     std::chrono::milliseconds stallTimeout { 30000 }; // no byte received for this long: Failed
     long maxRedirects = 10;
     std::chrono::milliseconds totalTimeout { 0 }; // the whole transfer, redirects included; 0: no limit
-    std::uint64_t maxBytes = 0; // the body, as written to the file (decoded); 0: no limit
+    std::uint64_t maxBytes = 0; // the body, as written to the file; 0: no limit
 };
 
 // Cancels one download from any thread, before, during or after it runs; a waiting transfer wakes at once.
