@@ -107,13 +107,6 @@ constexpr std::array kLastNames { "Abbott", "Baker", "Castillo", "Dawson", "Erik
     "Sandoval", "Takahashi", "Volkov", "Weber" };
 constexpr std::array kSyntheticNotes { "New", "Used", "Rental" };
 
-// Catalogue order: shorter titles, then shorter author lists first, so that the order of a broad search
-// (too many matches to rank one by one) is the order bm25 would give books that match every word.
-std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
-{
-    return title.size() * 4 + authors.size();
-}
-
 template <typename Array> auto Pick(const Array& values, std::uint64_t random)
 {
     return values[random % values.size()];
@@ -144,35 +137,52 @@ std::string ShippedDataVersion()
     return text;
 }
 
-void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRenderer& renderCover)
+std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
+{
+    return title.size() * 4 + authors.size();
+}
+
+ShippedData ReadShippedData()
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), 2, "stores.tsv");
-    auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
-    std::stable_sort(books.begin(), books.end(), [](const Row& a, const Row& b) {
-        return CatalogueOrderKey(a[1], a[2]) < CatalogueOrderKey(b[1], b[2]);
-    });
+    const auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
+    ShippedData data;
     std::set<std::string_view> storeSlugs;
-    for (const Row& store : stores)
+    for (const Row& store : stores) {
         storeSlugs.insert(store[0]);
+        data.stores.emplace_back(store[0], store[1]);
+    }
     std::map<std::string_view, std::vector<Offer>> offers;
     for (const Row& row : offerRows) {
         if (!storeSlugs.count(row[1]))
             throw std::runtime_error("offers.tsv names an unknown store " + std::string(row[1]));
         offers[row[0]].push_back(Offer { std::string(row[1]), {}, std::string(row[2]), std::string(row[3]) });
     }
-
-    CCatalogueBuilder builder(path, "shipped", ShippedDataVersion());
-    for (const Row& store : stores)
-        builder.AddStore(store[0], store[1]);
     for (const Row& row : books) {
         if (!IsValidIsbn13(row[0]))
             throw std::runtime_error("books.tsv holds an invalid ISBN-13 " + std::string(row[0]));
-        const Book book { std::string(row[0]), std::string(row[1]), std::string(row[2]),
-            std::string(row[3]) };
-        const std::string cover = renderCover ? renderCover(book, std::string(row[4])) : std::string();
-        builder.AddBook(book, offers[row[0]], cover);
+        data.books.push_back(ShippedBook {
+            Book { std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3]) },
+            std::string(row[4]), offers[row[0]] });
+    }
+    return data;
+}
+
+void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRenderer& renderCover)
+{
+    ShippedData data = ReadShippedData();
+    std::stable_sort(data.books.begin(), data.books.end(), [](const ShippedBook& a, const ShippedBook& b) {
+        return CatalogueOrderKey(a.book.title, a.book.authors)
+            < CatalogueOrderKey(b.book.title, b.book.authors);
+    });
+    CCatalogueBuilder builder(path, "shipped", ShippedDataVersion());
+    for (const auto& [slug, name] : data.stores)
+        builder.AddStore(slug, name);
+    for (const ShippedBook& shipped : data.books) {
+        const std::string cover = renderCover ? renderCover(shipped.book, shipped.subject) : std::string();
+        builder.AddBook(shipped.book, shipped.offers, cover);
     }
     builder.Finish();
 }

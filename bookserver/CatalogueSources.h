@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace folioquest {
 
@@ -16,6 +19,26 @@ using CoverRenderer = std::function<std::string(const Book& book, const std::str
 
 // Identifies the shipped data, so a catalogue built from older data can be recognised.
 std::string ShippedDataVersion();
+
+// The shipped textbooks as built into the program: the stores (short name, name), and each book with its
+// subject and its offers (storeSlug, note and price), in the order of the data.
+struct ShippedBook
+{
+    Book book;
+    std::string subject;
+    std::vector<Offer> offers;
+};
+struct ShippedData
+{
+    std::vector<std::pair<std::string, std::string>> stores;
+    std::vector<ShippedBook> books;
+};
+// Throws std::runtime_error on data that does not hold together.
+ShippedData ReadShippedData();
+
+// Catalogue order: shorter titles, then shorter author lists first, so that the order of a broad search
+// (too many matches to rank one by one) is the order bm25 would give books that match every word.
+std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors);
 
 // Builds the catalogue of shipped textbooks at path, with a cover for each when a renderer is given.
 // Throws std::runtime_error on data that does not hold together.

@@ -3,7 +3,7 @@
 #include "service/PriceText.h"
 
 #include <algorithm>
-#include <limits>
+#include <tuple>
 
 namespace folioquest {
 
@@ -22,17 +22,24 @@ std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds)
 
 void SortCheapestFirst(std::vector<Offer>& offers)
 {
-    std::vector<std::pair<std::int64_t, std::size_t>> keys;
+    // (group, currency, cents, place): dollars first, then each other currency by its sign or code,
+    // prices that do not read as one last; amounts are only ever compared within one currency.
+    std::vector<std::tuple<int, std::string, std::int64_t, std::size_t>> keys;
     keys.reserve(offers.size());
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const std::optional<Price> price = ParsePrice(offers[i].price);
-        keys.emplace_back(price ? price->cents : std::numeric_limits<std::int64_t>::max(), i);
+        if (!price)
+            keys.emplace_back(2, std::string(), 0, i);
+        else if (price->currency.empty() || price->currency == "$")
+            keys.emplace_back(0, std::string(), price->cents, i);
+        else
+            keys.emplace_back(1, price->currency, price->cents, i);
     }
     std::sort(keys.begin(), keys.end());
     std::vector<Offer> sorted;
     sorted.reserve(offers.size());
     for (const auto& key : keys)
-        sorted.push_back(std::move(offers[key.second]));
+        sorted.push_back(std::move(offers[std::get<3>(key)]));
     offers = std::move(sorted);
 }
 

@@ -29,7 +29,8 @@ public:
     using OfferStoreError::OfferStoreError;
 };
 
-// One offer of a feed, checked: ISBN-13 digits, a price the service writes ("$12.34"), a web address.
+// One offer of a feed, checked: ISBN-13 digits, a price the service writes ("$12.34", "€12.34",
+// "12.34 CHF"), a web address.
 struct FeedOffer
 {
     std::string isbn;
@@ -70,7 +71,8 @@ public:
 // Shipped offers of stores without a feed, then the feed offers; cheapest first.
 std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds);
 
-// Cheapest first by price; offers whose price does not read as one come last; equal ones keep order.
+// Cheapest first within each currency: offers in dollars, then those in each other currency (by its sign
+// or code), then offers whose price does not read as one; equal ones keep their order.
 void SortCheapestFirst(std::vector<Offer>& offers);
 
 } // namespace folioquest

@@ -3,6 +3,7 @@
 #include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
+#include "CatalogueImport.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "CoverRenderer.h"
@@ -35,6 +36,16 @@ int main(int argc, char** argv)
     }
     if (argc > 1 && std::string_view(argv[1]) == "offers-init")
         return RunOffersInit(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc > 1 && std::string_view(argv[1]) == "build-catalogue") {
+        // The shipped textbooks' covers are set in type, which needs a QGuiApplication; no screen is used.
+        RunAtBackgroundPriority();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        char* qtArgv[] = { argv[0], nullptr };
+        QGuiApplication application(qtArgc, qtArgv);
+        return RunBuildCatalogue(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr,
+            &CCoverRenderer::RenderJpeg);
+    }
 
     const ParsedOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

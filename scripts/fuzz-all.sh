@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target in turn for SECONDS each, starting from its committed seeds
-# (fuzz/service/corpus/TARGET), and prints how many inputs each ran. Exits non-zero when any target
+# (fuzz/AREA/corpus/TARGET), and prints how many inputs each ran. Exits non-zero when any target
 # finds an input that fails; its log is printed and the input lands in fuzz/corpus-run/TARGET-artifacts.
 #   scripts/fuzz-all.sh SECONDS [libFuzzer options...]
 set -euo pipefail
@@ -20,7 +20,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
 rows=()
-for seeds in fuzz/service/corpus/*/; do
+for seeds in fuzz/*/corpus/*/; do
   target=$(basename "$seeds")
   log="$logs/$target.log"
   echo "fuzzing $target for $seconds s"

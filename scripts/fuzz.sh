@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target with the "fuzz" preset and runs it for a given time.
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET: search_results, book_details or saved_list. The committed seeds under
-# fuzz/service/corpus/TARGET are copied into fuzz/corpus-run/TARGET, which keeps what the run finds;
+# TARGET: search_results, book_details, saved_list (the client's readers, fuzz/service), merchant_feed,
+# onix_price_list or catalogue_csv (the book server's, fuzz/bookserver). The committed seeds under
+# fuzz/AREA/corpus/TARGET are copied into fuzz/corpus-run/TARGET, which keeps what the run finds;
 # crashes land in fuzz/corpus-run/TARGET-artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -lt 2 ]; then
-  echo "usage: $0 TARGET SECONDS [libFuzzer options...]   (TARGET: search_results, book_details, saved_list)" >&2
+  echo "usage: $0 TARGET SECONDS [libFuzzer options...]   (TARGET: a folder name under fuzz/*/corpus)" >&2
   exit 2
 fi
 target=$1
 seconds=$2
 shift 2
-seeds=fuzz/service/corpus/$target
-if [ ! -d "$seeds" ]; then
+seeds=$(ls -d fuzz/*/corpus/"$target" 2>/dev/null | head -n 1)
+if [ -z "$seeds" ] || [ ! -d "$seeds" ]; then
   echo "unknown target: $target" >&2
   exit 2
 fi
+area=$(basename "$(dirname "$(dirname "$seeds")")")
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "fuzz_$target"
@@ -28,5 +30,5 @@ artifacts=fuzz/corpus-run/$target-artifacts
 mkdir -p "$run" "$artifacts"
 cp -n "$seeds"/* "$run"/ 2>/dev/null || true
 
-exec "build/fuzz/fuzz/service/fuzz_$target" "$run" \
+exec "build/fuzz/fuzz/$area/fuzz_$target" "$run" \
   -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" "$@"

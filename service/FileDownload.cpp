@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace folioquest {
 
@@ -96,21 +98,57 @@ struct Receiver
     std::FILE* pFile;
     const DownloadProgress& progress;
     Clock::time_point lastByte;
+    std::uint64_t nMaxBytes = 0;
+    std::uint64_t nWritten = 0;
+    bool bTooLarge = false;
     bool bReported = false;
     curl_off_t nReportedNow = 0;
     curl_off_t nReportedTotal = 0;
+    DocumentValidators validators = {}; // of the last response whose headers came
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto& receiver = *static_cast<Receiver*>(user);
     receiver.lastByte = Clock::now();
+    const std::uint64_t bytes = size * count;
+    if (receiver.nMaxBytes != 0 && receiver.nWritten + bytes > receiver.nMaxBytes) {
+        // Anything but the full count stops the transfer.
+        receiver.bTooLarge = true;
+        return 0;
+    }
+    receiver.nWritten += bytes;
     return std::fwrite(data, 1, size * count, receiver.pFile);
 }
 
-size_t NoteHeader(char*, size_t size, size_t count, void* user)
+// A header's value when the line is that header ("ETag: \"x\"\r\n" for "etag"), else nothing.
+std::optional<std::string> HeaderValue(std::string_view line, std::string_view name)
 {
-    static_cast<Receiver*>(user)->lastByte = Clock::now();
+    if (line.size() <= name.size() || line[name.size()] != ':')
+        return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+            return std::nullopt;
+    std::string_view value = line.substr(name.size() + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+        value.remove_suffix(1);
+    return std::string(value);
+}
+
+size_t NoteHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto& receiver = *static_cast<Receiver*>(user);
+    receiver.lastByte = Clock::now();
+    const std::string_view line(data, size * count);
+    // Each response (a redirect's too) starts with its status line; only the last one's validators count.
+    if (line.starts_with("HTTP/"))
+        receiver.validators = {};
+    else if (std::optional<std::string> etag = HeaderValue(line, "etag"))
+        receiver.validators.etag = std::move(*etag);
+    else if (std::optional<std::string> modified = HeaderValue(line, "last-modified"))
+        receiver.validators.lastModified = std::move(*modified);
     return size * count;
 }
 
@@ -128,9 +166,11 @@ int ReportProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, cur
     return 0;
 }
 
-bool Configure(CURL* easy, const std::string& address, const DownloadLimits& limits, Receiver& receiver)
+bool Configure(CURL* easy, const std::string& address, const DownloadLimits& limits, Receiver& receiver,
+    curl_slist* headers, char* errorText)
 {
     const long connectMs = static_cast<long>(limits.connectTimeout.count());
+    const long totalMs = static_cast<long>(limits.totalTimeout.count());
     // Certificate checks and proxy variables stay as libcurl has them by default.
     return curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
@@ -139,8 +179,11 @@ bool Configure(CURL* easy, const std::string& address, const DownloadLimits& lim
         && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalMs) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_USERAGENT, "Folioquest/" FOLIOQUEST_VERSION) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &receiver) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, NoteHeader) == CURLE_OK
@@ -150,39 +193,96 @@ bool Configure(CURL* easy, const std::string& address, const DownloadLimits& lim
         && curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
 }
 
-// Drives the transfer until it ends, stalls or is cancelled; the caller decides what a cancel means.
-DownloadStatus Run(const CurlTransfer& transfer, const Receiver& receiver, DownloadCancel& cancel,
+// How a transfer ended, before the caller decides what a cancel means.
+struct Outcome
+{
+    DownloadStatus status = DownloadStatus::Failed;
+    long httpStatus = 0;
+    CURLcode result = CURLE_FAILED_INIT;
+};
+
+// Drives the transfer until it ends, stalls or is cancelled.
+Outcome Run(const CurlTransfer& transfer, const Receiver& receiver, DownloadCancel& cancel,
     const DownloadLimits& limits)
 {
+    Outcome outcome;
     const DownloadCancelWake wake(cancel, transfer.Multi());
     int running = 1;
     while (!cancel.IsCancelled()) {
         if (curl_multi_perform(transfer.Multi(), &running) != CURLM_OK)
-            return DownloadStatus::Failed;
+            return outcome;
         if (!running)
             break;
         const auto quiet = Clock::now() - receiver.lastByte;
-        if (quiet >= limits.stallTimeout)
-            return DownloadStatus::Failed;
+        if (quiet >= limits.stallTimeout) {
+            outcome.result = CURLE_OPERATION_TIMEDOUT;
+            return outcome;
+        }
         // Waits for the network, libcurl's own timers, the stall limit or a cancel, whichever comes first.
         const auto untilStall = std::chrono::ceil<std::chrono::milliseconds>(limits.stallTimeout - quiet);
         const int waitMs
             = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(untilStall.count(), 1, INT_MAX));
         if (curl_multi_poll(transfer.Multi(), nullptr, 0, waitMs, nullptr) != CURLM_OK)
-            return DownloadStatus::Failed;
+            return outcome;
     }
-    if (running)
-        return DownloadStatus::Cancelled;
+    if (running) {
+        outcome.status = DownloadStatus::Cancelled;
+        return outcome;
+    }
 
-    CURLcode result = CURLE_FAILED_INIT;
     int queued = 0;
     while (const CURLMsg* message = curl_multi_info_read(transfer.Multi(), &queued)) {
         if (message->msg == CURLMSG_DONE)
-            result = message->data.result;
+            outcome.result = message->data.result;
     }
-    long httpStatus = 0;
-    curl_easy_getinfo(transfer.Easy(), CURLINFO_RESPONSE_CODE, &httpStatus);
-    return result == CURLE_OK && httpStatus < 400 ? DownloadStatus::Succeeded : DownloadStatus::Failed;
+    curl_easy_getinfo(transfer.Easy(), CURLINFO_RESPONSE_CODE, &outcome.httpStatus);
+    outcome.status = outcome.result == CURLE_OK && outcome.httpStatus < 400 ? DownloadStatus::Succeeded
+                                                                            : DownloadStatus::Failed;
+    return outcome;
+}
+
+struct SlistFree
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// One GET of address into path with the given request headers; the receiver keeps what came.
+Outcome Transfer(const std::string& address, const std::string& path, const std::vector<std::string>& headers,
+    Receiver& receiver, DownloadCancel& cancel, const DownloadLimits& limits, std::string& errorText)
+{
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    Outcome outcome;
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        errorText = "cannot write " + path;
+        return outcome;
+    }
+    receiver.pFile = file.get();
+    std::unique_ptr<curl_slist, SlistFree> headerList;
+    for (const std::string& header : headers) {
+        curl_slist* appended = curl_slist_append(headerList.get(), header.c_str());
+        if (!appended)
+            return outcome;
+        headerList.release();
+        headerList.reset(appended);
+    }
+    char error[CURL_ERROR_SIZE] = "";
+    {
+        const CurlTransfer transfer;
+        if (transfer.IsReady()
+            && Configure(transfer.Easy(), address, limits, receiver, headerList.get(), error))
+            outcome = Run(transfer, receiver, cancel, limits);
+    }
+    errorText = error;
+    if (std::fclose(file.release()) != 0 && outcome.status == DownloadStatus::Succeeded) {
+        outcome.status = DownloadStatus::Failed;
+        errorText = "cannot write " + path;
+    }
+    if (cancel.IsCancelled())
+        outcome.status = DownloadStatus::Cancelled;
+    return outcome;
 }
 
 } // namespace
@@ -195,23 +295,53 @@ DownloadStatus DownloadToFile(const std::string& address, const std::string& pat
         return DownloadStatus::Failed;
     if (cancel.IsCancelled())
         return DownloadStatus::Cancelled;
+    Receiver receiver { nullptr, progress, Clock::now(), limits.maxBytes };
+    std::string errorText;
+    return Transfer(*webAddress, path, {}, receiver, cancel, limits, errorText).status;
+}
 
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        return DownloadStatus::Failed;
-    Receiver receiver { file.get(), progress, Clock::now() };
-    DownloadStatus status = DownloadStatus::Failed;
-    {
-        const CurlTransfer transfer;
-        if (transfer.IsReady() && Configure(transfer.Easy(), *webAddress, limits, receiver))
-            status = Run(transfer, receiver, cancel, limits);
+FetchResult FetchToFile(const std::string& address, const std::string& path, const DocumentValidators& known,
+    DownloadCancel& cancel, const DownloadLimits& limits)
+{
+    FetchResult result;
+    const std::optional<std::string> webAddress = WebAddress(address);
+    if (!webAddress) {
+        result.error = "not an http or https address";
+        return result;
     }
-    if (std::fclose(file.release()) != 0 && status == DownloadStatus::Succeeded)
-        status = DownloadStatus::Failed;
-    return cancel.IsCancelled() ? DownloadStatus::Cancelled : status;
+    if (cancel.IsCancelled()) {
+        result.status = FetchStatus::Cancelled;
+        return result;
+    }
+    std::vector<std::string> headers;
+    if (!known.etag.empty())
+        headers.push_back("If-None-Match: " + known.etag);
+    if (!known.lastModified.empty())
+        headers.push_back("If-Modified-Since: " + known.lastModified);
+    const DownloadProgress noProgress;
+    Receiver receiver { nullptr, noProgress, Clock::now(), limits.maxBytes };
+    std::string errorText;
+    const Outcome outcome = Transfer(*webAddress, path, headers, receiver, cancel, limits, errorText);
+    if (outcome.status == DownloadStatus::Cancelled) {
+        result.status = FetchStatus::Cancelled;
+    } else if (receiver.bTooLarge) {
+        result.status = FetchStatus::TooLarge;
+    } else if (outcome.status == DownloadStatus::Succeeded) {
+        result.status = outcome.httpStatus == 304 ? FetchStatus::NotModified : FetchStatus::Fetched;
+        result.validators = receiver.validators;
+    } else if (outcome.result == CURLE_UNSUPPORTED_PROTOCOL) {
+        // The address itself is http or https: only a redirect leads elsewhere.
+        result.error = "the server redirected it to an address that is not http or https";
+    } else if (!errorText.empty()) {
+        result.error = errorText;
+    } else if (outcome.result == CURLE_OPERATION_TIMEDOUT) {
+        result.error = "no data came for too long";
+    } else if (outcome.httpStatus >= 400) {
+        result.error = "the server answered " + std::to_string(outcome.httpStatus);
+    } else {
+        result.error = "the transfer failed";
+    }
+    return result;
 }
 
 int ProgressPosition(std::uint64_t now, std::uint64_t total)

@@ -15,6 +15,8 @@ struct DownloadLimits
     std::chrono::milliseconds connectTimeout { 20000 }; // TCP/TLS connect
     std::chrono::milliseconds stallTimeout { 30000 }; // no byte received for this long: Failed
     long maxRedirects = 10;
+    std::chrono::milliseconds totalTimeout { 0 }; // the whole transfer, redirects included; 0: no limit
+    std::uint64_t maxBytes = 0; // the body, as written to the file; 0: no limit
 };
 
 // Cancels one download from any thread, before, during or after it runs; a waiting transfer wakes at once.
@@ -41,6 +43,33 @@ using DownloadProgress = std::function<void(std::uint64_t now, std::uint64_t tot
 // or of the previous byte, a file that cannot be written. Cancelled: the cancel came before this returned.
 DownloadStatus DownloadToFile(const std::string& address, const std::string& path,
     const DownloadProgress& progress, DownloadCancel& cancel, const DownloadLimits& limits = {});
+
+// What a server said identifies the version of a document it sent: asked for again with these, it sends
+// the document only when it has changed.
+struct DocumentValidators
+{
+    std::string etag; // the ETag header's value as sent, quotes included
+    std::string lastModified; // the Last-Modified header's value as sent
+
+    bool IsEmpty() const { return etag.empty() && lastModified.empty(); }
+    bool operator==(const DocumentValidators&) const = default;
+};
+
+enum class FetchStatus { Fetched, NotModified, TooLarge, Failed, Cancelled };
+
+struct FetchResult
+{
+    FetchStatus status = FetchStatus::Failed;
+    DocumentValidators validators; // of the document fetched
+    std::string error; // for Failed: what failed, without the address
+};
+
+// DownloadToFile for a document fetched again from time to time: with validators of the version already
+// had, the server is asked for it only if it changed (If-None-Match, If-Modified-Since), and a 304 answer
+// is NotModified. A body longer than limits.maxBytes stops the transfer as TooLarge; every other failure
+// (a redirect to another scheme, too many redirects, limits.totalTimeout) is Failed with its reason.
+FetchResult FetchToFile(const std::string& address, const std::string& path, const DocumentValidators& known,
+    DownloadCancel& cancel, const DownloadLimits& limits);
 
 // The progress bar position for a report: integer part of now*100/total computed in floating point,
 // truncated toward zero, not clamped (only held to INT_MAX); 0 when total is 0.

@@ -6,8 +6,10 @@ namespace folioquest {
 namespace {
 
 // Signs read before or after the amount; longer spellings first, so "US$" is not read as "$".
-constexpr std::array<std::string_view, 12> kCurrencySigns = { "US$", "CA$", "AU$", "C$", "A$", "$",
-    "\xC2\xA3" /* £ */, "\xE2\x82\xAC" /* € */, "\xC2\xA5" /* ¥ */, "USD", "EUR", "GBP" };
+constexpr std::array<std::string_view, 9> kCurrencySigns = { "US$", "CA$", "AU$", "C$", "A$", "$",
+    "\xC2\xA3" /* £ */, "\xE2\x82\xAC" /* € */, "\xC2\xA5" /* ¥ */ };
+
+constexpr std::size_t kCodeLength = 3;
 
 // The largest amount read, in cents: far above any book, far below overflow.
 constexpr std::int64_t kMaxCents = 100'000'000'000;
@@ -15,6 +17,17 @@ constexpr std::int64_t kMaxCents = 100'000'000'000;
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool IsUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// Three capital letters, the form of an ISO 4217 currency code ("CHF", "USD").
+bool IsCurrencyCode(std::string_view text)
+{
+    return text.size() == kCodeLength && IsUpper(text[0]) && IsUpper(text[1]) && IsUpper(text[2]);
 }
 
 std::string_view Trim(std::string_view text)
@@ -88,6 +101,15 @@ std::optional<Price> ParsePrice(std::string_view text)
             break;
         }
     }
+    if (price.currency.empty() && text.size() > kCodeLength) {
+        if (IsCurrencyCode(text.substr(0, kCodeLength))) {
+            price.currency = text.substr(0, kCodeLength);
+            text = Trim(text.substr(kCodeLength));
+        } else if (IsCurrencyCode(text.substr(text.size() - kCodeLength))) {
+            price.currency = text.substr(text.size() - kCodeLength);
+            text = Trim(text.substr(0, text.size() - kCodeLength));
+        }
+    }
     const std::optional<std::int64_t> cents = ParseAmount(text);
     if (!cents)
         return std::nullopt;
@@ -97,12 +119,15 @@ std::optional<Price> ParsePrice(std::string_view text)
 
 std::string FormatPrice(const Price& price)
 {
-    std::string text = price.currency;
+    const bool bCode = IsCurrencyCode(price.currency);
+    std::string text = bCode ? std::string() : price.currency;
     text += std::to_string(price.cents / 100);
     text += '.';
     const auto fraction = static_cast<int>(price.cents % 100);
     text += static_cast<char>('0' + fraction / 10);
     text += static_cast<char>('0' + fraction % 10);
+    if (bCode)
+        text += " " + price.currency;
     return text;
 }
 

@@ -1,10 +1,14 @@
 // Importing a store feed of 1,000,000 lines, against the floor of a bare SQLite insert of the same rows in
-// one transaction (the same table and index, the same settings); and keyword searches on the server while
+// one transaction (the same table and index, the same settings); the same offers as a Merchant Center
+// feed (tab-separated and RSS XML) against our own feed of them; keyword searches on the server while
 // such a feed imports, against the same searches without it. The catalogue has 100,000 invented books
-// (built here once), or the one FOLIOQUEST_BENCH_FEED_CATALOGUE names.
+// (built here once), or the one FOLIOQUEST_BENCH_FEED_CATALOGUE names. Also a catalogue built from
+// 100,000 ONIX product records, against one built from the same books without reading any file, and
+// the searches per second on each.
 #include "BackgroundPriority.h"
 #include "BookServer.h"
 #include "Catalogue.h"
+#include "CatalogueImport.h"
 #include "CataloguePool.h"
 #include "CatalogueSources.h"
 #include "FeedImport.h"
@@ -49,6 +53,8 @@ struct Fixture
     fs::path dir;
     fs::path catalogue;
     fs::path feed;
+    fs::path merchantTsv;
+    fs::path merchantXml;
     std::vector<FeedRow> rows;
 
     Fixture()
@@ -81,6 +87,36 @@ struct Fixture
             out << row.isbn << '\t' << row.note << '\t' << row.price << '\t' << row.link << '\n';
             rows.push_back(std::move(row));
         }
+        WriteMerchantFeeds(books);
+    }
+
+    // The same offers as a store publishes them for shopping search engines, with the attributes such
+    // a feed carries besides (id, title, image link, brand).
+    void WriteMerchantFeeds(std::uint64_t books)
+    {
+        merchantTsv = dir / "merchant.tsv";
+        merchantXml = dir / "merchant.xml";
+        std::ofstream tsv(merchantTsv, std::ios::binary);
+        std::ofstream xml(merchantXml, std::ios::binary);
+        tsv << "id\ttitle\tlink\timage_link\tavailability\tprice\tcondition\tbrand\tgtin\n";
+        xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\" "
+               "xmlns:g=\"http://base.google.com/ns/1.0\">\n<channel>\n<title>Bench Store</title>\n";
+        std::string title;
+        for (std::uint64_t i = 0; i < rows.size(); ++i) {
+            const FeedRow& row = rows[i];
+            title = folioquest::SyntheticBook((i * 7919) % books).title;
+            const std::string price = row.price.substr(1) + " USD";
+            const char* condition = row.note == "Used" ? "used" : "new";
+            tsv << "SKU-" << i << '\t' << title << '\t' << row.link << "\thttps://store.example/images/" << i
+                << ".jpg\tin_stock\t" << price << '\t' << condition << "\tBench Press\t" << row.isbn << '\n';
+            xml << "<item>\n<g:id>SKU-" << i << "</g:id>\n<title>" << title << "</title>\n<link>" << row.link
+                << "</link>\n<g:image_link>https://store.example/images/" << i
+                << ".jpg</g:image_link>\n<g:availability>in_stock</g:availability>\n<g:price>" << price
+                << "</g:price>\n<g:condition>" << condition
+                << "</g:condition>\n<g:brand>Bench Press</g:brand>\n<g:gtin>" << row.isbn
+                << "</g:gtin>\n</item>\n";
+        }
+        xml << "</channel>\n</rss>\n";
     }
     ~Fixture()
     {
@@ -134,23 +170,31 @@ double BareInsertMs(Fixture& fixture)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The whole import as the command runs it: the file read and checked line by line, each ISBN looked up
+// The whole import as the command runs it: the file read and checked entry by entry, each ISBN looked up
 // in the catalogue, the offers written and the feed made current. Its time in milliseconds, or a
 // negative one when the import failed.
-double ImportFeedMs(Fixture& fixture, folioquest::CCatalogue& catalogue)
+double ImportFileMs(
+    Fixture& fixture, folioquest::CCatalogue& catalogue, const fs::path& feed, folioquest::FeedFormat format)
 {
     const fs::path path = fixture.dir / "import.offers.sqlite";
     RemoveDatabase(path);
+    folioquest::FeedImportOptions options;
+    options.format = format;
     const auto start = Clock::now();
     {
         // Closed inside the time, as the command's store is (its last checkpoint included).
         folioquest::CSqliteOfferStore offers(path);
         const folioquest::FeedImportResult result
-            = folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, offers);
+            = folioquest::ImportFeed(feed, "Bench Store", catalogue, offers, options);
         if (!result.error.empty() || result.imported != kFeedLines)
             return -1;
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ImportFeedMs(Fixture& fixture, folioquest::CCatalogue& catalogue)
+{
+    return ImportFileMs(fixture, catalogue, fixture.feed, folioquest::FeedFormat::Own);
 }
 
 double Median(std::vector<double> values)
@@ -181,6 +225,145 @@ void BM_ImportAgainstBareInsert(benchmark::State& state)
     state.counters["bare_insert_ms"] = Median(bares);
 }
 BENCHMARK(BM_ImportAgainstBareInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same million offers as a Merchant Center feed, tab-separated and as RSS XML, against our own feed
+// of them, in alternating rounds.
+void BM_MerchantAgainstOwnFeed(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    folioquest::CCatalogue catalogue(fixture.catalogue);
+    std::vector<double> own;
+    std::vector<double> tsv;
+    std::vector<double> xml;
+    for (auto _ : state)
+        for (int round = 0; round < 3; ++round) {
+            own.push_back(ImportFeedMs(fixture, catalogue));
+            tsv.push_back(
+                ImportFileMs(fixture, catalogue, fixture.merchantTsv, folioquest::FeedFormat::Merchant));
+            xml.push_back(
+                ImportFileMs(fixture, catalogue, fixture.merchantXml, folioquest::FeedFormat::Merchant));
+            if (own.back() < 0 || tsv.back() < 0 || xml.back() < 0) {
+                state.SkipWithError("import failed");
+                return;
+            }
+        }
+    state.counters["own_ms"] = Median(own);
+    state.counters["merchant_tsv_ms"] = Median(tsv);
+    state.counters["merchant_xml_ms"] = Median(xml);
+}
+BENCHMARK(BM_MerchantAgainstOwnFeed)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+constexpr std::uint64_t kOnixRecords = 100'000;
+
+// 100,000 ONIX 3.0 product records of the invented books, as a publisher's message.
+fs::path OnixRecords(Fixture& fixture)
+{
+    const fs::path path = fixture.dir / "records.xml";
+    if (fs::exists(path))
+        return path;
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ONIXMessage release=\"3.0\" "
+           "xmlns=\"http://ns.editeur.org/onix/3.0/reference\">\n<Header><Sender><SenderName>Bench Press"
+           "</SenderName></Sender><SentDateTime>20260601</SentDateTime></Header>\n";
+    for (std::uint64_t i = 0; i < kOnixRecords; ++i) {
+        const folioquest::Book book = folioquest::SyntheticBook(i);
+        out << "<Product>\n<RecordReference>bench." << i
+            << "</RecordReference>\n<NotificationType>03</"
+               "NotificationType>\n<ProductIdentifier><ProductIDType>15"
+               "</ProductIDType><IDValue>"
+            << book.isbn
+            << "</IDValue></ProductIdentifier>\n<DescriptiveDetail><ProductComposition>00</"
+               "ProductComposition>"
+               "<ProductForm>BC</ProductForm>\n<TitleDetail><TitleType>01</TitleType><TitleElement>"
+               "<TitleElementLevel>01</TitleElementLevel><TitleText>"
+            << book.title << "</TitleText></TitleElement></TitleDetail>\n";
+        std::size_t start = 0;
+        for (int sequence = 1;; ++sequence) {
+            const std::size_t comma = book.authors.find(", ", start);
+            out << "<Contributor><SequenceNumber>" << sequence
+                << "</SequenceNumber><ContributorRole>A01</ContributorRole><PersonName>"
+                << book.authors.substr(start, comma == std::string::npos ? std::string::npos : comma - start)
+                << "</PersonName></Contributor>\n";
+            if (comma == std::string::npos)
+                break;
+            start = comma + 2;
+        }
+        out << "</DescriptiveDetail>\n<PublishingDetail><PublishingDate><PublishingDateRole>01"
+               "</PublishingDateRole><Date>"
+            << book.published
+            << "0901</Date></PublishingDate></PublishingDetail>\n<ProductSupply><SupplyDetail><Supplier>"
+               "<SupplierRole>01</SupplierRole><SupplierName>Bench Press</SupplierName></Supplier>"
+               "<ProductAvailability>21</ProductAvailability><Price><PriceType>01</PriceType><PriceAmount>"
+            << 20 + i % 80 << ".00</PriceAmount><CurrencyCode>USD</CurrencyCode></Price></SupplyDetail>"
+            << "</ProductSupply>\n</Product>\n";
+    }
+    out << "</ONIXMessage>\n";
+    return path;
+}
+
+// Searches one after another for a few seconds on a server over the catalogue; searches per second.
+double SearchesPerSecond(const fs::path& catalogue)
+{
+    folioquest::CCataloguePool pool(catalogue);
+    folioquest::BookServerSettings settings;
+    settings.accessCode = kCode;
+    settings.searchCacheEntries = 0;
+    folioquest::CBookServer server(pool, settings);
+    const int port = server.Bind("127.0.0.1", 0);
+    std::thread serving([&server] { server.Serve(); });
+    while (!server.IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<std::string> keywords
+        = { "algebra", "chemistry", "calculus", "physics", "history", "economics", "biology", "statistics" };
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    std::int64_t searches = 0;
+    const auto start = Clock::now();
+    const auto until = start + std::chrono::seconds(4);
+    while (Clock::now() < until) {
+        const std::string& words = keywords[std::size_t(searches) % keywords.size()];
+        const auto answer = client.Get("/api_search_book.php?auth_code=" + kCode + "&keywords=" + words
+            + "&page=" + std::to_string(1 + searches % 5));
+        if (!answer || answer->status != 200)
+            break;
+        ++searches;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    server.Stop();
+    serving.join();
+    return double(searches) / seconds;
+}
+
+// A catalogue of 100,000 books from ONIX product records, against the same books built without reading
+// any file; then the searches per second on each.
+void BM_OnixCatalogue(benchmark::State& state)
+{
+    Fixture& fixture = TheFixture();
+    const fs::path records = OnixRecords(fixture);
+    const fs::path fromOnix = fixture.dir / "onix-catalogue.sqlite";
+    const fs::path synthetic = fixture.dir / "synthetic-catalogue.sqlite";
+    std::vector<double> onix;
+    std::vector<double> bare;
+    for (auto _ : state)
+        for (int round = 0; round < 2; ++round) {
+            auto start = Clock::now();
+            folioquest::BuildSyntheticCatalogue(synthetic, kOnixRecords);
+            bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            const folioquest::CatalogueBuildResult result
+                = folioquest::BuildCatalogue(fromOnix, { records }, false, {});
+            onix.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!result.error.empty() || result.books != kOnixRecords) {
+                state.SkipWithError("the catalogue was not built");
+                return;
+            }
+        }
+    state.counters["onix_build_ms"] = Median(onix);
+    state.counters["synthetic_build_ms"] = Median(bare);
+    state.counters["onix_search_rps"] = SearchesPerSecond(fromOnix);
+    state.counters["synthetic_search_rps"] = SearchesPerSecond(synthetic);
+}
+BENCHMARK(BM_OnixCatalogue)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Keyword searches over loopback, one after another, for as long as a feed of a million lines takes to
 // import beside them (arg 1) or for as long without one (arg 0). The time is the time per search.
@@ -269,6 +452,23 @@ int main(int argc, char** argv)
         counter("bare_insert_ms"), Rule::RatioAtMost, 1.5);
     goaltable::PrintRow("Book server: a search while a feed imports", ms("BM_Search/importing:1"),
         ms("BM_Search/importing:0"), Rule::RatioAtMost, 1.0 / 0.7);
+    // A Merchant feed of the same offers costs at most 1.5 imports of our own feed, 3 as XML.
+    const auto merchant = [&reporter](const char* pszCounter, const char* pszUnit = "ms") {
+        return goaltable::Figure { reporter.Counter("BM_MerchantAgainstOwnFeed", pszCounter), pszUnit };
+    };
+    goaltable::PrintRow("Merchant feed: importing 1,000,000 items, tab-separated",
+        merchant("merchant_tsv_ms"), merchant("own_ms"), Rule::RatioAtMost, 1.5);
+    goaltable::PrintRow("Merchant feed: importing 1,000,000 items, RSS XML", merchant("merchant_xml_ms"),
+        merchant("own_ms"), Rule::RatioAtMost, 3.0);
+    const auto onix = [&reporter](const char* pszCounter, const char* pszUnit = "ms") {
+        return goaltable::Figure { reporter.Counter("BM_OnixCatalogue", pszCounter), pszUnit };
+    };
+    goaltable::PrintRow("Catalogue: building from 100,000 ONIX records (floor: the same books, no file)",
+        onix("onix_build_ms"), onix("synthetic_build_ms"), Rule::Reported, 0);
+    goaltable::PrintRow(
+        "Catalogue built from ONIX: searches per second, 1 client (floor: the same books built "
+        "directly)",
+        onix("onix_search_rps", "req/s"), onix("synthetic_search_rps", "req/s"), Rule::Reported, 0);
     benchmark::Shutdown();
     return 0;
 }

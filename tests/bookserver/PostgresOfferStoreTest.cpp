@@ -335,6 +335,43 @@ TEST_F(PostgresOffers, BadFeedIsRefusedWholeWithAMessageAndLeavesNoTrace)
     EXPECT_EQ(bareErr.str().find(CPostgresCluster::kPassword), std::string::npos) << bareErr.str();
 }
 
+TEST_F(PostgresOffers, AMerchantFeedSwapsInWholeOrIsRefusedWhole)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CPostgresOfferStore offers(Url(), "", 2);
+    const std::string& isbn = s_arrIsbns[8];
+    const auto merchant = [&](const std::string& name, const std::string& secondLink) {
+        std::ofstream(m_dir / name, std::ios::binary)
+            << "id\tgtin\tprice\tavailability\tcondition\tlink\n"
+            << "A\t" << isbn << "\t12.34 EUR\tin_stock\tused\thttps://shop.example/a\n"
+            << "B\t" << s_arrIsbns[9] << "\t3.00 USD\tin_stock\tnew\t" << secondLink << "\n";
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exit = folioquest::RunImportOffers(
+            { "--catalogue", CataloguePath().string(), "--offers", Url(), "--store", "Merchant Books",
+                "--format", "merchant", (m_dir / name).string() },
+            out, err);
+        return std::make_pair(exit, err.str());
+    };
+    ASSERT_EQ(merchant("good.txt", "https://shop.example/b").first, 0);
+    const std::string before = Document(catalogue, offers, isbn);
+    EXPECT_NE(before.find("<note>Used</note><store>Merchant Books</store><price>\xE2\x82\xAC"
+                          "12.34</price><link>https://shop.example/a</link>"),
+        std::string::npos)
+        << before;
+
+    const std::string tables = "SELECT count(*) FROM pg_tables WHERE tablename LIKE 'feed_offers_%'";
+    const auto tablesBefore = CPostgresCluster::Sql(Url(), tables);
+    const auto [exit, err] = merchant("bad.txt", "mailto:shop@example.org");
+    EXPECT_EQ(exit, 1);
+    EXPECT_NE(
+        err.find("bad.txt:3: item 2, link: \"mailto:shop@example.org\" is not an http or https address"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(Document(catalogue, offers, isbn), before);
+    EXPECT_EQ(CPostgresCluster::Sql(Url(), tables), tablesBefore);
+}
+
 TEST_F(PostgresOffers, PoolOpensAtMostItsSizeAndReusesConnections)
 {
     folioquest::CPostgresOfferStore offers(Url(), "", 4);

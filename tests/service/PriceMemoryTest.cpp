@@ -112,6 +112,11 @@ TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
         "Lowest seen: $8.00 at Shop A, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, std::nullopt), look(1, "$8.00") }, date),
         "No price seen, 4 Dec 2026");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "13.50 CHF") }, date),
+        "Lowest seen: 12.34 CHF at Shop A (New), 4 Dec 2026, down 1.16 CHF");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "$13.50") }, date),
+        "Lowest seen: 12.34 CHF at Shop A (New), 4 Dec 2026")
+        << "no drop between currencies";
 }
 
 TEST(PriceMemory, KeepsTheLastFiftyLooksOfEachBook)

@@ -41,6 +41,9 @@ TEST(PriceText, ReadsThePricesTheServiceAndStoresWrite)
         { "$12.34$", std::nullopt },
         { "$99999999999999999999.00", std::nullopt }, // no overflow
         { "12 34", std::nullopt },
+        { "12.34 chf", std::nullopt }, // a code is three capital letters
+        { "12.34 CHFX", std::nullopt },
+        { "FREE", std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParsePrice(c.text), c.price) << '"' << c.text << '"';
@@ -54,4 +57,39 @@ TEST(PriceText, WritesCentsWithTheSignFirst)
     EXPECT_EQ(FormatPrice(*ParsePrice("12.00 \xE2\x82\xAC")),
         "\xE2\x82\xAC"
         "12.00");
+}
+
+TEST(PriceText, OtherCurrenciesAreShownAsTheStoreWritesThem)
+{
+    struct Case
+    {
+        const char* text;
+        Price price;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "\xE2\x82\xAC"
+          "12.34",
+            Price { "\xE2\x82\xAC", 1234 },
+            "\xE2\x82\xAC"
+            "12.34" }, // €
+        { "\xC2\xA3"
+          "9.99",
+            Price { "\xC2\xA3", 999 },
+            "\xC2\xA3"
+            "9.99" }, // £
+        { "12.34 CHF", Price { "CHF", 1234 }, "12.34 CHF" },
+        { "CHF 12.34", Price { "CHF", 1234 }, "12.34 CHF" },
+        { "12.34CHF", Price { "CHF", 1234 }, "12.34 CHF" },
+        { "1,200 JPY", Price { "JPY", 120000 }, "1200.00 JPY" },
+        { "15.00 USD", Price { "USD", 1500 }, "15.00 USD" },
+        { "US$ 3.10", Price { "US$", 310 }, "US$3.10" },
+    };
+    for (const Case& c : cases) {
+        const std::optional<Price> price = ParsePrice(c.text);
+        EXPECT_EQ(price, c.price) << '"' << c.text << '"';
+        if (price) {
+            EXPECT_EQ(FormatPrice(*price), c.shown) << '"' << c.text << '"';
+        }
+    }
 }

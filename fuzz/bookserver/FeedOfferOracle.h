@@ -1,0 +1,38 @@
+#pragma once
+// What every offer a feed reader gives must be, whatever the bytes it read: an ISBN-13 the catalogue can
+// hold, a price the client reads, a note without control characters, a web address.
+#include "FeedEntries.h"
+#include "FeedText.h"
+#include "Isbn.h"
+#include "service/PriceText.h"
+
+#include <cstdlib>
+
+inline void CheckFeedEntries(folioquest::CFeedEntries& entries)
+{
+    using folioquest::FeedEntryKind;
+    folioquest::FeedEntry entry;
+    bool faulted = false;
+    while (entries.Next(entry)) {
+        if (faulted)
+            std::abort(); // nothing after a fault
+        if (entry.kind == FeedEntryKind::Fault) {
+            faulted = true;
+            if (entry.fault.empty())
+                std::abort();
+            continue;
+        }
+        if (entry.kind != FeedEntryKind::Offers)
+            continue;
+        if (entry.offers.empty())
+            std::abort();
+        for (const folioquest::FeedOffer& offer : entry.offers) {
+            if (!folioquest::IsValidIsbn13(offer.isbn) || offer.isbn != entry.offers.front().isbn)
+                std::abort();
+            if (!folioquest::ParsePrice(offer.price) || !folioquest::IsWebAddress(offer.link))
+                std::abort();
+            if (folioquest::HasControlCharacter(offer.note) || !folioquest::IsValidUtf8(offer.note))
+                std::abort();
+        }
+    }
+}
