@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one command-line option: `--export-list FILE.csv` writes the saved list with its
 // remembered prices and ends, without a window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's geometry as data: the dialog template in dialog units, its conversion to device
 // pixels at a given DPI, and the rectangles and list set-ups of each view in both layouts. Pure

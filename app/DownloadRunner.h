@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the window's downloads one at a time on a worker thread that lives as long as the runner, and
 // hands each finished one back to the interface thread. A new download cancels the running one, which

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: prepares the process and the toolkit, then runs the main window until it
 // closes. The program has no command line options and works in its current directory.

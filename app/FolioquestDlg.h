@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's main window: three tab pictures over one view at a time (search, book details with
 // offers, saved list, information page), the requests to the book service behind them, the saved

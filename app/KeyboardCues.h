@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's keyboard: the keys that reach every view (the tabs, Back, the window's menu) and
 // the focus frames, which come with navigation keys and go with a mouse click.

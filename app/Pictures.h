@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's pictures, by resource id ("PNG" resources; 129 and 149 also have their words as
 // text resources).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prices remembered for the saved list: each look at a book's offers recorded with the time of a
 // clock (the system's, or one a test sets), and the note line under each saved book.

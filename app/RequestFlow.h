@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's requests to the book service, one at a time: a keyword search, a book's details and the
 // cover that the details name. Owns the download runner and the progress timer, knows which request is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a press on a list row does, by the view, the cell and the way it was pressed.
 #include "ViewMode.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the signals that ask a process to stop (SIGTERM, SIGINT, SIGHUP) into a Qt signal on the
 // interface thread, so the program can keep its data and end the usual way; a second stop signal ends

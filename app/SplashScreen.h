@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture shown for a moment while the main window sets itself up; it closes itself when its
 // timer fires, or at once on Escape.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's background: the band behind the tabs over the wood, drawn once per window size.
 // The first drawing starts on another core while the window is being built.

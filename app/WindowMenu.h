@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
 // menu key) over the control with the focus: About, and the export of the saved list.

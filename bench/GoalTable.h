@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every benchmark program of ours prints last: one Markdown table row per goal (benchmark, measured,
 // floor, ratio, goal, met), which scripts/bench.sh gathers into one table. Also the console reporter that

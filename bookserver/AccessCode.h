@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The service's one secret: compared without revealing how much of a guess was right, and kept out of logs.
 #include <string>

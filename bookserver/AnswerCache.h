@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The most recently used answers by key, bounded in count. What an answer is depends on its user: rendered
 // documents and drawn covers, which never go stale because the catalogue never changes while the server

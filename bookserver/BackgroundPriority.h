@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work that must not slow the server beside it (a feed import on the same machine) asks for the CPU only
 // when the server leaves it free.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain values that travel between the catalogue, its builder and the HTTP answers.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTTP face of the book service: keyword search, book details, covers and store pages over a
 // read-only catalogue. Answers that need no waiting (a kept search, a wrong access code) are given on

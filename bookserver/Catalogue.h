@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One read-only connection to a catalogue database with its prepared queries. Not shared between
 // threads: CCataloguePool hands one to each request.

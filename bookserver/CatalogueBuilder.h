@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a new catalogue database into a temporary file beside the target and moves it into place only
 // when it is complete, so a reader never finds a half-built catalogue.

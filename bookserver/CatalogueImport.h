@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `folioquest-bookserver build-catalogue`: a catalogue of a school's (or a shop's) own books, from the
 // ONIX for Books 3.0 product records its publishers and distributors send and from CSV lists (title,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only catalogue connections shared by the request threads: each request borrows one for its
 // whole use, so no connection is ever used by two threads at once.

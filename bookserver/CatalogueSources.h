@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two kinds of catalogue the server can build: the shipped textbooks, and N made-up books for scale
 // tests.

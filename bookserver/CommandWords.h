@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walks a command line word by word, the way every folioquest-bookserver command reads its own: an option
 // is "--name=VALUE" or "--name VALUE"; anything else is a word of its own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a book's cover: a colour scheme and pattern of its own, with the title and authors set in type.
 // Needs a QGuiApplication (the offscreen platform will do) for fonts.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answers of the book service: XML documents that the client reads by position, and the small
 // HTML pages of the stores. Every text taken from outside is escaped on the way in.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DDATA_DIR=... -DOUTPUT=... -P EmbedData.cmake
 # Writes a C++ file that holds books.tsv, stores.tsv and offers.tsv as byte arrays.
 set(body "// Generated from bookserver/data at build time.\n#include \"ShippedData.h\"\n\nnamespace folioquest {\nnamespace {\n")

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A store's feed read entry by entry, whatever its format: what each entry comes to (offers, the reason
 // it gives none, or what is wrong with it), in the feed's order, without the feed ever being held whole.

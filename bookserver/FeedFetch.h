@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Feeds named by a web address: fetched with libcurl into a file beside the catalogue, then imported as a
 // file. What the server said identifies the version imported (ETag, Last-Modified) is kept, so that a

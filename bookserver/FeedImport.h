@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `folioquest-bookserver import-offers`: a store's price list replaces that store's offers. The list is
 // our own tab-separated feed, a Merchant Center product feed (text or XML) or an ONIX for Books 3.0 price

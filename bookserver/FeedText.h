@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks and quoting shared by every reader of store feeds and catalogue sources: what text may be
 // stored, what counts as a web address, and how a bad value is quoted in a refusal.

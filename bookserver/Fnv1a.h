@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FNV-1a, 64 bits: a hash of text that is the same on every build and platform, for what must not
 // change between runs (the shipped data's version, a book's cover design).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns typed keywords into an FTS5 query made only of quoted tokens, so no keyword can be
 // read as query syntax (NEAR, OR, *, ^, column filters, quotes).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The book server's HTTP/1.1 engine: an event loop per core (Boost.Asio) reads requests with Boost.Beast's
 // parser and writes answers, so an open connection costs memory and no thread; only requests that wait

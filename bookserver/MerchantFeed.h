@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Product feeds in the Merchant Center form that online stores already publish for shopping search
 // engines: tab-separated text whose first line names the attributes, or RSS 2.0 / Atom 1.0 XML with the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the offers of store feeds are kept. A feed is a store's complete price list: importing one
 // replaces everything that store offered before, in one step. The server asks only this interface, so

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ONIX for Books 3.0, the book trade's product records, in reference names (<Product>,
 // <ProductIdentifier>, ...) or short tags (<product>, <productidentifier>, <b244>, ...): read product by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Offers in a PostgreSQL database shared by every book server node. Each feed is a partition of
 // feed_offers of its own: an import copies the feed into a new table, then one transaction attaches it

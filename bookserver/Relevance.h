@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Relevance of a keyword match, scored exactly as FTS5's bm25 scores it (same formula, weights and
 // arithmetic, so the same numbers and the same order), except that each book's length in tokens comes

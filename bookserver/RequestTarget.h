@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The path and query of a request line, read the way the service has always read them: '#' ends the
 // target; "%XX" and "%uXXXX" are decoded, and '+' is a space in the query; query pairs are split at '&'

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue text files of bookserver/data, built into the program so it needs no data folder.
 #include <string_view>

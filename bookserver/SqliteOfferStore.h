@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Feed offers in a SQLite database of their own beside the catalogue (which stays read-only). WAL lets
 // the server read while an import writes: a reader sees the old feed until the new one is committed.

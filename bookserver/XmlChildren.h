@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The elements directly inside one small XML record (a feed's item), read without building a document:
 // a feed of a million items reads each item's few fields in one pass over its text. The record comes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a large XML document one record at a time: every element of one of the given names that lies
 // outside another record comes out as a text of its own, with the line it starts on, so that a feed of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // folioquest-bookserver: the local book service the Folioquest client talks to.
 #include "AccessCode.h"
 #include "BackgroundPriority.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One target carries every compile flag of our own code. Each of our targets links it PRIVATE, so the
 # flags apply to our sources only and never reach a target by way of a library it uses.
 add_library(folioquest_flags INTERFACE)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # folioquest_add_test(NAME SOURCES a.cpp ... LIBS lib ... [QT] [FONT_DPI n])
 # Builds a GoogleTest program and registers each of its tests with CTest.
 # QT: the program runs a QApplication on the offscreen platform (tests/support/QtTestMain.cpp), at 96 DPI,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A child view that shows a picture larger than itself behind standard scroll bars. One rectangle of
 // the picture is a mail link: the cursor turns into a pointing hand over it and a click opens a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text control that draws its own text: its own font, text and background colours,
 // a horizontal gradient, transparency, embossed or rotated text, flashing on a fixed timer, and a

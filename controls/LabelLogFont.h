@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The label's whole font description (a Windows LOGFONT) and its conversion to a Qt font, built on
 // the shared height and face rules of widgetbase/LogFont.h.

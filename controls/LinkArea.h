@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard's and the screen reader's way to a link drawn inside a picture: an invisible control over
 // the link's rectangle that takes the focus by Tab, draws a focus frame while it has it, and is pressed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens links through the desktop, restricted to what a link may carry: web pages (http, https, as the
 // program's one link policy reads them) and mail messages (mailto). Anything else is ignored, as a failed

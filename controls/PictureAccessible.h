@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How assistive technologies see the display controls: a picture control as a named page tab, push
 // button, graphic or caption with a press action; the scrollable picture view as a graphic (its owner

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static control that shows one picture scaled to fill its whole client area. The picture comes
 // from a program resource or a file; loads may come from any thread while the interface thread

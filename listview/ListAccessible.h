@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How assistive technologies see a CListCtrlEx: a table of rows and cells, as Qt's own item views are
 // seen, with the column headings as the first row of children. A text cell reads as its text; a picture

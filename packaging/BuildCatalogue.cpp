@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the book server's catalogue of shipped textbooks, covers included, into the file named on the
 // command line, so that an installed server opens it at once instead of building it on first start.
 // Used while building the package; not installed.

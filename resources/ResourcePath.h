@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a picture loaded by numeric id lives in the Qt resource system. Registers nothing: the image
 // holder looks its pictures up with it, and a test may register pictures of its own under these paths.

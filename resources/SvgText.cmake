@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the words of an SVG picture as plain text, one line per paragraph, so that the picture can tell
 # an assistive technology what it says. Run as: cmake -DSVG=in.svg -DOUTPUT=out.txt -P SvgText.cmake
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the bench preset, runs every benchmark program and prints one Markdown table of every goal:
 # benchmark, measured, floor (measured in the same run), ratio, goal, met. Each program's whole output
 # is kept in build/bench/bench-logs/. The book server's 1,000,000-book catalogue is built once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ source of ours differs from what the committed .clang-format makes of it.
 # Fix with: clang-format -i FILE
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every picture of resources/ (icon, cursor and the PNG pictures, each from its SVG source at
 # its own size) onto one PNG, labelled with its resource id and pixel size, for review.
 # Usage: scripts/contact-sheet.sh [OUTPUT.png]   (default: build/contact-sheet.png)

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Folioquest in the user's data folder, ${XDG_DATA_HOME:-~/.local/share}/folioquest, made on
 # first use: the program keeps its saved list and its downloads in its working directory.
 # When the configured service address is an http address on this machine and nothing answers there,

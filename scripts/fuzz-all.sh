@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target in turn for SECONDS each, starting from its committed seeds
-# (fuzz/AREA/corpus/TARGET), and prints how many inputs each ran. Exits non-zero when any target
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs every libFuzzer target for SECONDS each, as many at once as there are cores, each starting from
+# its committed seeds (fuzz/AREA/corpus/TARGET), and prints how many inputs each ran. Exits non-zero when any target
 # finds an input that fails; its log is printed and the input lands in fuzz/corpus-run/TARGET-artifacts.
 #   scripts/fuzz-all.sh SECONDS [libFuzzer options...]
 set -euo pipefail
@@ -18,16 +20,30 @@ cmake --build --preset fuzz
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-status=0
-rows=()
+# One target per core at a time: a run of SECONDS per target takes SECONDS per core's share of them.
+jobs=$(nproc)
+targets=()
 for seeds in fuzz/*/corpus/*/; do
   target=$(basename "$seeds")
-  log="$logs/$target.log"
+  targets+=("$target")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzzing $target for $seconds s"
-  if ./scripts/fuzz.sh "$target" "$seconds" "$@" >"$log" 2>&1; then
-    result=clean
-  else
-    result=FAILED
+  (
+    if ./scripts/fuzz.sh "$target" "$seconds" "$@" >"$logs/$target.log" 2>&1; then
+      echo clean >"$logs/$target.result"
+    else
+      echo FAILED >"$logs/$target.result"
+    fi
+  ) &
+done
+wait
+
+status=0
+rows=()
+for target in "${targets[@]}"; do
+  log="$logs/$target.log"
+  result=$(cat "$logs/$target.result" 2>/dev/null || echo FAILED)
+  if [ "$result" != clean ]; then
     status=1
     tail -n 60 "$log"
   fi

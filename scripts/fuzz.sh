@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one libFuzzer target with the "fuzz" preset and runs it for a given time.
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 # TARGET: search_results, book_details, saved_list (the client's readers, fuzz/service), merchant_feed,

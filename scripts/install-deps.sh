@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Folioquest needs to build, run, test, fuzz and benchmark.
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
+  reuse  # every file's copyright and licence, checked by the test command
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   libboost1.74-dev  # the book server's HTTP engine: Boost.Asio and Boost.Beast, header-only

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the Debian package the way a newcomer meets it, in a throw-away Debian 12 root: installs it
 # with apt, makes a fresh user, starts the desktop entry's command under Xvfb as that user, searches,
 # opens a book, ends the program with the exit question, then removes and purges the package and

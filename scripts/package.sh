@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Folioquest from this checkout: a release build with Debian's hardening
 # flags, the book server's catalogue built in advance, then the package (CPack), which lintian checks.
 # Progress goes to standard error; the last line on standard output is the package's path.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures in docs/: runs scripts/screenshots.sh (the real program under Xvfb against
 # a book server), keeps the views the README shows and makes them small (256 colours, then lossless
 # recompression).

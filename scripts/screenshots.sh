@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real folioquest under Xvfb against a folioquest-bookserver on a free loopback port, drives it
 # with xdotool the way a user would, and saves a PNG of every view in both layouts (96 DPI, and the large
 # layout at QT_FONT_DPI=120): splash screen, home, results, details with cover, saved list, information

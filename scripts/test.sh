@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine and checks the tree: formatting, then every test
-# through CTest once in the debug build and once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sets everything up on a fresh Debian 12 machine and checks the tree: formatting and every file's
+# licence information (REUSE), then every test through CTest once in the debug build and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the Qt-free service library and its tests configured without Qt (so nothing there comes to
 # need Qt), then the threaded tests (the window and its requests, end to end, the downloads, the program,
 # the book server and its feed import) under ThreadSanitizer, then every fuzzer for a minute from its
-# committed seeds, then a build of the benchmark preset (so the README's benchmark command keeps working).
+# committed seeds (one per core at a time), then a build of the benchmark preset (so the README's benchmark command keeps working).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/check-format.sh
+reuse lint
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset default
 cmake --workflow --preset asan

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HTTP download into a file, on the calling thread, with progress reports and a cancel from any thread.
 #include <chrono>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program opens or fetches, decided in one place: web addresses (http and https) for offers,
 // label links and downloads. Addresses are read tolerantly, as a browser's address bar reads them: a

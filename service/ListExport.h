@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saved list with its remembered prices as a spreadsheet file: CSV as RFC 4180 writes it, UTF-8,
 // one header row, then one row per saved book in list order.

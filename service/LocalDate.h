@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Calendar dates of moments in the user's own time zone, and how the program writes them.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one form of %XX escaping used wherever bytes are written into an address or a log line:
 // a byte that may not appear as itself becomes "%" and two upper-case hexadecimal digits.

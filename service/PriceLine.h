@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line a saved book shows under its own text: the lowest price of the latest look and when it was
 // seen, and how far it fell since the look before.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prices the client has seen: every successful look at a book's details, with its offers and the
 // time, in the SQLite database "prices.sqlite" beside the saved list. The saved list's own file never

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prices as the book service and the stores write them ("$12.34", "€12.34", "12.34 CHF"): read into
 // whole cents with their currency, and written back the same way.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading rules shared by the search results and book details documents: the top-level element
 // "results" is found by name, everything inside it by position.

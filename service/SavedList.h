@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saved book list and its file "MyList.arc": a count, then each book text with a length prefix,
 // little-endian, in the archive form of a string array.

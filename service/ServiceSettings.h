@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client's settings, their stored key names and their defaults, in one place.
 // Loading them (stored settings, then environment overrides) belongs to the application.

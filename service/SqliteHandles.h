@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owning handles for SQLite connections and statements, and the few calls every user repeats: the price
 // memory of the client and the book server's catalogue and offers share them.

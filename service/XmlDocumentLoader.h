@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loads a service document into TinyXML the way TiXmlDocument::LoadFile(TIXML_ENCODING_UTF8) does,
 // after making sure the parser can take it safely.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cheap look at an XML text before TinyXML parses it: how deep its elements nest and how many
 // attributes one element carries, as TinyXML's recursive parser will meet them.

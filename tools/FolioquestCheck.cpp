@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // folioquest-check: shows how the client reads a search results document, a book details document
 // or a saved list file, and which request addresses it sends, without starting the window.
 #include "service/BookDetailsReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Focus frames are keyboard cues: a window shows them once the keyboard is in use and hides them again
 // after a mouse click, so that a mouse user never sees a focus frame. A window keeps the choice

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows font heights for Qt. The row-height and label rules compute with LOGFONT heights (negative: the
 // character em height in pixels; positive: the cell height, ascent plus descent); Qt fonts are made from

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window's benchmarks share: the program's own Qt set-up, waiting in the event loop for an
 // event (a paint, a hide) the way the program waits, the paired samples of a measurement and its floor,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Console output plus, at the end, each goal's row of the benchmark table: counters of one benchmark (a
 // measurement and its floor measured in the same run, or a pause in milliseconds) held against the goal's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's requests against servers on loopback, each against a floor measured in the same
 // run: Enter to the result rows painted against a bare libcurl fetch plus TinyXML parse of the same
 // address and the same rows, with their pictures, painted by a plain QTableView; opening a book to its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up, its information page and its resident memory, each against a floor
 // measured in the same run: a bare dialog of the same size painting the same background, a bare decode
 // of the information picture, and a bare window showing the same background in a process of its own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyword search latency and throughput of the book server over loopback, at 10,000 books (built here)
 // and 1,000,000 books (a catalogue built once beforehand, named by FOLIOQUEST_BENCH_CATALOGUE_1M).
 // Throughput is compared, in the same run, with the least any search server must do: the same HTTP engine

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book server program's connections, at 10,000 books: searches per second from 16 ApacheBench clients
 // over kept-alive connections and with a new connection per search, each against nginx serving the same
 // answer bytes as a static file (started here on a free port with a configuration of its own, measured in

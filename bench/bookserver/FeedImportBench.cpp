@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a store feed of 1,000,000 lines, against the floor of a bare SQLite insert of the same rows in
 // one transaction (the same table and index, the same settings); the same offers as a Merchant Center
 // feed (tab-separated and RSS XML) against our own feed of them; keyword searches on the server while

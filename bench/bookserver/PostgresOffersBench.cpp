@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offers in PostgreSQL against the embedded store, on a PostgreSQL primary started here (durable, as
 // deployed) over a catalogue of 100,000 invented books with their offers:
 // - details requests from 16 clients at once over loopback, against the same server with the offers kept

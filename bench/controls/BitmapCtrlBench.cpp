@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repaint cost of the scrollable picture view: a repaint copies one view-sized surface, so a view
 // showing the tall information picture must repaint about as fast as one showing a tiny picture.
 // Each figure is also given against a bare window of the same size repainted in the same run.

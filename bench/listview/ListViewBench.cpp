@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CListCtrlEx against plain Qt item views doing the same work, measured in the same run:
 // - painting a full viewport of 1,000 six-line rows vs a QTableView with Qt's default delegate painting the
 //   same texts (goal: ratio <= 2);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a 10,000-entry search results document against a bare TiXmlDocument::LoadFile of the
 // same file; saving a 100,000-element list against plain file I/O of the same bytes with the same
 // durability (write a new file, flush it to the disk, rename it over the old one); loading that list

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every offer a feed reader gives must be, whatever the bytes it read: an ISBN-13 the catalogue can
 // hold, a price the client reads, a note without control characters, a web address.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a CSV list of books: every book read has an ISBN-13 and a title, and its text is UTF-8 on
 // one line (a row of the client is a line per field).
 #include "CatalogueImport.h"

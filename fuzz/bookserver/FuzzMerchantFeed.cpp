@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a Merchant Center feed, tab-separated or XML: every offer read is one the service can
 // store and the client can show, and nothing follows a fault. The same bytes as one item: its fields,
 // read in one pass without a document, are what TinyXML reads of them wherever TinyXML reads them too

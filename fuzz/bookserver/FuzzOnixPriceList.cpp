@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as an ONIX for Books message: the price list's offers are ones the service can store and the
 // client can show; the catalogue's books have an ISBN-13 and a title on one line.
 #include "CatalogueImport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "descr.xml": the reader never fails and gives either a message row or details.
 #include "XmlShapeOracle.h"
 #include "service/BookDetailsReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "MyList.arc": loading never fails, never holds more elements than the file has bytes,
 // and what loads whole is written back in a form that loads to the same list.
 #include "service/SavedList.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "search.xml": the reader never fails, and the shape scan that guards the parser never
 // sees less nesting or fewer attributes than the parser really meets.
 #include "XmlShapeOracle.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compares the shape scan with the tree TinyXML builds for the same text (the parser keeps every
 // element it started, even when it gives up), for texts the scan lets through.

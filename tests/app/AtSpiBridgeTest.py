@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real folioquest as a screen reader sees it: over AT-SPI, on a private D-Bus session and a private X
 display. Checks that the three tabs are named page tabs with the active one selected, that the search
 picture is a push button named "Search" and the keyword box has a name, and that pressing the My List tab

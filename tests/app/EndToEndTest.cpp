@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window against the book server over the fixture catalogue on an ephemeral loopback port,
 // driven as a user drives it: search, pages, a book with its offers and cover, Buy Now, Back, the saved
 // list and the exit.

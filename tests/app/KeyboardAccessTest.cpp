@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program from the keyboard alone, and as an assistive technology reads it: the real main window
 // against the book server over the fixture catalogue, driven with keys only (no mouse), its accessibility
 // tree read through QAccessible.

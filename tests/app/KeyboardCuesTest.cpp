@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys: the shortcuts reach their actions, and the focus frames come with navigation keys
 // and go with a click.
 #include "app/KeyboardCues.h"

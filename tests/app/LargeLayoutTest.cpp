@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a screen of 120 DPI: the large layout's sizes, fonts, lists and information page.
 #include "WindowHarness.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered prices of the saved list: looks recorded at the time of the clock given, and the note of
 // each saved book.
 #include "app/PriceNotes.h"

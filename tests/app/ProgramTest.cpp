@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real folioquest program, started on the offscreen platform: it comes up, and a stop signal ends it
 // cleanly with its saved list written.
 #include "ChildProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's requests against scripted loopback servers: failed and unreadable answers, covers,
 // progress, requests replaced or abandoned mid-download, the window closed mid-download, and the
 // navigation rules that decide what is requested.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loopback HTTP server inside a test, on an ephemeral port and a thread of its own, answering every
 // GET with the handler the test has set for its path. An answer can be held open until the test

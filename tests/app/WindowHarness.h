@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window in a fresh working folder, driven as a user drives it: clicks and keys through
 // the window system, message boxes answered when they appear.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at 96 DPI (normal layout), driven by clicks and keys: start-up, tabs, the saved list,
 // the information page and the exit with its question.
 #include "WindowHarness.h"

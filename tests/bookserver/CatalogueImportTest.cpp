@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A school's own catalogue, built from ONIX product records and CSV lists (with or without the shipped
 // textbooks), then searched through a running server as the client searches.
 #include "CatalogueImport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A feed's entries as lines a test compares: "isbn price (note) link" for each offer, "not a book",
 // "not available", or "fault LINE: what".

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feeds stores and publishers already publish, imported by the command as they come (from a file or
 // from a web server) and answered by a running server: a store's Merchant Center feed and a publisher's
 // ONIX price list reach the client's offers table; a bad feed is refused whole, naming the item and field.

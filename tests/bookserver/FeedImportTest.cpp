@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Store feeds: the line checks, the import against the fixture catalogue, and a running server that
 // answers with a feed's offers from its next request on.
 #include "FeedImport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small catalogue built for tests: 23 algebra books (three pages), a few books with awkward text,
 // two stores, and a stored cover for one book.

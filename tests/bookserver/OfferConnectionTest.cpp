@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connections to the offers database without a database behind them: what is shown of a connection
 // string (never its password), and how a database that is away is reported.
 #include "PostgresOfferStore.h"

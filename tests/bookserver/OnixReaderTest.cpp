@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ONIX for Books 3.0: product records in reference names and short tags, and a publisher's price list
 // as a store's offers.
 #include "OnixReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real PostgreSQL primary and a streaming replica of it for one test program: initdb, pg_ctl and
 // pg_basebackup -R into a temporary folder, on free loopback ports, as the postgres system user when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offers in a real PostgreSQL primary and its streaming replica: the same documents as the embedded
 // store, atomic feed swaps, refused feeds, a stopped database (503, searches still answered, recovery
 // without a restart, the replica carrying on), the connection pool, the password kept out of every

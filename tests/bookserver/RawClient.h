@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loopback client that sends bytes exactly as given and reads what the server sends back, for tests of
 // the server's connections: answers byte for byte, half-sent requests, idle connections, closes.

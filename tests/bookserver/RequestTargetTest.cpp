@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request targets read as the service has always read them (each case as the earlier HTTP layer read it).
 #include "RequestTarget.h"
 

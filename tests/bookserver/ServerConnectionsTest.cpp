@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's connections over real sockets: every answer byte for byte, hundreds of idle and half-sent
 // connections beside a search, the time limits, the header size limit, the connection cap, and a stop
 // with connections open.

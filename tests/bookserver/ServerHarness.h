@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A book server on an ephemeral loopback port over the fixture catalogue, serving on its own thread,
 // with a client that saves answers to files the way the Folioquest client does.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book server's command line: options with their values joined by "=" or in the next word, and what
 // is said about mistakes (never a connection string's password).
 #include "ServerOptions.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A feed item's fields read in one pass over its text: the children of the record, and their text and
 // attributes decoded as TinyXML decodes them.
 #include "XmlChildren.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large XML documents read record by record: where each record starts, the namespaces around it, and
 // the structural faults that end the reading.
 #include "XmlRecords.h"

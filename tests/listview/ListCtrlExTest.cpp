@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CListCtrlEx and CHeaderCtrlEx on the offscreen platform: the three views' configurations, the row-height
 // rule, cell painting by pixels, the offers header, the platform operations and click forwarding.
 #include "listview/ListCtrlEx.h"

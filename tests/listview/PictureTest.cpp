@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPicture: loading from resources and files, stretching, the caption's fixed place, every failure.
 #include "widgetbase/Picture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded pictures: each one is found by its id, decodes, has its exact size and its alpha where
 // it should; icon and cursor come at their sizes; the mail address of the information page lies
 // where the page view makes it clickable; the pictures of text carry their words.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a scratch prefix and checks every file a desktop needs: the programs, the launcher, the
 # desktop entry, metainfo and icons, and a manual page for each program that reads without warnings.
 # Usage: install-test.sh CMAKE BUILD_DIR DATADIR BINDIR MANDIR

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Folioquest team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the launcher against a stand-in program that records where and how it was started, and, with a
 # real book server, checks when the launcher starts one for the client's run and that it stops it after.
 # Usage: launcher-test.sh path/to/folioquest-launch.sh path/to/folioquest-bookserver

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads from a loopback server inside the test: bodies, failures, redirects, progress, cancel, stalls.
 #include "service/FileDownload.h"
 #include "TempDir.h"

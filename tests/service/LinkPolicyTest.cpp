@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one link policy: which addresses may be opened or fetched, and how tolerantly they are read.
 #include "service/LinkPolicy.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program with arguments and extra environment, reading its standard output line by line and
 // sending it signals (POSIX only; the program tests are skipped elsewhere).

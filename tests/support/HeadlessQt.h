@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Set-up before a QApplication of a test or benchmark: headless (offscreen) unless the environment
 // asks for another platform, at 96 DPI so device pixels are the ones the layout rules give.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file whose reader waits until the test hands over its bytes: a named pipe. It holds a load open
 // in the middle of reading its file, so that a test can act while the load is certainly under way.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window of one known colour for one control at (10, 10), shown on the offscreen screen, so that a
 // test sees what the control paints and where it lets the window beneath show through.

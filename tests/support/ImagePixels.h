@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixel helpers for tests of what was painted: where the ink lies, how many pixels pass a test, and
 // how many differ between two pictures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry point for tests that need a QApplication: widgets run headless on the
 // offscreen platform unless the environment asks for another.
 #include "HeadlessQt.h"

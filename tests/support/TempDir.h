@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh working folder for one test: created empty, removed with everything in it afterwards.
 #include <filesystem>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths of the fixtures under tests/data: the folder CTest names, else the one the test was built from.
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built folioquest-check on the service fixtures and reads its output as a user's script would.
 #include "TempDir.h"
 #include "TestData.h"
