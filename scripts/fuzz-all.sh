@@ -20,13 +20,13 @@ cmake --build --preset fuzz
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# One target per core at a time: a run of SECONDS per target takes SECONDS per core's share of them.
-jobs=$(nproc)
+# One target per core at a time.
+slots=$(nproc)
 targets=()
 for seeds in fuzz/*/corpus/*/; do
   target=$(basename "$seeds")
   targets+=("$target")
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
   echo "fuzzing $target for $seconds s"
   (
     if ./scripts/fuzz.sh "$target" "$seconds" "$@" >"$logs/$target.log" 2>&1; then
