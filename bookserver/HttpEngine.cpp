@@ -262,7 +262,10 @@ public:
     void Start()
     {
         error_code ignored;
+#ifndef __linux__
+        // Linux gives an accepted socket the listening socket's TCP_NODELAY.
         m_socket.set_option(tcp::no_delay(true), ignored);
+#endif
         m_socket.non_blocking(true, ignored);
         m_deadline = Clock::now() + std::chrono::seconds(m_engine.limits.headerTimeoutSeconds);
         // Clients send their request right after connecting: it is often there already.
@@ -395,13 +398,25 @@ private:
         m_request.params = std::move(target->params);
         m_request.head = parser.strMethod == "HEAD";
         m_parser.reset();
+        m_bRequestWhole = true;
 
         m_state = State::Answering;
         m_deadline = Clock::time_point::max();
-        if (std::optional<HttpAnswer> answer = m_engine.handlers.answerAtOnce(m_request))
-            return Respond(std::move(*answer));
+        std::optional<HttpAnswer> atOnce;
+        try {
+            atOnce = m_engine.handlers.answerAtOnce(m_request);
+        } catch (...) {
+            // The worker tries it again, and says what failed.
+        }
+        if (atOnce)
+            return Respond(std::move(*atOnce));
         asio::post(m_engine.pool, [self = shared_from_this()]() mutable {
-            HttpAnswer answer = self->m_engine.handlers.answer(self->m_request);
+            HttpAnswer answer;
+            try {
+                answer = self->m_engine.handlers.answer(self->m_request);
+            } catch (...) {
+                answer = self->m_engine.handlers.refusal(500);
+            }
             CLoop& loop = self->m_loop;
             asio::post(loop.io, [self = std::move(self), answer = std::move(answer)]() mutable {
                 self->Respond(std::move(answer));
@@ -420,6 +435,7 @@ private:
         m_parser.reset();
         m_bSayClose = bClientCloses || status == 408 || m_nRequests >= kMaxRequestsPerConnection;
         m_bCloseAfter = bCloseAfter || m_bCloseAfter || m_bSayClose;
+        m_bRequestWhole = !bCloseAfter;
         if (bCloseAfter)
             m_strPending.clear();
         m_state = State::Answering;
@@ -518,6 +534,9 @@ private:
     {
         m_state = State::Lingering;
         m_deadline = Clock::now() + kLingerTime;
+        // After a whole request and nothing more, there is nothing to wait for.
+        if (m_bRequestWhole && m_strPending.empty())
+            return Close();
         m_strPending.clear();
         error_code error;
         m_socket.read_some(asio::buffer(m_loop.pScratch.get(), kReadChunk), error);
@@ -586,6 +605,7 @@ private:
     std::string m_strHead;
     bool m_bSayClose = false; // the answer says "Connection: close"
     bool m_bCloseAfter = false; // the connection closes after the answer
+    bool m_bRequestWhole = false; // the last request was read to its end, and what follows can be read
 };
 
 } // namespace
@@ -610,6 +630,8 @@ int CHttpEngine::CImpl::Bind(const std::string& host, int port)
         // Quick restarts work; a port in use is still an error (no SO_REUSEPORT).
         acceptor.set_option(tcp::acceptor::reuse_address(true), error);
 #endif
+        // Answers go out as they are written; accepted sockets take it over where the platform allows.
+        acceptor.set_option(tcp::no_delay(true), error);
         // A class connecting in the same second must not overflow the queue: the kernel caps the value at
         // its own maximum (net.core.somaxconn).
         if (acceptor.bind(entry.endpoint(), error) || acceptor.listen(std::numeric_limits<int>::max(), error)

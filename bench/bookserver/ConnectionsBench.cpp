@@ -225,7 +225,7 @@ void Throughput(benchmark::State& state, bool keepAlive)
     const int requests = keepAlive ? 50000 : 8000;
     std::vector<double> floors, measured;
     for (auto _ : state)
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 7; ++round) {
             floors.push_back(AbRequestsPerSecond(theirs, keepAlive, requests));
             measured.push_back(AbRequestsPerSecond(ours, keepAlive, requests));
         }
