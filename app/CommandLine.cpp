@@ -46,10 +46,19 @@ std::optional<int> RunCommandLine(
     std::unique_ptr<CPriceMemory> pMemory;
     if (LoadServiceSettings().rememberPrices)
         pMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
-    if (const std::optional<std::string> failure = ExportSavedList(*strTarget, list.books, pMemory.get())) {
-        err << "folioquest: " << *failure << "\n";
+    const ListExportResult result = ExportSavedList(*strTarget, list.books, pMemory.get());
+    if (result.failure) {
+        err << "folioquest: " << *result.failure << "\n";
         return 1;
     }
+    // The rows are there but the prices are not: no success to report.
+    if (result.pricesMissing) {
+        err << "folioquest: " << *result.pricesMissing << "\n";
+        return 1;
+    }
+    // Whatever else went wrong with the memory on the way (the reason above when there was one).
+    if (const std::optional<std::string> memoryFailure = pMemory ? pMemory->TakeFailure() : std::nullopt)
+        err << "folioquest: " << *memoryFailure << "\n";
     out << "folioquest: wrote " << list.books.size() << (list.books.size() == 1 ? " book" : " books")
         << " to " << *strTarget << "\n";
     return 0;

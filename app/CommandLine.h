@@ -9,8 +9,8 @@
 namespace folioquest {
 
 // Runs what the arguments (those after the program name) ask for without a window, and gives its exit
-// code: 0 written, 1 not written, 2 not understood. Nothing when they ask for no such thing: the window
-// runs (with whatever options the window toolkit takes).
+// code: 0 written, 1 not written or written without the remembered prices, 2 not understood. Nothing when
+// they ask for no such thing: the window runs (with whatever options the window toolkit takes).
 std::optional<int> RunCommandLine(
     const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

@@ -716,7 +716,7 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    return ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory());
+    return ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory()).failure;
 }
 
 void CFolioquestDlg::reject()

@@ -3,7 +3,7 @@
 // threads: CCataloguePool hands one to each request.
 #include "BookRecords.h"
 #include "Relevance.h"
-#include "SqliteHandles.h"
+#include "service/SqliteHandles.h"
 
 #include <filesystem>
 #include <map>

@@ -2,7 +2,7 @@
 // Writes a new catalogue database into a temporary file beside the target and moves it into place only
 // when it is complete, so a reader never finds a half-built catalogue.
 #include "BookRecords.h"
-#include "SqliteHandles.h"
+#include "service/SqliteHandles.h"
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 #include "Fnv1a.h"
 #include "Isbn.h"
 #include "ShippedData.h"
-#include "SqliteHandles.h"
+#include "service/SqliteHandles.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "Catalogue.h"
 #include "CommandWords.h"
-#include "SqliteHandles.h"
+#include "service/SqliteHandles.h"
 
 #include <libpq-fe.h>
 

@@ -26,19 +26,6 @@ CREATE INDEX IF NOT EXISTS feed_offers_by_isbn ON feed_offers(isbn);
 CREATE TABLE IF NOT EXISTS retired_rows(first_row INTEGER NOT NULL, last_row INTEGER NOT NULL);
 )sql";
 
-int QueryInt(sqlite3* db, const char* sql)
-{
-    SqliteStatement statement = PrepareStatement(db, sql);
-    return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : 0;
-}
-
-void Step(sqlite3* db, sqlite3_stmt* statement)
-{
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw SqliteError(std::string("the feed offers cannot be written: ") + sqlite3_errmsg(db));
-}
-
 // Removes offers of feeds that were replaced, one range at a time, each in its own transaction.
 void DeleteRetiredRows(sqlite3* db)
 {

@@ -2,7 +2,7 @@
 // Feed offers in a SQLite database of their own beside the catalogue (which stays read-only). WAL lets
 // the server read while an import writes: a reader sees the old feed until the new one is committed.
 #include "OfferSource.h"
-#include "SqliteHandles.h"
+#include "service/SqliteHandles.h"
 
 #include <filesystem>
 #include <mutex>

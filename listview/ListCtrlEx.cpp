@@ -19,8 +19,6 @@ namespace {
 constexpr int kCellInset = 15;
 // Spacing added to the font height for each text line of a row.
 constexpr int kLineSpacing = 4;
-// The cell text of the row a search without results shows; no content is painted after it.
-constexpr std::string_view kNoResultsText = "No results were found.";
 // The list's own window font until it is sent another: the 9-point message font.
 constexpr int kDefaultFontPoints = 9;
 // Rows taller than this are cut to it: a row-lines count of any size must not overflow the height.
@@ -115,6 +113,16 @@ int CListCtrlEx::GetColumnCount() const
 int CListCtrlEx::InsertItem(int nItem, std::string_view strText)
 {
     return m_pModel->InsertRow(nItem, strText);
+}
+
+int CListCtrlEx::InsertMessageRow(int nItem, std::string_view strText)
+{
+    return m_pModel->InsertMessageRow(nItem, strText);
+}
+
+bool CListCtrlEx::IsMessageRow(int nItem) const
+{
+    return m_pModel->IsMessageRow(nItem);
 }
 
 int CListCtrlEx::InsertItems(int nItem, const std::vector<std::string>& arrTexts)
@@ -302,14 +310,12 @@ QString CListCtrlEx::GetPictureName(int nPicture) const
 
 int CListCtrlEx::GetCellPicture(int nItem, int nSubItem) const
 {
-    if (nItem < 0 || nItem >= m_pModel->RowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount())
+    if (nItem < 0 || nItem >= m_pModel->RowCount() || nSubItem < 0 || nSubItem >= m_pModel->columnCount()
+        || m_pModel->IsMessageRow(nItem))
         return -1;
     int nNextPicture = 0;
     for (int nCol = 0; nCol <= nSubItem; ++nCol) {
-        const std::string_view text = m_pModel->Text(nItem, nCol);
-        if (!text.empty()) {
-            if (text == kNoResultsText)
-                return -1;
+        if (!m_pModel->Text(nItem, nCol).empty()) {
             if (nCol == nSubItem)
                 return -1;
         } else if (nNextPicture < int(m_arrPictures.size())) {
@@ -417,7 +423,8 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
     dc.setFont(m_fontText);
     dc.setPen(crText);
 
-    bool bContent = true;
+    // A message row shows its text only.
+    const bool bPictures = !m_pModel->IsMessageRow(nItem);
     std::size_t nNextPicture = 0;
     int nLeft = rcItem.left();
     for (int nCol = 0; nCol < nColumns; ++nCol) {
@@ -426,8 +433,6 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
         // Each cell reaches to the row's end; a later cell paints over whatever an earlier one left there.
         const QRect rcCell(QPoint(nLeft, rcItem.top()), rcItem.bottomRight());
         dc.fillRect(rcCell, crBack);
-        if (!bContent)
-            continue;
         const std::string_view text
             = folioquest::FirstBytes(m_pModel->Text(nItem, nCol), CListModel::kMaxTextBytes);
         const QRect rcContent = rcCell.adjusted(kCellInset, 0, 0, 0);
@@ -437,9 +442,7 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
                 DrawTextAndNote(dc, text, m_pModel->Note(nItem), rcContent);
             else
                 dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
-            if (text == kNoResultsText)
-                bContent = false;
-        } else if (nNextPicture < m_arrPictures.size()) {
+        } else if (bPictures && nNextPicture < m_arrPictures.size()) {
             const CPicture& picture = *m_arrPictures[nNextPicture++];
             picture.Draw(
                 dc, QRect(rcContent.left(), rcItem.top(), int(picture.GetWidth()), int(picture.GetHeight())));

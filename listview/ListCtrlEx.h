@@ -43,8 +43,10 @@ public:
     int GetColumnCount() const;
     // Inserts a row before nItem (rows past the end are appended) with strText in column 0; its index.
     int InsertItem(int nItem, std::string_view strText);
-    int InsertMessageRow(int nItem, std::string_view strText) { return InsertItem(nItem, strText); }
-    bool IsMessageRow(int nItem) const { return GetItemText(nItem, 0) == "No results were found."; }
+    // Inserts the one row of a document without results (the service's message) the same way. A message
+    // row shows its text and has no picture and no action, whatever the text says.
+    int InsertMessageRow(int nItem, std::string_view strText);
+    bool IsMessageRow(int nItem) const;
     // Inserts one row per text in one step; the index of the first.
     int InsertItems(int nItem, const std::vector<std::string>& arrTexts);
     bool SetItemText(int nItem, int nSubItem, std::string_view strText);
@@ -80,7 +82,7 @@ public:
     void SetPictureNames(std::vector<QString> arrNames) { m_arrPictureNames = std::move(arrNames); }
     QString GetPictureName(int nPicture) const;
     // The picture a cell shows, by the painting rules (an empty cell takes the next picture of the set,
-    // none after the message row's text): its index in the set, -1 for a cell of text or a blank one.
+    // none in a message row): its index in the set, -1 for a cell of text or a blank one.
     int GetCellPicture(int nItem, int nSubItem) const;
     // The row with the keyboard focus (the current row), -1 for none.
     int GetCurrentRow() const;

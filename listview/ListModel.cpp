@@ -95,9 +95,28 @@ int CListModel::InsertRow(int nRow, std::string_view strText)
     m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string>(1, CellText(strText)));
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.insert(m_arrNotes.begin() + nRow, std::string());
+    if (nRow < int(m_arrMessageRows.size()))
+        m_arrMessageRows.insert(m_arrMessageRows.begin() + nRow, false);
     m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
+}
+
+int CListModel::InsertMessageRow(int nRow, std::string_view strText)
+{
+    const int nIndex = InsertRow(nRow, strText);
+    if (nIndex < 0)
+        return nIndex;
+    if (nIndex >= int(m_arrMessageRows.size()))
+        m_arrMessageRows.resize(std::size_t(nIndex) + 1);
+    // Marked before the views paint it: they paint from the event loop.
+    m_arrMessageRows[std::size_t(nIndex)] = true;
+    return nIndex;
+}
+
+bool CListModel::IsMessageRow(int nRow) const
+{
+    return nRow >= 0 && nRow < int(m_arrMessageRows.size()) && m_arrMessageRows[std::size_t(nRow)];
 }
 
 void CListModel::Flush()
@@ -128,6 +147,8 @@ int CListModel::InsertRows(int nRow, const std::vector<std::string>& arrTexts)
         std::make_move_iterator(arrNew.end()));
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.insert(m_arrNotes.begin() + nRow, arrTexts.size(), std::string());
+    if (nRow < int(m_arrMessageRows.size()))
+        m_arrMessageRows.insert(m_arrMessageRows.begin() + nRow, arrTexts.size(), false);
     m_nShownRows = int(m_arrRows.size());
     endInsertRows();
     return nRow;
@@ -165,6 +186,8 @@ bool CListModel::RemoveRow(int nRow)
     m_arrRows.erase(m_arrRows.begin() + nRow);
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.erase(m_arrNotes.begin() + nRow);
+    if (nRow < int(m_arrMessageRows.size()))
+        m_arrMessageRows.erase(m_arrMessageRows.begin() + nRow);
     m_nShownRows = int(m_arrRows.size());
     endRemoveRows();
     return true;
@@ -175,6 +198,7 @@ void CListModel::Clear()
     beginResetModel();
     m_arrRows.clear();
     m_arrNotes.clear();
+    m_arrMessageRows.clear();
     m_arrHeadings.clear();
     m_nShownRows = 0;
     endResetModel();

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// The rows and columns behind a CListCtrlEx: column headings and cells of narrow text, nothing else.
+// The rows and columns behind a CListCtrlEx: column headings, cells of narrow text, a note under a row and
+// the mark of a message row, nothing else.
 // It also answers the one row height the list measured, so that the view lays out fixed-height rows.
 //
 // Rows appended one at a time (as the document readers add them) are stored at once but reach the views in
@@ -30,6 +31,10 @@ public:
     int InsertColumn(int nCol, std::string_view strHeading);
     // Inserts a row before nRow (appends past the end) with strText in column 0; its index or -1.
     int InsertRow(int nRow, std::string_view strText);
+    // The same for the one row of a document without results: a message, which has no picture and no
+    // action whatever its text says.
+    int InsertMessageRow(int nRow, std::string_view strText);
+    bool IsMessageRow(int nRow) const;
     // Every row stored, announced to the views or not.
     int RowCount() const { return int(m_arrRows.size()); }
     // Announces the appended rows that the views have not been told about yet.
@@ -55,6 +60,8 @@ private:
     std::vector<std::vector<std::string>> m_arrRows;
     // The notes of the first rows, by row; rows past its end have none.
     std::vector<std::string> m_arrNotes;
+    // Whether each of the first rows is a message row; rows past its end are not.
+    std::vector<bool> m_arrMessageRows;
     int m_nRowHeight = 0;
     // The rows the views know about: the first m_nShownRows of m_arrRows.
     int m_nShownRows = 0;

@@ -3,9 +3,7 @@
 #include "BookRow.h"
 #include "FileReplace.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 namespace folioquest {
 
@@ -41,11 +39,6 @@ BookFields SplitBookRow(std::string_view row)
 bool LooksLikeAFormula(std::string_view text)
 {
     return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
-}
-
-std::string ExportFailure(const std::string& path, const std::string& why)
-{
-    return "Cannot write \"" + path + "\": " + why + ".";
 }
 
 } // namespace
@@ -101,37 +94,22 @@ std::string SavedListCsv(const std::vector<std::string>& books,
     return out;
 }
 
-std::optional<std::string> ExportSavedList(
+ListExportResult ExportSavedList(
     const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory)
 {
     std::vector<std::string> isbns;
     for (const std::string& book : books)
         isbns.push_back(ExtractIsbn(book).value_or(std::string()));
-    const std::vector<std::optional<PriceHistory>> histories
-        = pMemory ? pMemory->Histories(isbns) : std::vector<std::optional<PriceHistory>>(books.size());
-    const std::string text = SavedListCsv(books, histories);
-
-    const std::string temporary = path + ".new";
-    errno = 0;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return ExportFailure(path, std::generic_category().message(errno != 0 ? errno : EIO));
-    int error = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0
-        || !FlushToDevice(file))
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error != 0) {
-        std::remove(temporary.c_str());
-        return ExportFailure(path, std::generic_category().message(error));
-    }
-    const std::string replaceError = ReplaceFile(temporary, path);
-    if (!replaceError.empty()) {
-        std::remove(temporary.c_str());
-        return ExportFailure(path, replaceError);
-    }
-    return std::nullopt;
+    PriceHistories prices { std::vector<std::optional<PriceHistory>>(books.size()), std::nullopt };
+    if (pMemory)
+        prices = pMemory->ReadHistories(isbns);
+    const std::string text = SavedListCsv(books, prices.books);
+    ListExportResult result;
+    result.failure = WriteThenReplace(path,
+        [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
+    if (!result.failure && prices.missing)
+        result.pricesMissing = "\"" + path + "\" was written without the prices: " + *prices.missing + ".";
+    return result;
 }
 
 } // namespace folioquest

@@ -23,10 +23,19 @@ std::string SavedListCsv(const std::vector<std::string>& books,
     const std::vector<std::optional<PriceHistory>>& histories,
     const std::function<CalendarDate(std::int64_t)>& toDate = LocalDate);
 
+// What an export did: the file, and whether it holds the remembered prices.
+struct ListExportResult
+{
+    // The file was not written, and why (a sentence for the user). Nothing when it was.
+    std::optional<std::string> failure;
+    // The file was written with every book, but the remembered prices could not be read: a sentence for
+    // the user saying why. Nothing when the prices are all there (or none were asked for).
+    std::optional<std::string> pricesMissing;
+};
+
 // Writes the saved list and what pMemory remembers of it (none: no prices) to path, through a new file
-// beside it that replaces the old one only when whole. Nothing on success, else what went wrong; a failed
-// export leaves no file behind.
-std::optional<std::string> ExportSavedList(
+// beside it that replaces the old one only when whole; a failed export leaves no file behind.
+ListExportResult ExportSavedList(
     const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory);
 
 } // namespace folioquest

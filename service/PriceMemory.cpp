@@ -1,10 +1,10 @@
 #include "PriceMemory.h"
 
 #include "FileReplace.h"
+#include "SqliteHandles.h"
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -34,95 +34,10 @@ CREATE TABLE offers(
   PRIMARY KEY(look, position)) WITHOUT ROWID;
 )sql";
 
-// A failed SQLite call, with its result code: damage is told apart from a busy or full disk by it.
-struct SqlFailure
-{
-    int code = SQLITE_ERROR;
-};
-
 bool IsDamage(int code)
 {
     const int primary = code & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw SqlFailure { sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc };
-}
-
-void Execute(sqlite3* db, const char* sql)
-{
-    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
-}
-
-// A prepared statement that finalizes itself.
-class CStatement
-{
-public:
-    CStatement(sqlite3* db, const char* sql)
-        : m_pDb(db)
-    {
-        Check(db, sqlite3_prepare_v2(db, sql, -1, &m_pStatement, nullptr));
-    }
-    ~CStatement() { sqlite3_finalize(m_pStatement); }
-    CStatement(const CStatement&) = delete;
-    CStatement& operator=(const CStatement&) = delete;
-
-    CStatement& Bind(int index, std::string_view text)
-    {
-        Check(m_pDb,
-            sqlite3_bind_text(
-                m_pStatement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    CStatement& Bind(int index, std::int64_t value)
-    {
-        Check(m_pDb, sqlite3_bind_int64(m_pStatement, index, value));
-        return *this;
-    }
-    CStatement& BindNull(int index)
-    {
-        Check(m_pDb, sqlite3_bind_null(m_pStatement, index));
-        return *this;
-    }
-    // True while a row is there.
-    bool Step()
-    {
-        const int rc = sqlite3_step(m_pStatement);
-        Check(m_pDb, rc);
-        return rc == SQLITE_ROW;
-    }
-    void Run()
-    {
-        Step();
-        Check(m_pDb, sqlite3_reset(m_pStatement));
-    }
-    void Reset()
-    {
-        sqlite3_reset(m_pStatement);
-        sqlite3_clear_bindings(m_pStatement);
-    }
-    std::string Text(int column) const
-    {
-        const auto* text = sqlite3_column_text(m_pStatement, column);
-        return text ? std::string(reinterpret_cast<const char*>(text),
-                   static_cast<std::size_t>(sqlite3_column_bytes(m_pStatement, column)))
-                    : std::string();
-    }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(m_pStatement, column); }
-    bool IsNull(int column) const { return sqlite3_column_type(m_pStatement, column) == SQLITE_NULL; }
-
-private:
-    sqlite3* m_pDb;
-    sqlite3_stmt* m_pStatement = nullptr;
-};
-
-std::int64_t QueryInt(sqlite3* db, const char* sql)
-{
-    CStatement statement(db, sql);
-    return statement.Step() ? statement.Int(0) : 0;
 }
 
 // Rolls back unless committed.
@@ -132,7 +47,7 @@ public:
     CTransaction(sqlite3* db, const char* begin)
         : m_pDb(db)
     {
-        Execute(db, begin);
+        ExecuteSql(db, begin);
     }
     ~CTransaction()
     {
@@ -143,7 +58,7 @@ public:
     CTransaction& operator=(const CTransaction&) = delete;
     void Commit()
     {
-        Execute(m_pDb, "COMMIT");
+        ExecuteSql(m_pDb, "COMMIT");
         m_bDone = true;
     }
 
@@ -152,21 +67,21 @@ private:
     bool m_bDone = false;
 };
 
-std::vector<SeenOffer> ReadLookOffers(CStatement& offers, std::int64_t look)
+std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::int64_t look)
 {
     std::vector<SeenOffer> seen;
-    offers.Bind(1, look);
-    while (offers.Step()) {
+    const CStatementUse use(offers);
+    sqlite3_bind_int64(offers, 1, look);
+    while (Step(db, offers)) {
         SeenOffer offer;
-        offer.store = offers.Text(0);
-        offer.note = offers.Text(1);
-        offer.priceText = offers.Text(2);
-        if (!offers.IsNull(3))
-            offer.price = Price { offers.Text(4), offers.Int(3) };
-        offer.link = offers.Text(5);
+        offer.store = ColumnText(offers, 0);
+        offer.note = ColumnText(offers, 1);
+        offer.priceText = ColumnText(offers, 2);
+        if (sqlite3_column_type(offers, 3) != SQLITE_NULL)
+            offer.price = Price { ColumnText(offers, 4), sqlite3_column_int64(offers, 3) };
+        offer.link = ColumnText(offers, 5);
         seen.push_back(std::move(offer));
     }
-    offers.Reset();
     return seen;
 }
 
@@ -241,6 +156,7 @@ void CPriceMemory::WriterLoop()
         m_arrPending.pop_front();
         m_bWriting = true;
         lock.unlock();
+        // A look that cannot be kept is told through TakeFailure.
         Record(look.isbn, look.offers, look.seen);
         lock.lock();
         m_bWriting = false;
@@ -267,19 +183,19 @@ bool CPriceMemory::OpenChecked()
     const int rc = sqlite3_open_v2(
         m_strPath.c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        throw SqlFailure { rc };
+        throw SqliteError("cannot open", rc);
     sqlite3_busy_timeout(m_pDb, 5000);
     sqlite3_extended_result_codes(m_pDb, 1);
 
     const std::int64_t applicationId = QueryInt(m_pDb, "PRAGMA application_id");
     const std::int64_t objects = QueryInt(m_pDb, "SELECT count(*) FROM sqlite_master");
     if (applicationId == 0 && objects == 0) {
-        Execute(m_pDb, "PRAGMA journal_mode = WAL");
+        ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL");
         CTransaction transaction(m_pDb, "BEGIN IMMEDIATE");
         // Another process may have created it meanwhile.
         if (QueryInt(m_pDb, "SELECT count(*) FROM sqlite_master") == 0) {
-            Execute(m_pDb, kSchema);
-            Execute(m_pDb,
+            ExecuteSql(m_pDb, kSchema);
+            ExecuteSql(m_pDb,
                 ("PRAGMA application_id = " + std::to_string(kApplicationId)
                     + "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
                     .c_str());
@@ -291,14 +207,14 @@ bool CPriceMemory::OpenChecked()
         || QueryInt(m_pDb,
                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('looks', 'offers')")
             != 2)
-        throw SqlFailure { SQLITE_NOTADB };
+        throw SqliteError("not a price memory", SQLITE_NOTADB);
     {
         // Damage anywhere in the file shows now, not in the middle of a later look.
-        CStatement check(m_pDb, "PRAGMA quick_check(1)");
-        if (!check.Step() || check.Text(0) != "ok")
-            throw SqlFailure { SQLITE_CORRUPT };
+        const SqliteStatement check = PrepareStatement(m_pDb, "PRAGMA quick_check(1)");
+        if (!Step(m_pDb, check.get()) || ColumnText(check.get(), 0) != "ok")
+            throw SqliteError("damaged", SQLITE_CORRUPT);
     }
-    Execute(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     return true;
 }
 
@@ -322,8 +238,15 @@ void CPriceMemory::SetAside()
     }
     fs::remove(m_strPath + "-shm", ec);
     m_strSetAside = aside;
-    std::fprintf(stderr, "folioquest: \"%s\" was not a readable price memory; %s and a new one started\n",
-        m_strPath.c_str(), aside.empty() ? "it was removed" : ("it was kept as \"" + aside + "\"").c_str());
+    ++m_nSetAside;
+    NoteFailure(SetAsideText());
+}
+
+std::string CPriceMemory::SetAsideText() const
+{
+    return "\"" + m_strPath + "\" was not a readable price memory; "
+        + (m_strSetAside.empty() ? "it was removed" : "it was kept as \"" + m_strSetAside + "\"")
+        + " and a new one started";
 }
 
 bool CPriceMemory::EnsureOpen()
@@ -336,13 +259,11 @@ bool CPriceMemory::EnsureOpen()
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             return OpenChecked();
-        } catch (const SqlFailure& failure) {
-            const bool damaged = IsDamage(failure.code);
+        } catch (const SqliteError& failure) {
+            const bool damaged = IsDamage(failure.Code());
             Close();
             if (!damaged || attempt == 1) {
-                m_strFailure = sqlite3_errstr(failure.code);
-                std::fprintf(stderr, "folioquest: the price memory \"%s\" cannot be used: %s\n",
-                    m_strPath.c_str(), m_strFailure.c_str());
+                m_strFailure = sqlite3_errstr(failure.Code());
                 return false;
             }
             SetAside();
@@ -351,83 +272,112 @@ bool CPriceMemory::EnsureOpen()
     return false;
 }
 
-template <typename Operation> bool CPriceMemory::WithDatabase(Operation operation)
+template <typename Operation> std::optional<std::string> CPriceMemory::WithDatabase(Operation operation)
 {
+    const auto cannotBeUsed = [this](const std::string& why) {
+        std::string strFailure = "the price memory \"" + m_strPath + "\" cannot be used: " + why;
+        NoteFailure(strFailure);
+        return strFailure;
+    };
+    int code = SQLITE_ERROR;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen())
-            return false;
+            return cannotBeUsed(m_strFailure);
         try {
             operation(m_pDb);
-            return true;
-        } catch (const SqlFailure& failure) {
-            if (!IsDamage(failure.code))
-                return false;
+            return std::nullopt;
+        } catch (const SqliteError& failure) {
+            code = failure.Code();
+            if (!IsDamage(code))
+                break;
             // Found damaged while in use: kept aside like one found at the start, and a fresh one begun.
             SetAside();
             m_bTried = false;
         }
     }
-    return false;
+    return cannotBeUsed(sqlite3_errstr(code));
 }
 
 bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
 {
     const std::lock_guard lock(m_mutex);
-    return WithDatabase([&](sqlite3* db) {
+    const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
-        CStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)").Bind(1, isbn).Bind(2, seen).Run();
+        {
+            const SqliteStatement insertLook
+                = PrepareStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)");
+            BindText(insertLook.get(), 1, isbn);
+            sqlite3_bind_int64(insertLook.get(), 2, seen);
+            Step(db, insertLook.get());
+        }
         const std::int64_t look = sqlite3_last_insert_rowid(db);
-        CStatement insert(db,
+        const SqliteStatement insert = PrepareStatement(db,
             "INSERT INTO offers(look, position, store, note, price, cents, currency, link)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         for (std::size_t i = 0; i < offers.size(); ++i) {
             const BookOffer& offer = offers[i];
-            insert.Bind(1, look).Bind(2, std::int64_t(i)).Bind(3, offer.store).Bind(4, offer.note);
-            insert.Bind(5, offer.price).Bind(8, offer.link);
-            if (const std::optional<Price> price = ParsePrice(offer.price))
-                insert.Bind(6, price->cents).Bind(7, price->currency);
-            else
-                insert.BindNull(6).BindNull(7);
-            insert.Run();
+            // Parameters left unbound (cents and currency of a price that does not read as one) are NULL.
+            const CStatementUse use(insert.get());
+            sqlite3_bind_int64(insert.get(), 1, look);
+            sqlite3_bind_int64(insert.get(), 2, std::int64_t(i));
+            BindText(insert.get(), 3, offer.store);
+            BindText(insert.get(), 4, offer.note);
+            BindText(insert.get(), 5, offer.price);
+            BindText(insert.get(), 8, offer.link);
+            if (const std::optional<Price> price = ParsePrice(offer.price)) {
+                sqlite3_bind_int64(insert.get(), 6, price->cents);
+                BindText(insert.get(), 7, price->currency);
+            }
+            Step(db, insert.get());
         }
         // Only the latest looks of the book are kept.
-        CStatement(db,
-            "DELETE FROM offers WHERE look IN (SELECT id FROM looks WHERE isbn = ?1"
-            " ORDER BY id DESC LIMIT -1 OFFSET ?2)")
-            .Bind(1, isbn)
-            .Bind(2, std::int64_t(kMaxLooksPerBook))
-            .Run();
-        CStatement(db,
-            "DELETE FROM looks WHERE id IN (SELECT id FROM looks WHERE isbn = ?1"
-            " ORDER BY id DESC LIMIT -1 OFFSET ?2)")
-            .Bind(1, isbn)
-            .Bind(2, std::int64_t(kMaxLooksPerBook))
-            .Run();
+        for (const char* sql : { "DELETE FROM offers WHERE look IN (SELECT id FROM looks WHERE isbn = ?1"
+                                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)",
+                 "DELETE FROM looks WHERE id IN (SELECT id FROM looks WHERE isbn = ?1"
+                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)" }) {
+            const SqliteStatement drop = PrepareStatement(db, sql);
+            BindText(drop.get(), 1, isbn);
+            sqlite3_bind_int64(drop.get(), 2, kMaxLooksPerBook);
+            Step(db, drop.get());
+        }
         transaction.Commit();
     });
+    if (bRecorded)
+        NoteSuccess();
+    return bRecorded;
 }
 
 std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
 {
+    return ReadHistories(isbns).books;
+}
+
+PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns)
+{
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
+    const int nSetAsideBefore = m_nSetAside;
     std::vector<std::optional<PriceHistory>> histories;
-    const bool read = WithDatabase([&](sqlite3* db) {
+    std::optional<std::string> failure = WithDatabase([&](sqlite3* db) {
         histories.assign(isbns.size(), std::nullopt);
         // One read transaction: every book as of the same moment.
         CTransaction transaction(db, "BEGIN");
-        CStatement looks(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT 2");
-        CStatement offers(db,
+        const SqliteStatement looks
+            = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT 2");
+        const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
         for (std::size_t i = 0; i < isbns.size(); ++i) {
             std::vector<PriceLook> found;
-            looks.Bind(1, isbns[i]);
             std::vector<std::pair<std::int64_t, std::int64_t>> ids;
-            while (looks.Step())
-                ids.emplace_back(looks.Int(0), looks.Int(1));
-            looks.Reset();
+            {
+                const CStatementUse use(looks.get());
+                BindText(looks.get(), 1, isbns[i]);
+                while (Step(db, looks.get()))
+                    ids.emplace_back(
+                        sqlite3_column_int64(looks.get(), 0), sqlite3_column_int64(looks.get(), 1));
+            }
             for (const auto& [id, seen] : ids) {
-                const std::vector<SeenOffer> seenOffers = ReadLookOffers(offers, id);
+                const std::vector<SeenOffer> seenOffers = ReadLookOffers(db, offers.get(), id);
                 PriceLook look;
                 look.seen = seen;
                 if (const std::optional<std::size_t> lowest = LowestOffer(seenOffers))
@@ -444,9 +394,13 @@ std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vect
         }
         transaction.Commit();
     });
-    if (!read)
+    if (failure) {
         histories.assign(isbns.size(), std::nullopt);
-    return histories;
+        return { std::move(histories), std::move(failure) };
+    }
+    if (m_nSetAside != nSetAsideBefore)
+        return { std::move(histories), SetAsideText() };
+    return { std::move(histories), std::nullopt };
 }
 
 std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn)
@@ -466,6 +420,29 @@ std::string CPriceMemory::Failure()
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
     return m_strFailure;
+}
+
+std::optional<std::string> CPriceMemory::TakeFailure()
+{
+    const std::lock_guard lock(m_failureMutex);
+    std::optional<std::string> strFailure = std::move(m_strUntold);
+    m_strUntold.reset();
+    if (strFailure)
+        m_bTold = true;
+    return strFailure;
+}
+
+void CPriceMemory::NoteFailure(const std::string& strFailure)
+{
+    const std::lock_guard lock(m_failureMutex);
+    if (!m_bTold && !m_strUntold)
+        m_strUntold = strFailure;
+}
+
+void CPriceMemory::NoteSuccess()
+{
+    const std::lock_guard lock(m_failureMutex);
+    m_bTold = false;
 }
 
 } // namespace folioquest

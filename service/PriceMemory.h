@@ -49,6 +49,15 @@ struct PriceHistory
     std::optional<Price> Drop() const;
 };
 
+// What the memory holds of some books, or why it could not be read.
+struct PriceHistories
+{
+    std::vector<std::optional<PriceHistory>> books; // in the order asked; all nothing when unread
+    // Why prices that were remembered are missing: the file cannot be read, or it was found damaged
+    // (and set aside) on the way. Nothing when every book is as remembered.
+    std::optional<std::string> missing;
+};
+
 // The lowest priced offer: among offers whose price reads as one, in the currency of the first of
 // them, the cheapest; the first of equal ones. Nothing when no offer has a price.
 std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers);
@@ -76,12 +85,21 @@ public:
 
     // What is known of each book, in the order of isbns; nothing for a book never looked at.
     std::vector<std::optional<PriceHistory>> Histories(const std::vector<std::string>& isbns);
+    // The same, saying why when remembered prices could not be given.
+    PriceHistories ReadHistories(const std::vector<std::string>& isbns);
     std::optional<PriceHistory> History(std::string_view isbn);
 
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();
     // Why the memory cannot be used at all (a folder that cannot be written), else empty.
     std::string Failure();
+
+    // Tells the owner once that prices were not kept as they should be: a look that could not be
+    // recorded, a read that failed, or a file set aside as damaged. The first such failure is given back
+    // the first time this is called after it, and nothing after that while the memory keeps failing;
+    // once a look is recorded again, a new failure is told again. Thread-safe, and it does not wait for
+    // looks still being written.
+    std::optional<std::string> TakeFailure();
 
 private:
     struct PendingLook
@@ -92,21 +110,30 @@ private:
     };
 
     void WriterLoop();
+    void NoteFailure(const std::string& strFailure);
+    void NoteSuccess();
     // Returns once every look given to RecordLater so far is written (or could not be kept).
     void WaitForPendingLooks();
     bool EnsureOpen();
     bool OpenChecked();
     void SetAside();
     void Close();
+    std::string SetAsideText() const;
     // Runs an operation; a file found damaged on the way is set aside and the operation tried once more.
-    template <typename Operation> bool WithDatabase(Operation operation);
+    // Nothing when it ran, else why the memory could not be used.
+    template <typename Operation> std::optional<std::string> WithDatabase(Operation operation);
 
     std::mutex m_mutex;
     std::string m_strPath;
     sqlite3* m_pDb = nullptr;
     bool m_bTried = false;
     std::string m_strSetAside;
+    int m_nSetAside = 0; // how many files were set aside
     std::string m_strFailure;
+
+    std::mutex m_failureMutex;
+    std::optional<std::string> m_strUntold; // a failure not taken yet
+    bool m_bTold = false; // a failure was taken and no look has been recorded since
 
     std::mutex m_pendingMutex;
     std::condition_variable m_pendingChanged;

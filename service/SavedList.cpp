@@ -4,7 +4,6 @@
 #include "FileReplace.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -192,11 +191,6 @@ bool EncodeTo(const std::vector<std::string>& books, ArchiveWriter& out)
     return out.flush();
 }
 
-std::string WriteFailure(const std::string& path, int error)
-{
-    return "Cannot write \"" + path + "\": " + std::generic_category().message(error) + ".";
-}
-
 } // namespace
 
 bool AddToSavedList(std::vector<std::string>& books, std::string_view row)
@@ -265,32 +259,15 @@ SavedListContents LoadSavedListKeepingDamage(const std::string& path)
 
 std::optional<std::string> SaveSavedList(const std::vector<std::string>& books, const std::string& path)
 {
-    const std::string temporary = path + ".new";
-
-    errno = 0;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return WriteFailure(path, errno != 0 ? errno : EIO);
-    ArchiveWriter out(
-        [](void* context, std::string_view part) {
-            return std::fwrite(part.data(), 1, part.size(), static_cast<std::FILE*>(context)) == part.size();
-        },
-        file);
-    int error = 0;
-    if (!EncodeTo(books, out) || std::fflush(file) != 0 || !FlushToDevice(file))
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error != 0) {
-        std::remove(temporary.c_str());
-        return WriteFailure(path, error);
-    }
-    const std::string replaceError = ReplaceFile(temporary, path);
-    if (!replaceError.empty()) {
-        std::remove(temporary.c_str());
-        return "Cannot write \"" + path + "\": " + replaceError + ".";
-    }
-    return std::nullopt;
+    return WriteThenReplace(path, [&books](std::FILE* file) {
+        ArchiveWriter out(
+            [](void* context, std::string_view part) {
+                return std::fwrite(part.data(), 1, part.size(), static_cast<std::FILE*>(context))
+                    == part.size();
+            },
+            file);
+        return EncodeTo(books, out);
+    });
 }
 
 } // namespace folioquest

@@ -9,8 +9,8 @@
 #include "CatalogueSources.h"
 #include "FeedImport.h"
 #include "GoalTable.h"
-#include "SqliteHandles.h"
 #include "SqliteOfferStore.h"
+#include "service/SqliteHandles.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

@@ -105,4 +105,30 @@ TEST(ProgramTest, ExportListWritesTheCsvWithoutAWindow)
         ReadFile(folder / "stderr.txt").find("Usage: folioquest --export-list FILE.csv"), std::string::npos);
 }
 
+// Remembered prices that cannot be read: the list is written whole, but the program says why the prices
+// are missing and does not end as a success.
+TEST(ProgramTest, ExportListWithUnreadablePricesSaysSoAndFails)
+{
+    WorkingFolder folder;
+    const std::vector<std::string> arrBooks
+        = { folioquest::MakeBookRow("Topology", "James R. Munkres", "2000", "9780131816299") };
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(arrBooks));
+    std::filesystem::create_directory(folder / "prices.sqlite");
+    const std::vector<std::string> arrEnvironment = { "QT_QPA_PLATFORM=xcb",
+        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.path().string() };
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "list.csv" }, arrEnvironment,
+            (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+    }
+    const std::string strErr = ReadFile(folder / "stderr.txt");
+    EXPECT_NE(strErr.find("folioquest: \"list.csv\" was written without the prices: the price memory "
+                          "\"prices.sqlite\" cannot be used: unable to open database file."),
+        std::string::npos)
+        << strErr;
+    EXPECT_NE(ReadFile(folder / "list.csv").find("Topology,James R. Munkres,2000,9780131816299,,,,,,\r\n"),
+        std::string::npos);
+}
+
 } // namespace

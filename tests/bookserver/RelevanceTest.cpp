@@ -1,8 +1,8 @@
 #include "Relevance.h"
 #include "Catalogue.h"
 #include "CatalogueSources.h"
-#include "SqliteHandles.h"
 #include "TempDir.h"
+#include "service/SqliteHandles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Catalogue.h"
 #include "CatalogueSources.h"
 #include "Isbn.h"
-#include "SqliteHandles.h"
 #include "TempDir.h"
+#include "service/SqliteHandles.h"
 
 #include <gtest/gtest.h>
 

@@ -357,18 +357,34 @@ TEST_F(ListCtrlExTest, SavedListRowShowsItsNoteUnderTheTextInTheSameHeight)
     EXPECT_EQ(m_list.GetItemNote(0), "") << "a new window starts without notes";
 }
 
-TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsText)
+// A message row is known by its mark, not by its text: any message shows only its text, and a row that
+// merely reads like one is an ordinary row.
+TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsTextWhateverItSays)
 {
     BuildView(m_list, m_window, kViews[0], nullptr);
-    m_list.InsertItem(0, "No results were found.");
-    m_list.InsertItem(1, "No results were found!");
+    m_list.InsertMessageRow(0, "The access code is not valid.");
+    m_list.InsertItem(1, "No results were found.");
+    EXPECT_TRUE(m_list.IsMessageRow(0));
+    EXPECT_FALSE(m_list.IsMessageRow(1));
     const QImage image = Grab();
     EXPECT_GT(CountPixels(image, Cell(0, 0), [](QRgb p) { return qGray(p) < 100; }), 20);
     EXPECT_EQ(CountPixels(image, Cell(0, 1), IsColour(Role(QPalette::Base))),
         Cell(0, 1).width() * Cell(0, 1).height())
         << "column 1 stays blank, with its background";
-    EXPECT_EQ(CountPixels(image, Cell(1, 1), IsColour(kBlue)), 114 * 67)
-        << "any other text is an ordinary row";
+    EXPECT_EQ(m_list.GetCellPicture(0, 1), -1);
+    EXPECT_EQ(CountPixels(image, Cell(1, 1), IsColour(kBlue)), 114 * 67) << "an ordinary row";
+    EXPECT_EQ(m_list.GetCellPicture(1, 1), 0);
+
+    // The mark moves with its row and goes with the window.
+    m_list.InsertItem(0, kBookRow);
+    EXPECT_TRUE(m_list.IsMessageRow(1));
+    EXPECT_FALSE(m_list.IsMessageRow(0));
+    m_list.DeleteItem(0);
+    EXPECT_TRUE(m_list.IsMessageRow(0));
+    m_list.DestroyWindow();
+    BuildView(m_list, m_window, kViews[0], nullptr);
+    m_list.InsertItem(0, kBookRow);
+    EXPECT_FALSE(m_list.IsMessageRow(0));
 }
 
 TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
@@ -775,7 +791,7 @@ TEST(ListCtrlExKeyboard, MouseFocusChoosesNoRowAndRowsArrivingInAFocusedListStar
 TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
 {
     KeyListFixture f;
-    f.list.InsertItem(8, "No results were found.");
+    f.list.InsertMessageRow(8, "The access code is not valid.");
     QAccessibleInterface* pTable = QAccessible::queryAccessibleInterface(&f.list);
     ASSERT_NE(pTable, nullptr);
     EXPECT_EQ(pTable->role(), QAccessible::Table);
@@ -794,8 +810,8 @@ TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
         { 2, 0, -1, "Book 2\nBy: Someone" },
         { 2, 1, 0, "Compare prices: Book 2" },
         { 2, 2, 1, "Remove: Book 2" },
-        // The message row shows its text and no picture after it.
-        { 8, 0, -1, "No results were found." },
+        // The message row, whatever it says, shows its text and no picture after it.
+        { 8, 0, -1, "The access code is not valid." },
         { 8, 1, -1, "" },
         { 8, 2, -1, "" },
     };
@@ -820,6 +836,7 @@ TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
     EXPECT_EQ(pCells->cellAt(3, 0)->text(QAccessible::Description), QString());
     pCells->cellAt(3, 2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     pCells->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pCells->cellAt(8, 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 3, 2 } }));
     EXPECT_EQ(f.recorder.m_nClicks, 0);
 }

@@ -165,6 +165,8 @@ TEST(PriceMemory, DamagedFileIsKeptAsideNumberedAndAFreshOneStarts)
     EXPECT_EQ(Count(dir / "prices.sqlite.damaged.2", "SELECT count(*) FROM notes"), 1);
 }
 
+// The memory is opened and read whole; then its file is damaged under it. The damage shows in the middle
+// of a later read, not when the file is opened, and is set aside all the same.
 TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
 {
     TempDir dir;
@@ -175,16 +177,28 @@ TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
             ASSERT_TRUE(
                 memory.Record(std::to_string(i), { Offer(std::string(300, 's'), "New", "$1.00") }, i));
     }
-    // Pages past the first are overwritten: the file opens, its tables are found, their pages are not.
+    CPriceMemory memory(path.string());
+    ASSERT_TRUE(memory.History("7")) << "the file opens and reads";
+    ASSERT_EQ(memory.SetAsidePath(), "");
+
+    // Pages past the first are overwritten, and another connection writes the first, so that what the
+    // memory holds of the file in its cache counts as stale.
     {
         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(4096);
         const std::string junk(40000, '\x5A');
         file.write(junk.data(), std::streamsize(junk.size()));
     }
-    CPriceMemory memory(path.string());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
     EXPECT_FALSE(memory.History("7"));
     EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged").string());
+    const std::optional<std::string> failure = memory.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("was not a readable price memory"), std::string::npos) << *failure;
     EXPECT_TRUE(memory.Record("7", { Offer("Shop", "New", "$2.00") }, 1));
     EXPECT_EQ(memory.History("7")->latest.lowest->priceText, "$2.00");
 }
@@ -196,6 +210,42 @@ TEST(PriceMemory, AFolderThatCannotHoldTheFileLeavesTheMemoryEmpty)
     EXPECT_FALSE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
     EXPECT_FALSE(memory.History("111"));
     EXPECT_FALSE(memory.Failure().empty());
+}
+
+// The writer thread's failures reach the owner once: a look that could not be recorded, and a file set
+// aside as damaged, each come back from TakeFailure the first time only.
+TEST(PriceMemory, AFailureToKeepPricesIsToldOnce)
+{
+    TempDir dir;
+    {
+        CPriceMemory memory((dir / "missing" / "prices.sqlite").string());
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt);
+        memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
+        memory.RecordLater("222", { Offer("Shop", "New", "$2.00") }, 6);
+        EXPECT_FALSE(memory.History("111")) << "the read waits for the writer";
+        const std::optional<std::string> failure = memory.TakeFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_NE(
+            failure->find("prices.sqlite\" cannot be used: unable to open database file"), std::string::npos)
+            << *failure;
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "told once";
+        memory.RecordLater("333", { Offer("Shop", "New", "$3.00") }, 7);
+        EXPECT_FALSE(memory.History("333"));
+        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "the same failure goes on: not told again";
+    }
+
+    const auto path = dir / "prices.sqlite";
+    std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
+    CPriceMemory memory(path.string());
+    memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
+    EXPECT_TRUE(memory.History("111")) << "recorded in the fresh file";
+    const std::optional<std::string> failure = memory.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(
+        failure->find("was not a readable price memory; it was kept as \"" + path.string() + ".damaged\""),
+        std::string::npos)
+        << *failure;
+    EXPECT_EQ(memory.TakeFailure(), std::nullopt);
 }
 
 TEST(PriceMemory, RecordsFromAWorkerWhileTheWindowReads)

@@ -189,6 +189,13 @@ TEST(SavedList, SaveReplacesTheFileWhole)
     EXPECT_EQ(LoadSavedList(path).books, books);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // A file of the user's beside it, under the name a temporary file might have had, is no part of it.
+    WriteFile(dir / "MyList.arc.new", "mine");
+    EXPECT_EQ(SaveSavedList({ "a" }, path), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(path), EncodeSavedList({ "a" }));
+    EXPECT_EQ(ReadFileBytes((dir / "MyList.arc.new").string()), "mine");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(SavedList, FailedSaveKeepsTheOldFileAndSaysWhy)
@@ -200,12 +207,14 @@ TEST(SavedList, FailedSaveKeepsTheOldFileAndSaysWhy)
     ASSERT_TRUE(noFolder.has_value());
     EXPECT_NE(noFolder->find("No such file or directory"), std::string::npos) << *noFolder;
 
-    // The new file cannot be created: the old one stays as it was.
-    const std::filesystem::path old = dir / "old" / "MyList.arc";
-    std::filesystem::create_directories(old.parent_path() / "MyList.arc.new");
+    // The new file cannot be created (a name at the folder's length limit leaves no room for the
+    // temporary one's): the old one stays as it was.
+    const std::filesystem::path old = dir / "old" / std::string(250, 'L');
+    std::filesystem::create_directories(old.parent_path());
     WriteFile(old, "old contents");
     EXPECT_TRUE(SaveSavedList({ "a" }, old.string()).has_value());
     EXPECT_EQ(ReadFileBytes(old.string()), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(old.parent_path()), {}), 1);
 
     // The target is a folder: the new file is written but cannot replace it.
     const std::filesystem::path blocked = dir / "MyList.arc";
