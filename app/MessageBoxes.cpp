@@ -23,3 +23,9 @@ void ShowError(QWidget* pParent, const QString& strText)
     QMessageBox box(QMessageBox::Critical, Title(), strText, QMessageBox::Ok, pParent);
     box.exec();
 }
+
+void ShowInformation(QWidget* pParent, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Information, Title(), strText, QMessageBox::Ok, pParent);
+    box.exec();
+}

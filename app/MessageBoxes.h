@@ -7,3 +7,5 @@ class QWidget;
 bool AskYesNo(QWidget* pParent, const QString& strQuestion);
 // An error with an OK button.
 void ShowError(QWidget* pParent, const QString& strText);
+// A message with an OK button (what a finished task did).
+void ShowInformation(QWidget* pParent, const QString& strText);

@@ -90,10 +90,12 @@ private:
     bool m_bAdded = false;
 };
 
-// What the transfer's callbacks work on, all on the downloading thread.
+// What the transfer's callbacks work on, all on the downloading thread. The body goes to the file, or
+// without one into the text.
 struct Receiver
 {
     std::FILE* pFile;
+    std::string* pBody;
     const DownloadProgress& progress;
     Clock::time_point lastByte;
     bool bReported = false;
@@ -105,6 +107,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto& receiver = *static_cast<Receiver*>(user);
     receiver.lastByte = Clock::now();
+    if (!receiver.pFile) {
+        receiver.pBody->append(data, size * count);
+        return size * count;
+    }
     return std::fwrite(data, 1, size * count, receiver.pFile);
 }
 
@@ -202,7 +208,7 @@ DownloadStatus DownloadToFile(const std::string& address, const std::string& pat
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
         return DownloadStatus::Failed;
-    Receiver receiver { file.get(), progress, Clock::now() };
+    Receiver receiver { file.get(), nullptr, progress, Clock::now() };
     DownloadStatus status = DownloadStatus::Failed;
     {
         const CurlTransfer transfer;
@@ -211,6 +217,44 @@ DownloadStatus DownloadToFile(const std::string& address, const std::string& pat
     }
     if (std::fclose(file.release()) != 0 && status == DownloadStatus::Succeeded)
         status = DownloadStatus::Failed;
+    return cancel.IsCancelled() ? DownloadStatus::Cancelled : status;
+}
+
+struct CDocumentSession::Transfer
+{
+    CurlTransfer transfer;
+};
+
+CDocumentSession::CDocumentSession() = default;
+
+CDocumentSession::~CDocumentSession() = default;
+
+DownloadStatus CDocumentSession::Fetch(
+    const std::string& address, std::string& body, DownloadCancel& cancel, const DownloadLimits& limits)
+{
+    body.clear();
+    const std::optional<std::string> webAddress = WebAddress(address);
+    if (!webAddress)
+        return DownloadStatus::Failed;
+    if (cancel.IsCancelled())
+        return DownloadStatus::Cancelled;
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!m_pTransfer)
+        m_pTransfer = std::make_unique<Transfer>();
+    const CurlTransfer& transfer = m_pTransfer->transfer;
+    if (!transfer.IsReady())
+        return DownloadStatus::Failed;
+    // The handle is used again with the connection it left open; only its transfer is started afresh.
+    curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
+    const DownloadProgress noProgress;
+    Receiver receiver { nullptr, &body, noProgress, Clock::now() };
+    DownloadStatus status = DownloadStatus::Failed;
+    if (Configure(transfer.Easy(), *webAddress, limits, receiver)
+        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK)
+        status = Run(transfer, receiver, cancel, limits);
+    if (status != DownloadStatus::Succeeded)
+        body.clear();
     return cancel.IsCancelled() ? DownloadStatus::Cancelled : status;
 }
 

@@ -94,15 +94,15 @@ std::string SavedListCsv(const std::vector<std::string>& books,
     return out;
 }
 
-ListExportResult ExportSavedList(
-    const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory)
+ListExportResult ExportSavedList(const std::string& path, const std::vector<std::string>& books,
+    CPriceMemory* pMemory, const PriceRules& rules)
 {
     std::vector<std::string> isbns;
     for (const std::string& book : books)
         isbns.push_back(ExtractIsbn(book).value_or(std::string()));
     PriceHistories prices { std::vector<std::optional<PriceHistory>>(books.size()), std::nullopt };
     if (pMemory)
-        prices = pMemory->ReadHistories(isbns);
+        prices = pMemory->ReadHistories(isbns, rules);
     const std::string text = SavedListCsv(books, prices.books);
     ListExportResult result;
     result.failure = WriteThenReplace(path,

@@ -1,0 +1,124 @@
+#include "BooklistImporter.h"
+
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QWidget>
+
+using namespace folioquest;
+
+CBooklistImporter::CBooklistImporter(ServiceSettings settings, QWidget* pWindow, QObject* pParent)
+    : QObject(pParent)
+    , m_settings(std::move(settings))
+    , m_pWindow(pWindow)
+{
+}
+
+CBooklistImporter::~CBooklistImporter()
+{
+    CancelAndWait();
+}
+
+bool CBooklistImporter::Start(
+    std::vector<BooklistEntry> entries, std::vector<std::string> savedBooks, Finished fnFinished)
+{
+    if (m_bRunning)
+        return false;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_bRunning = true;
+    m_fnFinished = std::move(fnFinished);
+    m_pCancel = std::make_shared<DownloadCancel>();
+
+    if (m_pWindow) {
+        m_pProgress = new QProgressDialog(QStringLiteral("Looking up the booklist's ISBNs\u2026"),
+            QStringLiteral("Cancel"), 0, 0, m_pWindow);
+        m_pProgress->setWindowTitle(QStringLiteral("Add a booklist"));
+        m_pProgress->setAccessibleName(QStringLiteral("Adding the booklist"));
+        m_pProgress->setWindowModality(Qt::WindowModal);
+        // Shown at once: a short booklist is done before a delayed dialog would appear.
+        m_pProgress->setMinimumDuration(0);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        connect(m_pProgress, &QProgressDialog::canceled, this, &CBooklistImporter::Cancel);
+        m_pProgress->show();
+    }
+
+    m_worker = std::thread([this, entries = std::move(entries), savedBooks = std::move(savedBooks),
+                               settings = m_settings, pCancel = m_pCancel] {
+        CDocumentSession session;
+        const BooklistImport import = ImportBooklist(
+            entries, savedBooks,
+            [&](const std::string& isbn13) { return LookUpIsbn(session, settings, isbn13, *pCancel); },
+            [&](std::size_t nDone, std::size_t nTotal) {
+                Post({ int(nDone), int(nTotal), std::nullopt });
+                return !pCancel->IsCancelled();
+            });
+        Post({ int(import.nLookedUp), int(import.nToLookUp), import });
+    });
+    return true;
+}
+
+void CBooklistImporter::Cancel()
+{
+    if (m_pCancel)
+        m_pCancel->Cancel();
+}
+
+void CBooklistImporter::CancelAndWait()
+{
+    Cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_arrHandOvers.clear();
+    }
+    if (m_pProgress)
+        m_pProgress->deleteLater();
+    m_pProgress = nullptr;
+    m_bRunning = false;
+    m_fnFinished = nullptr;
+}
+
+void CBooklistImporter::Post(HandOver handOver)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_arrHandOvers.push_back(std::move(handOver));
+    }
+    QMetaObject::invokeMethod(this, &CBooklistImporter::TakeHandOvers, Qt::QueuedConnection);
+}
+
+void CBooklistImporter::TakeHandOvers()
+{
+    std::deque<HandOver> arrHandOvers;
+    {
+        const std::lock_guard lock(m_mutex);
+        arrHandOvers.swap(m_arrHandOvers);
+    }
+    for (HandOver& handOver : arrHandOvers) {
+        if (!m_bRunning)
+            return;
+        if (!handOver.finished) {
+            if (m_pProgress) {
+                m_pProgress->setMaximum(std::max(1, handOver.nTotal));
+                m_pProgress->setValue(handOver.nDone);
+                m_pProgress->setLabelText(QStringLiteral("Looked up %1 of %2 ISBNs\u2026")
+                                              .arg(handOver.nDone)
+                                              .arg(handOver.nTotal));
+            }
+            emit progressed(handOver.nDone, handOver.nTotal);
+            continue;
+        }
+        m_worker.join();
+        if (m_pProgress)
+            m_pProgress->deleteLater();
+        m_pProgress = nullptr;
+        m_bRunning = false;
+        const Finished fnFinished = std::move(m_fnFinished);
+        m_fnFinished = nullptr;
+        if (fnFinished)
+            fnFinished(*handOver.finished);
+        return;
+    }
+}
