@@ -841,6 +841,9 @@ std::string CFolioquestDlg::CloseDown()
 {
     m_bEnding = true;
     m_requests.CancelAndWait();
+    // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
+    // this copy has ended.
+    m_pImporter->CancelAndWait();
     m_progress->hide();
     HideAllViews();
     for (const CRequestFlow::Kind kind :

@@ -2,6 +2,7 @@
 // offers that do not count are dimmed and said so, My List shows the term's total, and a booklist lands in
 // My List in one step with a summary of what was not found.
 #include "ServerHarness.h"
+#include "TestData.h"
 #include "WindowHarness.h"
 #include "app/BooklistImporter.h"
 #include "app/TermTotalLine.h"
