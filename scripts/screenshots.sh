@@ -247,13 +247,25 @@ run_layout() {
   menu_item 3
   dialog=$found
   wait_settled "$dialog" "" 2
-  xdotool type --delay 20 "$(printf '%s\n' 'Required: 9780262033848' 'Recommended: 0-262-04630-X' \
-    'Misprinted: 978-0-321-29535-9' 'Out of print: 9780000000095')"
+  local line
+  for line in 'Required: 9780262033848' 'Recommended: 0-262-04630-X' 'Misprinted: 978-0-321-29535-9' \
+    'Out of print: 9780000000095'; do
+    xdotool type --delay 20 "$line"
+    xdotool key Return
+  done
   wait_settled "$dialog" "" 2
   shot "$dialog" "$layout-booklist"
   known="$(program_windows | tr '\n' ' ')"
   xdotool key alt+a
-  summary_box() { new_window && [ "$(window_size "$found")" != "$(window_size "$dialog")" ] && has_content "$found"; }
+  # The summary is a message box with the program's title (the progress dialog before it has its own).
+  summary_box() {
+    local id
+    for id in $(program_windows); do
+      [[ " $known " == *" $id "* ]] && continue
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Folioquest ] && has_content "$id" && { found=$id; return 0; }
+    done
+    return 1
+  }
   wait_for 30 summary_box || fail "no summary after the booklist"
   local box=$found
   wait_settled "$box" "" 3

@@ -28,8 +28,17 @@ struct Group
 std::vector<Group> GroupsOf(std::string_view line)
 {
     std::vector<Group> groups;
+    const auto isFinalX = [&line](std::size_t i) {
+        return (line[i] == 'X' || line[i] == 'x') && (i + 1 == line.size() || !IsAlnum(line[i + 1]));
+    };
     std::size_t i = 0;
     while (i < line.size()) {
+        // An ISBN-10's X set apart by a space, as the groups before it are.
+        if (isFinalX(i) && i > 0 && line[i - 1] == ' ' && !groups.empty() && groups.back().nEnd == i - 1) {
+            groups.push_back({ i, i + 1, 1 });
+            ++i;
+            continue;
+        }
         if (!IsDigit(line[i])) {
             ++i;
             continue;
@@ -39,10 +48,9 @@ std::vector<Group> GroupsOf(std::string_view line)
             if (IsDigit(line[i])) {
                 ++group.nDigits;
                 group.nEnd = ++i;
-            } else if (line[i] == '-' && i + 1 < line.size() && IsDigit(line[i + 1])) {
+            } else if (line[i] == '-' && i + 1 < line.size() && (IsDigit(line[i + 1]) || isFinalX(i + 1))) {
                 ++i;
-            } else if ((line[i] == 'X' || line[i] == 'x')
-                && (i + 1 == line.size() || !IsAlnum(line[i + 1]))) {
+            } else if (isFinalX(i)) {
                 ++group.nDigits;
                 group.nEnd = ++i;
                 break;
