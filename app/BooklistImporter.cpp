@@ -91,22 +91,30 @@ void CBooklistImporter::Post(HandOver handOver)
 
 void CBooklistImporter::TakeHandOvers()
 {
-    std::deque<HandOver> arrHandOvers;
-    {
-        const std::lock_guard lock(m_mutex);
-        arrHandOvers.swap(m_arrHandOvers);
-    }
-    for (HandOver& handOver : arrHandOvers) {
+    // The progress dialog runs the event loop while it moves: a hand-over taken there is left to this call.
+    if (m_bTaking)
+        return;
+    m_bTaking = true;
+    for (;;) {
+        HandOver handOver;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_arrHandOvers.empty())
+                break;
+            handOver = std::move(m_arrHandOvers.front());
+            m_arrHandOvers.pop_front();
+        }
         if (!m_bRunning)
-            return;
+            continue;
         if (!handOver.finished) {
-            if (m_pProgress) {
-                m_pProgress->setMaximum(std::max(1, handOver.nTotal));
-                m_pProgress->setValue(handOver.nDone);
+            if (m_pProgress)
                 m_pProgress->setLabelText(QStringLiteral("Looked up %1 of %2 ISBNs\u2026")
                                               .arg(handOver.nDone)
                                               .arg(handOver.nTotal));
-            }
+            if (m_pProgress)
+                m_pProgress->setMaximum(std::max(1, handOver.nTotal));
+            if (m_pProgress)
+                m_pProgress->setValue(handOver.nDone);
             emit progressed(handOver.nDone, handOver.nTotal);
             continue;
         }
@@ -117,8 +125,12 @@ void CBooklistImporter::TakeHandOvers()
         m_bRunning = false;
         const Finished fnFinished = std::move(m_fnFinished);
         m_fnFinished = nullptr;
+        // What the window does with it may run an event loop of its own (a message box), and start the next
+        // import.
+        m_bTaking = false;
         if (fnFinished)
             fnFinished(*handOver.finished);
         return;
     }
+    m_bTaking = false;
 }

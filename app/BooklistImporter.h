@@ -62,6 +62,7 @@ private:
     QPointer<QProgressDialog> m_pProgress;
     Finished m_fnFinished;
     bool m_bRunning = false;
+    bool m_bTaking = false;
 
     // The running import's cancel, shared with its worker.
     std::shared_ptr<folioquest::DownloadCancel> m_pCancel;

@@ -222,18 +222,26 @@ run_layout() {
     done
     return 1
   }
+  # The same, but only one that is still there and painted (a dialog just closed can linger in the list).
+  new_live_window() {
+    local id
+    for id in $(program_windows); do
+      [[ " $known " == *" $id "* ]] && continue
+      has_content "$id" && { found=$id; return 0; }
+    done
+    return 1
+  }
   # Item $1 (counted from 1) of the window's menu, opened on the tab band; leaves the window it opens in
   # $found.
   menu_item() {
     local i
     known=$(program_windows | tr '\n' ' ')
     click "$main" 60 30 3
-    wait_for 5 new_window || fail "no context menu appeared"
+    wait_for 5 new_live_window || fail "no context menu appeared"
     known="$known $found"
-    wait_for 2 has_content "$found" || true
     for ((i = 0; i < $1; i++)); do xdotool key Down; done
     xdotool key Return
-    wait_for 10 new_window || fail "menu item $1 opened no window"
+    wait_for 10 new_live_window || fail "menu item $1 opened no window"
   }
 
   menu_item 2
@@ -285,7 +293,7 @@ run_layout() {
   # The About box, from the context menu of the tab band.
   known=$(program_windows | tr '\n' ' ')
   click "$main" 60 30 3
-  if wait_for 5 new_window; then
+  if wait_for 5 new_live_window; then
     local menu=$found
     wait_for 2 has_content "$menu" || true
     shot "$menu" "$layout-context-menu"
