@@ -1,6 +1,6 @@
 #include "DialogFont.h"
 
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 namespace folioquest {
 

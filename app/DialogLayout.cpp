@@ -2,7 +2,7 @@
 
 #include "Pictures.h"
 
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <algorithm>
 

@@ -20,10 +20,7 @@
 #include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
-#include "listview/FocusCues.h"
 #include "listview/ListCtrlEx.h"
-#include "listview/LogFont.h"
-#include "listview/NarrowText.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
 #include "service/Booklist.h"
@@ -33,6 +30,10 @@
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
+#include "widgetbase/Picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -341,7 +342,7 @@ int CFolioquestDlg::GetViewMode() const
 void CFolioquestDlg::HideAllViews()
 {
     m_strScannedIsbn.clear();
-    m_list->DestroyWindow();
+    m_list->HideAndClear();
     m_pKeywordsEdit->hide();
     m_pPreviousButton->hide();
     m_pNextButton->hide();
@@ -360,7 +361,7 @@ void CFolioquestDlg::HideAllViews()
     }
     m_pageLabel->hide();
     m_pTotalLine->hide();
-    m_infoView->DestroyWindow();
+    m_infoView->HideAndClear();
     m_searchButton->hide();
 }
 

@@ -1,6 +1,6 @@
 #include "KeyboardCues.h"
 
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QApplication>
 #include <QKeyEvent>

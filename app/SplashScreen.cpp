@@ -1,7 +1,7 @@
 #include "SplashScreen.h"
 
 #include "DialogLayout.h"
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QPainter>
 #include <QTimerEvent>

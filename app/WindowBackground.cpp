@@ -2,7 +2,7 @@
 
 #include "DialogLayout.h"
 #include "Pictures.h"
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -4,8 +4,8 @@
 #include "LinkOpener.h"
 #include "PictureAccessible.h"
 #include "Resources.h"
-#include "listview/FocusCues.h"
 #include "service/ServiceSettings.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -105,7 +105,7 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     return true;
 }
 
-void CBitmapCtrl::DestroyWindow()
+void CBitmapCtrl::HideAndClear()
 {
     hide();
     m_bCreated = false;

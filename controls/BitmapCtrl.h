@@ -69,8 +69,8 @@ public:
     // Makes the view a window of the given style at rect (the parent's client coordinates) and
     // prepares the off-screen surface the first time. Returns whether the window exists.
     virtual bool Create(quint32 dwStyle, const QRect& rect, QWidget* pParent);
-    // Takes the window away; the object keeps its surface for the next Create.
-    void DestroyWindow();
+    // Hides the view and clears its window state until the next Create; the object keeps its surface.
+    void HideAndClear();
     bool IsWindowCreated() const { return m_bCreated; }
 
     // Shows the picture from its top-left corner and sets up the scroll bars; a null image shows

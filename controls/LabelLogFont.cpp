@@ -1,6 +1,6 @@
 #include "LabelLogFont.h"
 
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <QFontMetrics>
 #include <algorithm>

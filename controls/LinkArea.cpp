@@ -1,7 +1,7 @@
 #include "LinkArea.h"
 
 #include "PictureAccessible.h"
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "BitmapCtrl.h"
 #include "LinkArea.h"
 #include "PictureControl.h"
-#include "listview/NarrowText.h"
+#include "widgetbase/NarrowText.h"
 
 #include <mutex>
 
@@ -50,8 +50,7 @@ QString CPictureControlAccessible::text(QAccessible::Text t) const
     CPictureControl* pControl = Control();
     if (t == QAccessible::Name && !pControl->IsAccessibleControl()) {
         // A caption drawn over the picture is what the picture says.
-        const std::lock_guard<std::recursive_mutex> lock(pControl->m_lock);
-        const QString strCaption = folioquest::DisplayText(pControl->m_picture.GetCaption()).trimmed();
+        const QString strCaption = folioquest::DisplayText(pControl->GetCaption()).trimmed();
         if (!strCaption.isEmpty())
             return strCaption;
     }

@@ -1,7 +1,7 @@
 #include "PictureControl.h"
 
 #include "PictureAccessible.h"
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -79,6 +79,12 @@ void CPictureControl::SetCaption(std::string_view text)
     const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_picture.SetCaption(text);
     InvalidateClient();
+}
+
+std::string CPictureControl::GetCaption()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_picture.GetCaption();
 }
 
 std::string CPictureControl::GetResType()

@@ -2,7 +2,7 @@
 // A static control that shows one picture scaled to fill its whole client area. The picture comes
 // from a program resource or a file; loads may come from any thread while the interface thread
 // paints, so every change of the picture and every paint happens under the control's own lock.
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QAccessible>
 #include <QSize>
@@ -35,6 +35,8 @@ public:
     QSize GetImageSize();
     // Sets the caption drawn over the picture and has it repainted. Safe from any thread.
     void SetCaption(std::string_view text);
+    // The caption drawn over the picture, "" for none. Safe from any thread.
+    std::string GetCaption();
     // The resource type of the most recent resource load.
     std::string GetResType();
 
@@ -58,11 +60,8 @@ public:
     // whose decoding failed); true otherwise, also when nothing was loaded.
     virtual bool DrawImage(QPainter& painter);
 
-    // The image holder. Changes to it from another thread than the interface thread are made under
-    // m_lock, and the control then repainted (SetCaption does both).
-    CPicture m_picture;
-    // Held across every load and every paint.
-    std::recursive_mutex m_lock;
+    // Held across every load and every paint; whoever holds it sees the picture unchanged.
+    std::recursive_mutex& GetLock() { return m_lock; }
 
 signals:
     // Emitted from a thread other than the interface thread; delivered queued to update().
@@ -83,6 +82,9 @@ private:
     void InvalidateClient();
     void AutoLoad();
 
+    // The image holder; every change of it is made under m_lock and followed by a repaint.
+    CPicture m_picture;
+    std::recursive_mutex m_lock;
     bool m_bAutoLoad = true;
     int m_xImage = 0;
     int m_yImage = 0;

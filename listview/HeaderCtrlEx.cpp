@@ -1,6 +1,6 @@
 #include "HeaderCtrlEx.h"
 
-#include "LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

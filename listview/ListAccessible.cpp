@@ -1,7 +1,7 @@
 #include "ListAccessible.h"
 
 #include "ListCtrlEx.h"
-#include "NarrowText.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -181,9 +181,8 @@ public:
         if (strAction == setFocusAction()) {
             m_pList->setFocus(Qt::OtherFocusReason);
             m_pList->SetCurrentRow(m_nRow);
-        } else if (strAction == pressAction() && m_pList->GetCellPicture(m_nRow, m_nColumn) >= 0
-            && m_pList->m_pNotifyWnd != nullptr) {
-            m_pList->m_pNotifyWnd->OnCellPicturePress(m_nRow, m_nColumn);
+        } else if (strAction == pressAction()) {
+            m_pList->PressCellPicture(m_nRow, m_nColumn);
         }
     }
     QStringList keyBindingsForAction(const QString& strAction) const override

@@ -1,10 +1,10 @@
 #include "ListCtrlEx.h"
 
-#include "FocusCues.h"
 #include "ListAccessible.h"
 #include "ListModel.h"
-#include "LogFont.h"
-#include "NarrowText.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,7 +77,7 @@ bool CListCtrlEx::Create(QWidget* pParent, const QRect& rect, int nId)
     return true;
 }
 
-void CListCtrlEx::DestroyWindow()
+void CListCtrlEx::HideAndClear()
 {
     if (!m_bCreated)
         return;
@@ -335,6 +335,14 @@ int CListCtrlEx::GetCellPicture(int nItem, int nSubItem) const
         }
     }
     return -1;
+}
+
+bool CListCtrlEx::PressCellPicture(int nItem, int nSubItem)
+{
+    if (m_pNotifyWnd == nullptr || GetCellPicture(nItem, nSubItem) < 0)
+        return false;
+    m_pNotifyWnd->OnCellPicturePress(nItem, nSubItem);
+    return true;
 }
 
 int CListCtrlEx::GetCurrentRow() const

@@ -1,7 +1,7 @@
 #pragma once
 #include "HeaderCtrlEx.h"
 #include "ListNotify.h"
-#include "Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QFont>
 #include <QTreeView>
@@ -19,7 +19,7 @@ class CListModel;
 // notify window before the list handles it.
 //
 // The object lives as long as its owner; its window does not: Create makes it appear (with the plain header
-// and the list's own font), DestroyWindow hides it and drops its rows, columns, font and header binding.
+// and the list's own font), HideAndClear hides it and drops its rows, columns, font and header binding.
 // The settings and the picture set stay with the object.
 class CListCtrlEx : public QTreeView
 {
@@ -32,7 +32,8 @@ public:
     // Shows the list as a child of pParent at rect (x, y, width, height) and measures its rows. False when
     // the window already exists.
     bool Create(QWidget* pParent, const QRect& rect, int nId);
-    void DestroyWindow();
+    // Hides the list and clears its rows, columns, font and header binding, ready for the next Create.
+    void HideAndClear();
     bool IsWindow() const { return m_bCreated; }
     int GetDlgCtrlID() const { return m_nId; }
     // Moves and sizes the window; the rows are measured again even when the size stays.
@@ -88,6 +89,10 @@ public:
     // The picture a cell shows, by the painting rules (an empty cell takes the next picture of the set,
     // none in a message row): its index in the set, -1 for a cell of text or a blank one.
     int GetCellPicture(int nItem, int nSubItem) const;
+    // Presses the picture of cell (nItem, nSubItem), the one way any press of a cell's picture takes: the
+    // notify window hears of it (OnCellPicturePress) when the cell shows a picture, which a message row
+    // never does. True when it was passed on.
+    bool PressCellPicture(int nItem, int nSubItem);
     // The row with the keyboard focus (the current row), -1 for none.
     int GetCurrentRow() const;
     void SetCurrentRow(int nItem);

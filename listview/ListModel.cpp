@@ -1,6 +1,6 @@
 #include "ListModel.h"
 
-#include "NarrowText.h"
+#include "widgetbase/NarrowText.h"
 
 #include <QSize>
 #include <algorithm>

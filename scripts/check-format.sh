@@ -3,7 +3,7 @@
 # Fix with: clang-format -i FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dirs=(app controls listview resources service bookserver tools tests bench fuzz)
+dirs=(app controls listview widgetbase resources service bookserver tools tests bench fuzz)
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- "${dirs[@]/%//*.cpp}" "${dirs[@]/%//*.h}")
 else

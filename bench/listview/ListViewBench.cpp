@@ -134,7 +134,7 @@ void BM_InsertRows(benchmark::State& state)
             layoutDone();
         },
         [&] {
-            list.DestroyWindow();
+            list.HideAndClear();
             BuildSearchList(list, window);
             QApplication::processEvents();
         });

@@ -107,7 +107,7 @@ TEST_F(EndToEndTest, OpenedBookShowsItsOffersAndCoverAndBuysThroughTheBrowser)
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_EQ(dlg.GetSavedBooks(), std::vector<std::string> { row });
-    EXPECT_EQ(Picture(window, IDC_MAIN_PICTURE).m_picture.GetCaption(), row);
+    EXPECT_EQ(Picture(window, IDC_MAIN_PICTURE).GetCaption(), row);
     // Cheapest first.
     EXPECT_EQ(window.ListTexts(0), (std::vector<std::string> { "North Books", "South & Sons <Books>" }));
     EXPECT_EQ(window.ListTexts(1), (std::vector<std::string> { "$3.00 ()", "$12.50 (Used)" }));
@@ -195,7 +195,7 @@ TEST_F(EndToEndTest, SavedBookOpensFromTheListAndTheListIsWrittenAtExit)
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_EQ(dlg.GetSelectedRowText(), arrSaved[1]);
-    EXPECT_EQ(Picture(window, IDC_MAIN_PICTURE).m_picture.GetCaption(), arrSaved[1]);
+    EXPECT_EQ(Picture(window, IDC_MAIN_PICTURE).GetCaption(), arrSaved[1]);
     EXPECT_FALSE(window.ListTexts().empty());
     EXPECT_TRUE(Picture(window, IDC_COVER).isVisible());
     EXPECT_EQ(dlg.GetSavedBooks(), arrSaved);

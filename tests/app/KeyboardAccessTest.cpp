@@ -8,8 +8,8 @@
 #include "controls/BitmapCtrl.h"
 #include "controls/LinkArea.h"
 #include "controls/PictureControl.h"
-#include "listview/FocusCues.h"
 #include "service/SavedList.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QAccessible>
 #include <QMenu>

@@ -311,7 +311,7 @@ void RequestsTest::CheckFailedDetailsRequest(int status)
     EXPECT_TRUE(window.ListTexts().empty());
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BACK)->isVisible());
     EXPECT_TRUE(MainPicture(window).isVisible());
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_FALSE(window.Progress().isVisible());
     EXPECT_FALSE(window.ProgressTimerRunning());
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
@@ -341,7 +341,7 @@ TEST_F(RequestsTest, DetailsWithoutABookShowNoTextAndRequestNoCover)
         EXPECT_EQ(window.Dlg().GetViewMode(), CFolioquestDlg::ViewBookDetails);
         EXPECT_EQ(window.ListTexts(), badCase.arrRows);
         EXPECT_TRUE(window.Dlg().GetOfferLinks().empty());
-        EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+        EXPECT_EQ(MainPicture(window).GetCaption(), "");
         EXPECT_FALSE(Cover(window).isVisible());
         EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
     }
@@ -378,7 +378,7 @@ TEST_P(CoverTest, EndsInTheDetailsViewWithoutAMessage)
     EXPECT_FALSE(answerer.Seen().bSeen);
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
     EXPECT_EQ(window.ListTexts(), (std::vector<std::string> { "North Books", "South Books" }));
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), Row(PageEntry("alg", 1, 1)));
+    EXPECT_EQ(MainPicture(window).GetCaption(), Row(PageEntry("alg", 1, 1)));
     EXPECT_FALSE(window.Progress().isVisible());
     EXPECT_FALSE(window.ProgressTimerRunning());
     CPictureControl& cover = Cover(window);
@@ -598,7 +598,7 @@ TEST_F(RequestsTest, BackReplacesDetailsStillDownloading)
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_EQ(window.ListTexts(), arrRows);
     EXPECT_TRUE(dlg.GetOfferLinks().empty());
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
 }
 
@@ -714,7 +714,7 @@ TEST_F(RequestsTest, DetailsFinishingAfterTheUserLeftForHomeShowNothing)
     ASSERT_TRUE(window.WaitForDownloads());
 
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewHome);
-    EXPECT_EQ(MainPicture(window).m_picture.GetCaption(), "");
+    EXPECT_EQ(MainPicture(window).GetCaption(), "");
     EXPECT_EQ(ControlPicture(MainPicture(window)), ExpectedPicture(129, dlg.GetHomePictureRect().size()));
     EXPECT_TRUE(dlg.GetOfferLinks().empty());
     EXPECT_TRUE(m_server.Requests(kCoverPath).empty());

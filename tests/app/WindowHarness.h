@@ -4,7 +4,7 @@
 #include "TempDir.h"
 #include "app/FolioquestDlg.h"
 #include "listview/ListCtrlEx.h"
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/PictureControl.h"
-#include "listview/LogFont.h"
 #include "service/SavedList.h"
+#include "widgetbase/LogFont.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -378,7 +378,7 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     view.SetBitmap(CoordinatePicture(933, 1300));
     view.OnVScroll(CBitmapCtrl::SB_THUMBTRACK, 300, host.Bar(Qt::Vertical));
 
-    view.DestroyWindow();
+    view.HideAndClear();
     EXPECT_FALSE(view.IsWindowCreated());
     EXPECT_FALSE(view.isVisible());
     ASSERT_TRUE(
@@ -392,7 +392,7 @@ TEST(BitmapCtrlTest, RecreatedViewKeepsItsFirstSurfaceAndResetsTheLink)
     EXPECT_EQ(InkBounds(host.GrabClient(), IsNot(kGrey)), QRect());
 
     // A window larger than the surface shows grey beyond it.
-    view.DestroyWindow();
+    view.HideAndClear();
     ASSERT_TRUE(
         view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(0, 0, 984, 544), &host.Host()));
     view.SetBitmap(CoordinatePicture(960, 520));
@@ -412,7 +412,7 @@ TEST(BitmapCtrlTest, RecreatedViewAfterTheLinkShowsTheArrow)
     ASSERT_TRUE(IsLinkCursor(view.cursor()));
 
     // Left and shown again while the pointer last rested on the link.
-    view.DestroyWindow();
+    view.HideAndClear();
     ASSERT_TRUE(
         view.Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, QRect(10, 10, 954, 504), &host.Host()));
     EXPECT_EQ(view.GetNormalCursor().shape(), Qt::ArrowCursor);

@@ -4,7 +4,7 @@
 #include "TempDir.h"
 #include "TestData.h"
 #include "WidgetPixels.h"
-#include "listview/FocusCues.h"
+#include "widgetbase/FocusCues.h"
 
 #include <QAccessible>
 #include <QPaintEngine>
@@ -298,9 +298,9 @@ bool LockTakenForOthers(CPictureControl& control)
 {
     bool bTaken = false;
     std::thread probe([&] {
-        bTaken = !control.m_lock.try_lock();
+        bTaken = !control.GetLock().try_lock();
         if (!bTaken)
-            control.m_lock.unlock();
+            control.GetLock().unlock();
     });
     probe.join();
     return bTaken;

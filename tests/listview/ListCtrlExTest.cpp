@@ -3,7 +3,7 @@
 #include "listview/ListCtrlEx.h"
 
 #include "ImagePixels.h"
-#include "listview/LogFont.h"
+#include "widgetbase/LogFont.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -248,7 +248,7 @@ TEST_F(ListCtrlExTest, RowHeightFollowsFontLinesAndTallestPicture)
         m_list.InsertItem(0, "first");
         m_list.InsertItem(1, "second");
         EXPECT_EQ(Cell(1, 0).height(), std::min(c.nExpected, 0x7FFF));
-        m_list.DestroyWindow();
+        m_list.HideAndClear();
         m_list.ClearPictures();
     }
 }
@@ -279,7 +279,7 @@ TEST_F(ListCtrlExTest, RowsAreMeasuredAgainOnSizeAndFontChangeOnly)
     EXPECT_EQ(Cell(0, 0).height(), 24);
 
     // A new window starts again from the list's own font.
-    m_list.DestroyWindow();
+    m_list.HideAndClear();
     ASSERT_TRUE(m_list.Create(&m_window, QRect(10, 10, 600, 400), 1003));
     EXPECT_EQ(m_list.GetRowHeight(), 16);
 }
@@ -351,7 +351,7 @@ TEST_F(ListCtrlExTest, SavedListRowShowsItsNoteUnderTheTextInTheSameHeight)
     m_list.DeleteItem(1);
     EXPECT_EQ(m_list.GetItemNote(1), "");
     EXPECT_EQ(m_list.GetItemNote(2).substr(0, 3), "WWW");
-    m_list.DestroyWindow();
+    m_list.HideAndClear();
     BuildView(m_list, m_window, kViews[2], nullptr);
     m_list.InsertItem(0, kBookRow);
     EXPECT_EQ(m_list.GetItemNote(0), "") << "a new window starts without notes";
@@ -381,7 +381,7 @@ TEST_F(ListCtrlExTest, MessageRowShowsOnlyItsTextWhateverItSays)
     EXPECT_FALSE(m_list.IsMessageRow(0));
     m_list.DeleteItem(0);
     EXPECT_TRUE(m_list.IsMessageRow(0));
-    m_list.DestroyWindow();
+    m_list.HideAndClear();
     BuildView(m_list, m_window, kViews[0], nullptr);
     m_list.InsertItem(0, kBookRow);
     EXPECT_FALSE(m_list.IsMessageRow(0));
@@ -407,7 +407,7 @@ TEST_F(ListCtrlExTest, BackgroundsAlternateAndHighlightOnlyWhenAsked)
             EXPECT_EQ(image.pixel(Cell(nItem, 0).left() + 3, Cell(nItem, 0).center().y()), expected) << nItem;
             EXPECT_EQ(image.pixel(Cell(nItem, 1).left() + 5, Cell(nItem, 1).top() + 3), expected) << nItem;
         }
-        m_list.DestroyWindow();
+        m_list.HideAndClear();
     }
 }
 
@@ -556,7 +556,7 @@ TEST_F(ListCtrlExTest, HeaderTextIsCutAtTheItemInnerEdges)
     EXPECT_EQ(CountPixels(image, QRect(122, 2, 56, 26), [](QRgb p) { return qGray(p) < 80; }), 0);
 
     // A list of the other views keeps the plain header.
-    m_list.DestroyWindow();
+    m_list.HideAndClear();
     ASSERT_TRUE(m_list.Create(&m_window, QRect(0, 0, 400, 200), 1003));
     m_list.InsertColumn(0, "", 60);
     EXPECT_FALSE(static_cast<CHeaderCtrlEx*>(m_list.GetHeaderCtrl())->IsBound());
@@ -599,7 +599,7 @@ TEST_F(ListCtrlExTest, PlatformOperations)
     EXPECT_EQ(m_list.GetItemText(0, 1), "$4.00");
     EXPECT_EQ(m_list.HitTest(QPoint(5, nTop + 160)), -1);
 
-    m_list.DestroyWindow();
+    m_list.HideAndClear();
     EXPECT_FALSE(m_list.IsWindow());
     EXPECT_FALSE(m_list.isVisible());
     EXPECT_EQ(m_list.GetItemCount(), 0) << "destroying the window drops all rows";
@@ -678,7 +678,7 @@ TEST_F(ListCtrlExTest, ClickThatReplacesTheWindowEndsThere)
     m_list.InsertItem(0, kBookRow);
     // Opening a book: the click handler destroys the list and builds the offers view in its place.
     notify.m_onClick = [&] {
-        m_list.DestroyWindow();
+        m_list.HideAndClear();
         BuildView(m_list, m_window, kViews[1], &notify);
         m_list.InsertItem(0, "Store");
     };
@@ -687,7 +687,7 @@ TEST_F(ListCtrlExTest, ClickThatReplacesTheWindowEndsThere)
     EXPECT_TRUE(m_list.IsWindow());
     EXPECT_TRUE(m_list.selectionModel()->selectedRows().isEmpty()) << "the new window did not take the click";
 
-    notify.m_onClick = [&] { m_list.DestroyWindow(); };
+    notify.m_onClick = [&] { m_list.HideAndClear(); };
     QTest::mouseClick(m_list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
     EXPECT_FALSE(m_list.IsWindow());
     EXPECT_EQ(m_list.GetItemCount(), 0);
@@ -778,7 +778,7 @@ TEST(ListCtrlExKeyboard, MouseFocusChoosesNoRowAndRowsArrivingInAFocusedListStar
     f.list.setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(f.list.GetCurrentRow(), -1);
 
-    f.list.DestroyWindow();
+    f.list.HideAndClear();
     f.list.Create(&f.host, QRect(10, 10, 560, 360), 1003);
     f.list.InsertColumn(0, "", 300);
     f.list.setFocus(Qt::OtherFocusReason);
@@ -786,6 +786,25 @@ TEST(ListCtrlExKeyboard, MouseFocusChoosesNoRowAndRowsArrivingInAFocusedListStar
     f.list.InsertItem(0, "Arrived later");
     QCoreApplication::processEvents();
     EXPECT_EQ(f.list.GetCurrentRow(), 0);
+}
+
+// The one way a cell's picture is pressed: only a cell that shows a picture is passed on.
+TEST(ListCtrlExKeyboard, PressCellPicturePassesOnOnlyACellThatShowsAPicture)
+{
+    KeyListFixture f;
+    f.list.InsertMessageRow(8, "The access code is not valid.");
+    const struct
+    {
+        int nRow;
+        int nCol;
+        bool bPassed;
+    } arrPresses[] = { { 2, 1, true }, { 2, 2, true }, { 2, 0, false }, { 8, 1, false }, { 9, 1, false },
+        { 2, 3, false } };
+    for (const auto& press : arrPresses)
+        EXPECT_EQ(f.list.PressCellPicture(press.nRow, press.nCol), press.bPassed) << press.nRow << press.nCol;
+    EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 2, 1 }, { 2, 2 } }));
+    f.list.m_pNotifyWnd = nullptr;
+    EXPECT_FALSE(f.list.PressCellPicture(2, 1));
 }
 
 TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)

@@ -1,5 +1,5 @@
 // CPicture: loading from resources and files, stretching, the caption's fixed place, every failure.
-#include "listview/Picture.h"
+#include "widgetbase/Picture.h"
 
 #include "ImagePixels.h"
 #include "TempDir.h"
