@@ -11,6 +11,8 @@ CBooklistImporter::CBooklistImporter(ServiceSettings settings, QWidget* pWindow,
     , m_settings(std::move(settings))
     , m_pWindow(pWindow)
 {
+    connect(
+        this, &CBooklistImporter::handedOver, this, &CBooklistImporter::TakeHandOvers, Qt::QueuedConnection);
 }
 
 CBooklistImporter::~CBooklistImporter()
@@ -86,7 +88,7 @@ void CBooklistImporter::Post(HandOver handOver)
         const std::lock_guard lock(m_mutex);
         m_arrHandOvers.push_back(std::move(handOver));
     }
-    QMetaObject::invokeMethod(this, &CBooklistImporter::TakeHandOvers, Qt::QueuedConnection);
+    emit handedOver();
 }
 
 void CBooklistImporter::TakeHandOvers()

@@ -45,6 +45,8 @@ public:
 signals:
     // On the interface thread: nDone of nTotal ISBNs looked up.
     void progressed(int nDone, int nTotal);
+    // Emitted on the worker when it has put something into m_arrHandOvers; delivered queued.
+    void handedOver();
 
 private:
     // From the worker to the interface thread, under a lock of the standard library.

@@ -6,6 +6,8 @@ CSavedListWriter::CSavedListWriter(WriteList fnWrite, QObject* pParent)
     : QObject(pParent)
     , m_fnWrite(std::move(fnWrite))
 {
+    connect(
+        this, &CSavedListWriter::failureWaits, this, &CSavedListWriter::TellFailure, Qt::QueuedConnection);
     m_writer = std::thread(&CSavedListWriter::WriterLoop, this);
 }
 
@@ -88,11 +90,22 @@ void CSavedListWriter::WriterLoop()
         m_changed.notify_all();
         if (failure && !m_bFailureTold) {
             m_bFailureTold = true;
-            const QString strWhy = QString::fromStdString(*failure);
-            QMetaObject::invokeMethod(
-                this, [this, strWhy] { emit failed(strWhy); }, Qt::QueuedConnection);
+            // Handed over under the lock, which thread checkers see (Qt's event queue they do not).
+            m_strFailure = *failure;
+            emit failureWaits();
         } else if (!failure) {
             m_bFailureTold = false;
         }
     }
+}
+
+void CSavedListWriter::TellFailure()
+{
+    std::string strWhy;
+    {
+        const std::lock_guard lock(m_mutex);
+        strWhy.swap(m_strFailure);
+    }
+    if (!strWhy.empty())
+        emit failed(QString::fromStdString(strWhy));
 }

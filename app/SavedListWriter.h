@@ -40,10 +40,13 @@ signals:
     // A write on the writer thread failed; delivered on the interface thread. Told once until a write
     // succeeds again.
     void failed(const QString& strWhy);
+    // Emitted on the writer thread when a failure waits in m_strFailure; delivered queued.
+    void failureWaits();
 
 private:
     void HandOver();
     void WriterLoop();
+    void TellFailure();
 
     WriteList m_fnWrite;
     std::function<std::vector<std::string>()> m_fnCurrentList;
@@ -55,5 +58,6 @@ private:
     bool m_bWriting = false;
     bool m_bStop = false;
     bool m_bFailureTold = false;
+    std::string m_strFailure; // a failure not told yet
     std::thread m_writer;
 };
