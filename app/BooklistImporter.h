@@ -1,13 +1,16 @@
 #pragma once
 // Looks a booklist's ISBNs up in the book service on a thread of its own, one after another over one
-// connection, while a progress dialog over the window shows how far it is and offers Cancel. What it found
-// is handed to the window on the interface thread; closing cancels and waits.
+// connection, while a progress dialog over the window (once the lookups take longer than a moment) shows
+// how far it is and offers Cancel. What it found is handed to the window on the interface thread; closing
+// cancels and waits.
 #include "service/BooklistImport.h"
 #include "service/ServiceSettings.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,7 +43,13 @@ public:
     // Stops and waits for the thread; nothing is handed over after this.
     void CancelAndWait();
 
+    // The dialog while it is shown, else null.
     QProgressDialog* ProgressDialog() const { return m_pProgress; }
+    // How long the lookups run before the dialog shows; zero shows it at once.
+    static constexpr std::chrono::milliseconds kProgressDelay { 400 };
+    // The least time between two moves of the bar.
+    static constexpr std::chrono::milliseconds kProgressStep { 50 };
+    void SetProgressDelay(std::chrono::milliseconds delay) { m_progressDelay = delay; }
 
 signals:
     // On the interface thread: nDone of nTotal ISBNs looked up.
@@ -58,6 +67,9 @@ private:
     };
     void Post(HandOver handOver);
     void TakeHandOvers();
+    void ShowProgress();
+    void ShowProgressAt(int nDone, int nTotal);
+    void CloseProgress();
 
     folioquest::ServiceSettings m_settings;
     QPointer<QWidget> m_pWindow;
@@ -65,6 +77,11 @@ private:
     Finished m_fnFinished;
     bool m_bRunning = false;
     bool m_bTaking = false;
+    std::chrono::milliseconds m_progressDelay = kProgressDelay;
+    QTimer m_progressTimer;
+    // The latest progress, for a dialog shown late.
+    int m_nDone = 0;
+    int m_nTotal = 0;
 
     // The running import's cancel, shared with its worker.
     std::shared_ptr<folioquest::DownloadCancel> m_pCancel;

@@ -42,9 +42,12 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
                 QStringLiteral("folioquest: cannot read \"%1\" as a booklist\n").arg(request.strPath) });
             return;
         }
-        const bool bStarted = dlg.AddBooklist(*text, [reply](const std::string& strSummary, bool bComplete) {
-            reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
-        });
+        const bool bStarted
+            = dlg.AddBooklist(*text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
+                  // The start that asked hears of the books once they are on disk.
+                  dlg.WaitForSavedList();
+                  reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
+              });
         if (!bStarted)
             reply({ 1, {},
                 QStringLiteral(

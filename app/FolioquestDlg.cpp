@@ -870,13 +870,16 @@ bool CFolioquestDlg::AddBooklist(
                     ShowSavedList();
             }
             const std::string strSummary = BooklistSummary(import);
-            if (fnTold) {
-                // Whoever asked from outside hears of the books once they are on disk.
-                m_pListWriter->Wait();
+            if (fnTold)
                 fnTold(strSummary, !import.bCancelled && !import.bFailed);
-            } else if (!m_bEnding)
+            else if (!m_bEnding)
                 ShowInformation(this, Text(strSummary).trimmed());
         });
+}
+
+void CFolioquestDlg::WaitForSavedList()
+{
+    m_pListWriter->Wait();
 }
 
 void CFolioquestDlg::OnAddBooklist()

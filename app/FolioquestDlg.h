@@ -86,6 +86,8 @@ public:
     // (nothing started) while a booklist is being added already.
     bool AddBooklist(const std::string& strText,
         std::function<void(const std::string& strSummary, bool bComplete)> fnTold = {});
+    // Returns once the saved list's changes so far are on disk.
+    void WaitForSavedList();
     // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
     void Activate();
     // Asks what counts as the price, keeps the answer in the settings and shows the prices by it.

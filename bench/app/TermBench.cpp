@@ -119,7 +119,8 @@ double BareDetailsLoop(const folioquest::ServiceSettings& settings)
     return bOk ? fElapsed : -1;
 }
 
-// The measurement: the booklist added through a window whose list is empty, to its summary. -1 on failure.
+// The measurement: the booklist added through a shown window whose list is empty, to its summary (every book
+// in My List, its file being written). -1 on failure.
 double BooklistThroughTheWindow(const folioquest::ServiceSettings& settings, const std::string& strBooklist)
 {
     TempDir folder;
@@ -129,13 +130,19 @@ double BooklistThroughTheWindow(const folioquest::ServiceSettings& settings, con
     {
         CFolioquestDlg dlg(settings, std::chrono::milliseconds(0));
         dlg.OnInitDialog();
+        // Up and painted, as a window is long before its student adds a booklist.
+        EventWait painted { CompletePaint(dlg) };
+        dlg.show();
+        const bool bPainted = painted.Wait();
+        Settle();
         QEventLoop loop;
         bool bDone = false;
         const auto start = Clock::now();
-        const bool bStarted = dlg.AddBooklist(strBooklist, [&](const std::string&, bool bComplete) {
-            bDone = bComplete;
-            loop.quit();
-        });
+        const bool bStarted
+            = bPainted && dlg.AddBooklist(strBooklist, [&](const std::string&, bool bComplete) {
+                  bDone = bComplete;
+                  loop.quit();
+              });
         if (bStarted) {
             QTimer::singleShot(60000, &loop, &QEventLoop::quit);
             loop.exec();

@@ -175,6 +175,7 @@ TEST_F(TermTest, ABooklistLandsInMyListInOneStepWithASummary)
     const std::string strBooklist = ReadFile(TestDataPath("service", "booklist.txt"))
         + "Saved already: " + fixture::kAwkwardIsbn + "\n";
     const std::size_t nSearches = Answered("/api_search_book.php");
+    dlg.GetImporter().SetProgressDelay(std::chrono::milliseconds(0));
     std::optional<std::string> summary;
     bool bComplete = false;
     ASSERT_TRUE(dlg.AddBooklist(strBooklist, [&](const std::string& strSummary, bool bAll) {
@@ -234,6 +235,7 @@ TEST_F(TermTest, CancellingABooklistKeepsWhatWasFound)
     CFolioquestDlg& dlg = window.Dlg();
     std::optional<std::string> summary;
     bool bComplete = true;
+    dlg.GetImporter().SetProgressDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(dlg.AddBooklist(
         ReadFile(TestDataPath("service", "booklist.txt")), [&](const std::string& strSummary, bool bAll) {
             summary = strSummary;
