@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Add a booklist": a box to paste the term's ISBNs into, or to fill from a text or CSV file, and the button
 // that adds them to My List.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Looks a booklist's ISBNs up in the book service on a thread of its own, one after another over one
 // connection, while a progress dialog over the window (once the lookups take longer than a moment) shows

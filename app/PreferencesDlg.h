@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Preferences dialog: what counts as a book's price. Which conditions the student would buy in (new,
 // used, rental; at least one) and which of the stores seen so far to leave out. Every choice is a check

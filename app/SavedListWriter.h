@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the saved list's file up to date while the program runs: every change is written (whole, through a
 // new file that replaces the old one) on a thread of its own, so the window never waits for the disk. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per data folder: the copy that holds the folder's lock file ("folioquest.lock") serves
 // a local socket named after the folder; a later start hands its request (show the window, export the

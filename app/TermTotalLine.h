@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The term's total: one line under My List (how many books, what their lowest counted prices add up to,
 // how many were never opened). A label on a light strip, so that it reads on the window's background;

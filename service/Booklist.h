@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A term's booklist as instructors publish it and students paste it: plain text with ISBNs anywhere in its
 // lines, or a CSV file with an ISBN column (the saved list's own export among them). Read into the ISBNs it

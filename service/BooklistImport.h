@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Adding a booklist to the saved list: every new ISBN looked up in the book service once, the books it
 // knows added in booklist order, and what could not be added listed by line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ISBNs as people and barcode scanners write them: ISBN-13 and ISBN-10 with or without hyphens and spaces
 // (an ISBN-10 may end in X), read into the one form the book service keys books by, thirteen digits.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What counts as a book's price for the student: the conditions they would buy in (new, used, rental) and
 // the stores they leave out. The saved list's price line, its drops, the export's lowest price and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The term's total under the saved list: how many books, the sum of each book's lowest counted price from
 // its latest look, and how many books no price is known for.

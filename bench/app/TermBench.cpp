@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's term, against floors measured in the same run: a booklist of 100 ISBNs added through the main
 // window (from AddBooklist to its summary, every book in My List) against 100 bare details requests of the
 // same books made one after another by a plain libcurl loop (one handle, its connection kept); and a second

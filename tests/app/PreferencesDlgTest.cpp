@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Preferences dialog: what counts as the price, chosen from the keyboard, read back as rules.
 #include "app/PreferencesDlg.h"
 #include "WindowHarness.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's term against the book server over the fixture catalogue: a scanned ISBN opens its book, the
 // offers that do not count are dimmed and said so, My List shows the term's total, and a booklist lands in
 // My List in one step with a summary of what was not found.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A booklist added to the saved list: each new ISBN looked up once, what the service knows added in
 // booklist order, and what could not be added listed by line.
 #include "service/BooklistImport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Booklists as instructors publish them: ISBNs anywhere in the lines of a text, or in the ISBN column of a
 // CSV file (the saved list's own export among them).
 #include "service/Booklist.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ISBNs as people and scanners write them, read into thirteen digits or told apart as bad.
 #include "service/Isbn.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What counts as a book's price: the conditions and stores the student counts, against the lowest price,
 // the drop, the price line and the term's total.
 #include "service/PriceRules.h"
