@@ -1,19 +1,60 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's one command-line option: `--export-list FILE.csv` writes the saved list with its
-// remembered prices and ends, without a window.
+// The program's command-line options: `--export-list FILE.csv` writes the saved list with its remembered
+// prices, `--import-list FILE` adds the books of a booklist to it. Each works without a window; when a copy
+// of the program runs in the folder, that copy does it (see CSingleInstance), so nothing writes the list
+// behind its back.
+#include "service/PriceRules.h"
+
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace folioquest {
 
-// Runs what the arguments (those after the program name) ask for without a window, and gives its exit
-// code: 0 written, 1 not written or written without the remembered prices, 2 not understood. Nothing when
-// they ask for no such thing: the window runs (with whatever options the window toolkit takes).
-std::optional<int> RunCommandLine(
-    const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+class CPriceMemory;
+struct BooklistImport;
+
+struct CommandLine
+{
+    enum class Kind {
+        Window, // no option of ours: the window runs (with whatever options the window toolkit takes)
+        ExportList,
+        ImportList,
+        Usage, // an option of ours, not understood
+    };
+    Kind kind = Kind::Window;
+    std::string strPath;
+
+    bool operator==(const CommandLine&) const = default;
+};
+
+// Reads the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// What a finished task prints and ends with.
+struct CommandOutcome
+{
+    int nExitCode = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+CommandOutcome UsageOutcome();
+
+// Writes books and what pMemory remembers of them (as the rules count) to strPath: 0 written, 1 not written
+// or written without the remembered prices.
+CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,
+    CPriceMemory* pMemory, const PriceRules& rules);
+
+// A booklist's import as the command line tells it: the summary, and 1 when not every ISBN could be looked
+// up.
+CommandOutcome ImportListOutcome(const BooklistImport& import, const std::string& strSummary);
+
+// Runs an export or import in this process (no copy of the program runs in this folder), with the list and
+// the prices of the current folder and this user's settings; its exit code: 0 done, 1 not done, 2 not
+// understood.
+int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 } // namespace folioquest

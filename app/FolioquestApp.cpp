@@ -2,13 +2,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolioquestApp.h"
 
+#include "CommandLine.h"
 #include "FolioquestDlg.h"
 #include "SettingsLoader.h"
 #include "ShutdownSignals.h"
+#include "SingleInstance.h"
 #include "resources/Resources.h"
+#include "service/FileBytes.h"
 
 #include <QSessionManager>
 #include <QStyleFactory>
+#include <QTimer>
+
+using namespace folioquest;
+
+namespace {
+
+InstanceReply ReplyOf(const CommandOutcome& outcome)
+{
+    return { outcome.nExitCode, QString::fromStdString(outcome.strOut),
+        QString::fromStdString(outcome.strErr) };
+}
+
+// What the window does for a later start in its folder.
+void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleInstance::Replier& reply)
+{
+    const std::string strPath = request.strPath.toStdString();
+    switch (request.verb) {
+    case InstanceRequest::Verb::Activate:
+        dlg.Activate();
+        reply({});
+        return;
+    case InstanceRequest::Verb::ExportList:
+        reply(ReplyOf(
+            ExportListOutcome(strPath, dlg.GetSavedBooks(), dlg.GetPriceMemory(), dlg.GetPriceRules())));
+        return;
+    case InstanceRequest::Verb::ImportList: {
+        const std::optional<std::string> text = ReadFileBytes(strPath);
+        if (!text) {
+            reply({ 1, {},
+                QStringLiteral("folioquest: cannot read \"%1\" as a booklist\n").arg(request.strPath) });
+            return;
+        }
+        const bool bStarted
+            = dlg.AddBooklist(*text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
+                  // The start that asked hears of the books once they are on disk.
+                  dlg.WaitForSavedList();
+                  reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
+              });
+        if (!bStarted)
+            reply({ 1, {},
+                QStringLiteral(
+                    "folioquest: the window is adding a booklist already; try again once it is done\n") });
+        return;
+    }
+    }
+}
+
+} // namespace
 
 void CFolioquestApp::PrepareProcess()
 {
@@ -26,7 +77,7 @@ CFolioquestApp::CFolioquestApp(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
 }
 
-int CFolioquestApp::InitInstance()
+int CFolioquestApp::InitInstance(CSingleInstance& instance)
 {
     if (QStyle* pStyle = QStyleFactory::create(QStringLiteral("Windows")))
         setStyle(pStyle);
@@ -37,6 +88,15 @@ int CFolioquestApp::InitInstance()
     CShutdownSignals shutdownSignals;
     connect(&shutdownSignals, &CShutdownSignals::requested, &dlg, &CFolioquestDlg::EndSession);
     connect(this, &QGuiApplication::commitDataRequest, &dlg, [&dlg](QSessionManager&) { dlg.EndSession(); });
+    // Later starts are heard from now on; what they ask waits until the window runs with its list loaded.
+    instance.Listen();
+    dlg.OnInitDialog();
+    instance.SetHandler([&dlg](const InstanceRequest& request, CSingleInstance::Replier reply) {
+        QTimer::singleShot(
+            0, &dlg, [&dlg, request, reply = std::move(reply)] { Serve(dlg, request, reply); });
+    });
     dlg.DoModal();
+    // The list is written: a start from now on runs a copy of its own.
+    instance.Release();
     return 0;
 }

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: prepares the process and the toolkit, then runs the main window until it
-// closes. The program has no command line options and works in its current directory.
+// closes, answering the requests of later starts in the same folder. The program works in its current
+// directory.
 #include <QApplication>
+
+class CSingleInstance;
 
 class CFolioquestApp : public QApplication
 {
@@ -15,6 +18,7 @@ public:
 
     CFolioquestApp(int& argc, char** argv);
 
-    // Runs the main window; the program's exit code.
-    int InitInstance();
+    // Runs the main window while instance (whose lock this copy holds) serves later starts; the program's
+    // exit code.
+    int InitInstance(CSingleInstance& instance);
 };

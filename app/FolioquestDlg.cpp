@@ -2,13 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolioquestDlg.h"
 
+#include "BooklistDlg.h"
+#include "BooklistImporter.h"
 #include "DialogFont.h"
 #include "InformationPicture.h"
 #include "KeyboardCues.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
+#include "PreferencesDlg.h"
 #include "PriceNotes.h"
+#include "SavedListWriter.h"
+#include "SettingsLoader.h"
 #include "SplashScreen.h"
+#include "TermTotalLine.h"
 #include "WindowBackground.h"
 #include "WindowMenu.h"
 #include "controls/BitmapCtrl.h"
@@ -19,6 +25,9 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
+#include "service/Booklist.h"
+#include "service/BooklistImport.h"
+#include "service/Isbn.h"
 #include "service/ListExport.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
@@ -37,6 +46,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -116,12 +126,21 @@ CFolioquestDlg::CFolioquestDlg(
     CreateControls();
     m_pPriceNotes = std::make_unique<CPriceNotes>(
         m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
+    m_pPriceNotes->SetRules(m_settings.priceRules);
+    m_pImporter = new CBooklistImporter(m_settings, this, this);
+    m_pListWriter = std::make_unique<CSavedListWriter>(
+        [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
+    connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
+        if (!m_bEnding)
+            ReportUnsaved(strWhy.toStdString());
+    });
 }
 
 CFolioquestDlg::~CFolioquestDlg()
 {
-    // The worker hands its results to this window and records prices: it ends before anything goes.
+    // The workers hand their results to this window and record prices: they end before anything goes.
     m_requests.CancelAndWait();
+    m_pImporter->CancelAndWait();
 }
 
 CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
@@ -174,6 +193,7 @@ void CFolioquestDlg::CreateControls()
     m_searchButton = picture(IDC_SEARCH_BUTTON);
 
     m_list = new CListCtrlEx(this);
+    m_pTotalLine = new CTermTotalLine(this);
     m_infoView = new CBitmapCtrl(this);
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
 
@@ -192,7 +212,8 @@ void CFolioquestDlg::CreateControls()
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
 
     m_pMenu = new CWindowMenu(*this, m_nDpi,
-        { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; } });
+        { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; },
+            [this] { EditPreferences(); }, [this] { OnAddBooklist(); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -322,6 +343,7 @@ int CFolioquestDlg::GetViewMode() const
 
 void CFolioquestDlg::HideAllViews()
 {
+    m_strScannedIsbn.clear();
     m_list->HideAndClear();
     m_pKeywordsEdit->hide();
     m_pPreviousButton->hide();
@@ -335,6 +357,7 @@ void CFolioquestDlg::HideAllViews()
         m_coverPicture->hide();
     }
     m_pageLabel->hide();
+    m_pTotalLine->hide();
     m_infoView->HideAndClear();
     m_searchButton->hide();
 }
@@ -418,10 +441,12 @@ void CFolioquestDlg::ShowSavedList()
 
 void CFolioquestDlg::ShowRememberedPrices()
 {
-    const std::vector<std::string> arrNotes = m_pPriceNotes->NotesFor(m_savedBooks);
-    for (std::size_t nRow = 0; nRow < arrNotes.size(); ++nRow)
-        if (!arrNotes[nRow].empty())
-            m_list->SetItemNote(int(nRow), arrNotes[nRow]);
+    const CPriceNotes::ListPrices prices = m_pPriceNotes->PricesFor(m_savedBooks);
+    for (std::size_t nRow = 0; nRow < prices.arrNotes.size(); ++nRow)
+        m_list->SetItemNote(int(nRow), prices.arrNotes[nRow]);
+    m_pTotalLine->Place(m_list->geometry(), height());
+    m_pTotalLine->SetTotal(Text(prices.strTotal));
+    m_pTotalLine->show();
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
         ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
@@ -522,8 +547,20 @@ void CFolioquestDlg::OnCommand(int nId)
 
 void CFolioquestDlg::OnOK()
 {
+    // A barcode scanner types a book's ISBN and Enter: its book opens once the service has found it.
+    const IsbnReading scanned = ReadScannedIsbn(m_pKeywordsEdit->text().toStdString());
+    if (scanned.verdict == IsbnReading::Verdict::BadCheckDigit) {
+        ShowError(this,
+            QStringLiteral("\"%1\" is not an ISBN: its check digit is wrong. Check the number and try again.")
+                .arg(m_pKeywordsEdit->text().trimmed()));
+        m_pKeywordsEdit->selectAll();
+        return;
+    }
+    if (scanned.verdict == IsbnReading::Verdict::Valid)
+        m_pKeywordsEdit->setText(Text(scanned.isbn13));
     m_currentPage = 1;
     StartSearch();
+    m_strScannedIsbn = scanned.isbn13;
 }
 
 void CFolioquestDlg::OnNext()
@@ -623,8 +660,8 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
     const std::optional<std::string> isbn = ExtractIsbn(strRowText);
     if (!isbn)
         return;
-    if (bSave)
-        AddToSavedList(m_savedBooks, strRowText);
+    if (bSave && AddToSavedList(m_savedBooks, strRowText))
+        SavedListChanged();
     m_selectedRowText = strRowText;
     OpenBookDetails(*isbn);
 }
@@ -637,6 +674,13 @@ void CFolioquestDlg::AskToDeleteBook(int nRow)
         return;
     m_list->DeleteItem(nRow);
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
+    SavedListChanged();
+    ShowRememberedPrices();
+}
+
+void CFolioquestDlg::SavedListChanged()
+{
+    m_pListWriter->Changed([this] { return m_savedBooks; });
 }
 
 void CFolioquestDlg::SetProgressPosition(int nPosition)
@@ -653,6 +697,13 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
         m_list->InsertMessageRow(0, *results.messageRow);
         return;
     }
+    if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
+        if (const std::optional<std::string> row = RowOfIsbn(results, strIsbn)) {
+            // The book searched for by its ISBN: opened (and so saved) at once.
+            OpenRow(*row, true);
+            return;
+        }
+    }
     m_totalPages = results.totalPages.value_or(0);
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
@@ -662,6 +713,7 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
 void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
 {
     m_offerLinks.clear();
+    m_arrShownOffers.clear();
     if (!details.readable)
         return;
     if (details.messageRow) {
@@ -675,7 +727,8 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
         m_list->InsertItem(int(nRow), offer.store);
         m_list->SetItemText(int(nRow), 1, PriceCell(offer));
     }
-    m_list->viewport()->update();
+    m_arrShownOffers = details.offers;
+    DimUncountedOffers();
 }
 
 void CFolioquestDlg::ShowCover()
@@ -726,9 +779,15 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
     m_pMenu->ShowAt(pEvent->globalPos());
 }
 
+CPriceMemory* CFolioquestDlg::GetPriceMemory() const
+{
+    return m_pPriceNotes->Memory();
+}
+
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    const ListExportResult result = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory());
+    const ListExportResult result
+        = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory(), m_settings.priceRules);
     // Rows without their prices are no success either: the user hears why the prices are missing.
     return result.failure ? result.failure : result.pricesMissing;
 }
@@ -797,11 +856,102 @@ std::string CFolioquestDlg::CloseDown()
 {
     m_bEnding = true;
     m_requests.CancelAndWait();
+    // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
+    // this copy has ended.
+    m_pImporter->CancelAndWait();
     m_progress->hide();
     HideAllViews();
     for (const CRequestFlow::Kind kind :
         { CRequestFlow::Kind::SearchResults, CRequestFlow::Kind::BookDetails, CRequestFlow::Kind::Cover })
         std::remove(CRequestFlow::InfoFor(kind).pszTargetFile);
     m_list->ClearPictures();
-    return SaveSavedList(m_savedBooks, kSavedListFile).value_or(std::string());
+    return m_pListWriter->WriteNow(m_savedBooks).value_or(std::string());
+}
+
+bool CFolioquestDlg::AddBooklist(
+    const std::string& strText, std::function<void(const std::string& strSummary, bool bComplete)> fnTold)
+{
+    if (m_bEnding || m_pImporter->IsRunning())
+        return false;
+    return m_pImporter->Start(
+        ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
+            bool bAdded = false;
+            for (const std::string& strRow : import.rowsToAdd)
+                bAdded = AddToSavedList(m_savedBooks, strRow) || bAdded;
+            if (bAdded) {
+                SavedListChanged();
+                if (m_viewMode == ViewSavedList)
+                    ShowSavedList();
+            }
+            const std::string strSummary = BooklistSummary(import);
+            if (fnTold)
+                fnTold(strSummary, !import.bCancelled && !import.bFailed);
+            else if (!m_bEnding)
+                ShowInformation(this, Text(strSummary).trimmed());
+        });
+}
+
+void CFolioquestDlg::WaitForSavedList()
+{
+    m_pListWriter->Wait();
+}
+
+void CFolioquestDlg::OnAddBooklist()
+{
+    if (m_pImporter->IsRunning())
+        return;
+    CBooklistDlg booklist(this);
+    if (booklist.exec() != QDialog::Accepted || m_bEnding)
+        return;
+    AddBooklist(booklist.Text().toStdString());
+}
+
+void CFolioquestDlg::Activate()
+{
+    if (m_bEnding)
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // A question or dialog open over the window stays in front of it.
+    if (QWidget* pModal = QApplication::activeModalWidget(); pModal && pModal != this) {
+        pModal->raise();
+        pModal->activateWindow();
+    }
+}
+
+void CFolioquestDlg::EditPreferences()
+{
+    std::vector<std::string> arrStores;
+    if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
+        arrStores = pMemory->SeenStores();
+    CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
+    if (preferences.exec() != QDialog::Accepted || m_bEnding)
+        return;
+    const PriceRules rules = preferences.Rules();
+    QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
+    StorePriceRules(stored, rules);
+    ApplyPriceRules(rules);
+}
+
+void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
+{
+    m_settings.priceRules = rules;
+    m_pPriceNotes->SetRules(rules);
+    if (m_viewMode == ViewSavedList) {
+        ShowRememberedPrices();
+        m_list->viewport()->update();
+    } else if (m_viewMode == ViewBookDetails) {
+        DimUncountedOffers();
+    }
+}
+
+void CFolioquestDlg::DimUncountedOffers()
+{
+    for (std::size_t nRow = 0; nRow < m_arrShownOffers.size() && int(nRow) < m_list->GetItemCount(); ++nRow)
+        m_list->SetItemDimmed(int(nRow),
+            UncountedReason(
+                m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note, m_settings.priceRules));
+    m_list->viewport()->update();
 }

@@ -16,17 +16,24 @@
 #include <QDialog>
 #include <QFont>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CBitmapCtrl;
+class CBooklistImporter;
 class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
 class CPriceNotes;
+namespace folioquest {
+class CPriceMemory;
+}
+class CSavedListWriter;
+class CTermTotalLine;
 class CWindowBackground;
 class CWindowMenu;
 class QLineEdit;
@@ -76,6 +83,21 @@ public:
     void ShowInformationPage();
     // Writes the saved list with its remembered prices to a CSV file; nothing, or what went wrong.
     std::optional<std::string> ExportList(const std::string& strPath);
+    // Looks up the ISBNs of a booklist's text and adds the books found to the saved list. fnTold gets the
+    // summary and whether every ISBN could be looked up; without it the summary is shown in a box. False
+    // (nothing started) while a booklist is being added already.
+    bool AddBooklist(const std::string& strText,
+        std::function<void(const std::string& strSummary, bool bComplete)> fnTold = {});
+    // Returns once the saved list's changes so far are on disk.
+    void WaitForSavedList();
+    // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
+    void Activate();
+    // Asks what counts as the price, keeps the answer in the settings and shows the prices by it.
+    void EditPreferences();
+    void ApplyPriceRules(const folioquest::PriceRules& rules);
+    const folioquest::PriceRules& GetPriceRules() const { return m_settings.priceRules; }
+    // Nothing when prices are not remembered.
+    folioquest::CPriceMemory* GetPriceMemory() const;
 
     // What the window shows and holds; read by its owner and by tests. The view is ViewCoverDownload
     // while the details view waits for its cover.
@@ -92,6 +114,8 @@ public:
     // The control with the given id (1000 to 1015), or null.
     QWidget* GetDlgItem(int nId) const;
     CListCtrlEx& GetList() const { return *m_list; }
+    CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
+    CBooklistImporter& GetImporter() const { return *m_pImporter; }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
 
 protected:
@@ -123,8 +147,10 @@ private:
     void OnNext();
     void OnPrevious();
     void OnBack();
-    // The line under each saved book that has been looked at: its lowest price seen.
+    // The line under each saved book that has been looked at (its lowest price seen), and the total.
     void ShowRememberedPrices();
+    // "Add a booklist" from the menu: the text to add, then its lookups.
+    void OnAddBooklist();
     void ChangeTab(Tab tab);
     void SetTabPictures(Tab active);
     // Whether a client point lies in the control's rectangle, visible or not.
@@ -139,6 +165,8 @@ private:
     void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
+    // Offers the price rules do not count are drawn dimmer, and say so to screen readers.
+    void DimUncountedOffers();
     void ShowCover();
 
     // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
@@ -146,6 +174,8 @@ private:
     std::string CloseDown();
     // Tells why the list could not be saved: in a box, or on standard error when nobody is there.
     void ReportUnsaved(const std::string& strFailure);
+    // The saved list has changed: its file follows.
+    void SavedListChanged();
 
     folioquest::ServiceSettings m_settings;
     std::chrono::milliseconds m_splashTime;
@@ -172,17 +202,25 @@ private:
     CBitmapCtrl* m_infoView = nullptr;
     CKeyboardCues* m_pKeys = nullptr;
     CWindowMenu* m_pMenu = nullptr;
+    CTermTotalLine* m_pTotalLine = nullptr;
+    CBooklistImporter* m_pImporter = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
     CRequestFlow m_requests;
     std::string m_keywords;
+    // The ISBN (thirteen digits) a search was made for from the keyword box: its book opens directly.
+    std::string m_strScannedIsbn;
     unsigned m_totalPages = 0;
     unsigned m_currentPage = 0;
     std::vector<std::string> m_savedBooks;
     std::vector<std::string> m_offerLinks;
+    // The offers the table shows, row by row.
+    std::vector<folioquest::BookOffer> m_arrShownOffers;
     std::string m_selectedRowText;
     std::unique_ptr<CPriceNotes> m_pPriceNotes;
+    // After the list it writes: it ends (writing what waits) before the list goes.
+    std::unique_ptr<CSavedListWriter> m_pListWriter;
     QRect m_homePictureRect;
     QFont m_editFont;
 

@@ -31,3 +31,9 @@ void ShowWarning(QWidget* pParent, const QString& strText)
     QMessageBox box(QMessageBox::Warning, Title(), strText, QMessageBox::Ok, pParent);
     box.exec();
 }
+
+void ShowInformation(QWidget* pParent, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Information, Title(), strText, QMessageBox::Ok, pParent);
+    box.exec();
+}

@@ -11,3 +11,5 @@ bool AskYesNo(QWidget* pParent, const QString& strQuestion);
 void ShowError(QWidget* pParent, const QString& strText);
 // A warning with an OK button: something went wrong, and the rest went on.
 void ShowWarning(QWidget* pParent, const QString& strText);
+// A message with an OK button (what a finished task did).
+void ShowInformation(QWidget* pParent, const QString& strText);

@@ -6,6 +6,7 @@
 #include "service/LocalDate.h"
 #include "service/PriceLine.h"
 #include "service/PriceMemory.h"
+#include "service/TermTotal.h"
 
 #include <chrono>
 
@@ -46,13 +47,23 @@ std::optional<std::string> CPriceNotes::TakeFailure() const
 
 std::vector<std::string> CPriceNotes::NotesFor(const std::vector<std::string>& arrBooks) const
 {
-    std::vector<std::string> arrNotes(arrBooks.size());
-    if (!m_pMemory)
-        return arrNotes;
-    const std::vector<std::optional<PriceHistory>> arrHistories
-        = m_pMemory->Histories(ExtractIsbns(arrBooks));
-    for (std::size_t nRow = 0; nRow < arrHistories.size() && nRow < arrNotes.size(); ++nRow)
+    return PricesFor(arrBooks).arrNotes;
+}
+
+CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& arrBooks) const
+{
+    ListPrices prices;
+    prices.arrNotes.resize(arrBooks.size());
+    if (!m_pMemory) {
+        prices.strTotal = TermTotalLine(TermTotal { arrBooks.size(), {}, 0, 0 }, m_rules, false);
+        return prices;
+    }
+    std::vector<std::optional<PriceHistory>> arrHistories
+        = m_pMemory->Histories(ExtractIsbns(arrBooks), m_rules);
+    arrHistories.resize(arrBooks.size());
+    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
         if (const std::optional<PriceHistory>& history = arrHistories[nRow])
-            arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen));
-    return arrNotes;
+            prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+    prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
+    return prices;
 }

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prices remembered for the saved list: each look at a book's offers recorded with the time of a
-// clock (the system's, or one a test sets), and the note line under each saved book.
+// clock (the system's, or one a test sets), the note line under each saved book and the term's total line,
+// as the student's price rules count the offers.
 #include "service/BookDetailsReader.h"
+#include "service/PriceRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,10 +39,22 @@ public:
     // Why looks could not be recorded or read, the first time after it happened; else nothing.
     std::optional<std::string> TakeFailure() const;
 
+    void SetRules(folioquest::PriceRules rules) { m_rules = std::move(rules); }
+    const folioquest::PriceRules& Rules() const { return m_rules; }
+
     // The note line of each saved book ("" for a book never looked at), in the order of arrBooks.
     std::vector<std::string> NotesFor(const std::vector<std::string>& arrBooks) const;
+
+    // The notes and the total line under the list, read at once.
+    struct ListPrices
+    {
+        std::vector<std::string> arrNotes;
+        std::string strTotal;
+    };
+    ListPrices PricesFor(const std::vector<std::string>& arrBooks) const;
 
 private:
     std::unique_ptr<folioquest::CPriceMemory> m_pMemory;
     Clock m_clock;
+    folioquest::PriceRules m_rules;
 };

@@ -34,7 +34,43 @@ ServiceSettings LoadServiceSettings(const QSettings& stored)
     std::string strRemember;
     ReadStored(stored, kRememberPricesKey, strRemember);
     settings.rememberPrices = ParseSwitch(strRemember).value_or(settings.rememberPrices);
+    settings.priceRules = LoadPriceRules(stored);
     return ApplyEnvironmentOverrides(std::move(settings));
+}
+
+namespace {
+
+QString Key(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+} // namespace
+
+PriceRules LoadPriceRules(const QSettings& stored)
+{
+    PriceRules rules;
+    const QVariant conditions = stored.value(Key(kCountedConditionsKey));
+    // The INI form reads "New,Used" as a list of two.
+    const QString strConditions = conditions.toStringList().join(QLatin1Char(','));
+    if (!strConditions.isEmpty())
+        rules = ReadConditionsSetting(strConditions.toStdString(), rules).value_or(rules);
+    for (const QString& strStore : stored.value(Key(kLeftOutStoresKey)).toStringList())
+        if (!strStore.trimmed().isEmpty())
+            rules.leftOutStores.push_back(strStore.trimmed().toStdString());
+    return rules;
+}
+
+void StorePriceRules(QSettings& stored, const PriceRules& rules)
+{
+    stored.setValue(Key(kCountedConditionsKey), QString::fromStdString(ConditionsSetting(rules)));
+    QStringList arrStores;
+    for (const std::string& strStore : rules.leftOutStores)
+        arrStores.append(QString::fromStdString(strStore));
+    if (arrStores.isEmpty())
+        stored.remove(Key(kLeftOutStoresKey));
+    else
+        stored.setValue(Key(kLeftOutStoresKey), arrStores);
 }
 
 } // namespace folioquest

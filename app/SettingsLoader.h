@@ -14,4 +14,10 @@ ServiceSettings LoadServiceSettings();
 // The same from the given store; a missing or empty key keeps its default.
 ServiceSettings LoadServiceSettings(const QSettings& stored);
 
+// What counts as the price, as stored ([Prices] Conditions and LeftOutStores); a missing or unreadable key
+// keeps its default.
+PriceRules LoadPriceRules(const QSettings& stored);
+// Stores the rules under the same keys.
+void StorePriceRules(QSettings& stored, const PriceRules& rules);
+
 } // namespace folioquest

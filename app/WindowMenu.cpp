@@ -26,6 +26,14 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
     QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
     if (bFromKeyboard)
         menu.setActiveAction(pAbout);
+    menu.addAction(QStringLiteral("&Preferences\u2026"), this, [this] {
+        if (m_actions.fnPreferences)
+            m_actions.fnPreferences();
+    });
+    menu.addAction(QStringLiteral("Add a &booklist\u2026"), this, [this] {
+        if (m_actions.fnAddBooklist)
+            m_actions.fnAddBooklist();
+    });
     menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
     menu.exec(ptGlobal);
 }

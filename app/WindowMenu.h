@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
-// menu key) over the control with the focus: About, and the export of the saved list.
+// menu key) over the control with the focus: About, Preferences, a booklist to add and the export of the
+// saved list.
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ public:
         std::function<std::optional<std::string>(const std::string& strPath)> fnExport;
         // The window is ending: a dialog that returns now does nothing more.
         std::function<bool()> fnEnding;
+        // Opens the Preferences dialog.
+        std::function<void()> fnPreferences;
+        // Opens "Add a booklist".
+        std::function<void()> fnAddBooklist;
     };
 
     CWindowMenu(QWidget& window, int nDpi, Actions actions);

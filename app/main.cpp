@@ -2,16 +2,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 #include "FolioquestApp.h"
+#include "SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <iostream>
+#include <memory>
+
+using namespace folioquest;
+
+namespace {
+
+// What this start asks of a copy that runs in the folder already; files named in full, since that copy
+// works in its own folder.
+InstanceRequest RequestFor(const CommandLine& command)
+{
+    const QString strPath = QFileInfo(QString::fromLocal8Bit(command.strPath)).absoluteFilePath();
+    switch (command.kind) {
+    case CommandLine::Kind::ExportList:
+        return { InstanceRequest::Verb::ExportList, strPath };
+    case CommandLine::Kind::ImportList:
+        return { InstanceRequest::Verb::ImportList, strPath };
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // The export runs before any window system is asked for: it works without a screen.
-    if (const std::optional<int> nExit
-        = folioquest::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
-        return *nExit;
+    const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.kind == CommandLine::Kind::Usage) {
+        std::cerr << UsageOutcome().strErr;
+        return 2;
+    }
     CFolioquestApp::PrepareProcess();
+
+    // One copy per folder: a later start hands its work to the one that runs, without a window system.
+    std::unique_ptr<CSingleInstance> pInstance;
+    {
+        QCoreApplication core(argc, argv);
+        pInstance = std::make_unique<CSingleInstance>(QDir::currentPath());
+        const CSingleInstance::Outcome outcome = pInstance->Claim(RequestFor(command));
+        if (outcome.role != CSingleInstance::Role::First) {
+            std::cout << outcome.reply.strOut.toStdString();
+            std::cerr << outcome.reply.strErr.toStdString();
+            return outcome.reply.nExitCode;
+        }
+        // The work without a window is done here, with the folder's lock held.
+        if (command.kind != CommandLine::Kind::Window)
+            return RunCommand(command, std::cout, std::cerr);
+    }
     CFolioquestApp app(argc, argv);
-    return app.InitInstance();
+    return app.InitInstance(*pInstance);
 }

@@ -80,10 +80,18 @@ public:
             return CellText(*m_pList, m_nRow, m_nColumn);
         case QAccessible::Value:
             return nPicture >= 0 ? QString() : CellText(*m_pList, m_nRow, m_nColumn);
-        case QAccessible::Description:
-            // The line painted under a book's text (the lowest price seen) belongs to its first cell.
-            return m_nColumn == 0 && nPicture < 0 ? folioquest::DisplayText(m_pList->GetItemNote(m_nRow))
-                                                  : QString();
+        case QAccessible::Description: {
+            // The line painted under a book's text (the lowest price seen) belongs to its first cell; why a
+            // row is dimmed, to each of its cells.
+            QString strDescription = m_nColumn == 0 && nPicture < 0
+                ? folioquest::DisplayText(m_pList->GetItemNote(m_nRow))
+                : QString();
+            const QString strDimmed = folioquest::DisplayText(m_pList->GetItemDimReason(m_nRow));
+            if (!strDimmed.isEmpty())
+                strDescription = strDescription.isEmpty() ? strDimmed
+                                                          : strDescription + QStringLiteral(". ") + strDimmed;
+            return strDescription;
+        }
         default:
             return QString();
         }

@@ -152,6 +152,16 @@ std::string CListCtrlEx::GetItemNote(int nItem) const
     return std::string(m_pModel->Note(nItem));
 }
 
+bool CListCtrlEx::SetItemDimmed(int nItem, std::string_view strReason)
+{
+    return m_pModel->SetDimmed(nItem, strReason);
+}
+
+std::string CListCtrlEx::GetItemDimReason(int nItem) const
+{
+    return std::string(m_pModel->DimReason(nItem));
+}
+
 bool CListCtrlEx::DeleteItem(int nItem)
 {
     return m_pModel->RemoveRow(nItem);
@@ -428,8 +438,12 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
         crBack = pal.color(QPalette::Active, nItem % 2 == 0 ? QPalette::Base : QPalette::Midlight);
         crText = pal.color(QPalette::Active, QPalette::Text);
     }
+    const bool bDimmed = !m_pModel->DimReason(nItem).empty();
+    if (bDimmed && !(bSelected && m_bHighlightSelection))
+        crText = pal.color(QPalette::Disabled, QPalette::Text);
     const QFont oldFont = dc.font();
     const QPen oldPen = dc.pen();
+    const qreal oldOpacity = dc.opacity();
     dc.setFont(m_fontText);
     dc.setPen(crText);
 
@@ -454,8 +468,12 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
                 dc.drawText(rcContent, Qt::AlignLeft | Qt::AlignTop, folioquest::DisplayText(text));
         } else if (bPictures && nNextPicture < m_arrPictures.size()) {
             const CPicture& picture = *m_arrPictures[nNextPicture++];
+            // A dimmed row's picture still works, but shows through its background.
+            if (bDimmed)
+                dc.setOpacity(0.45);
             picture.Draw(
                 dc, QRect(rcContent.left(), rcItem.top(), int(picture.GetWidth()), int(picture.GetHeight())));
+            dc.setOpacity(oldOpacity);
         }
     }
     dc.setPen(oldPen);

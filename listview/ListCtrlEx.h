@@ -58,6 +58,10 @@ public:
     // is drawn in the row's own height, moves with its row and goes with it.
     bool SetItemNote(int nItem, std::string_view strNote);
     std::string GetItemNote(int nItem) const;
+    // A row drawn dimmer than the others (an offer that does not count), with the reason screen readers
+    // give for it; "" draws it as usual again.
+    bool SetItemDimmed(int nItem, std::string_view strReason);
+    std::string GetItemDimReason(int nItem) const;
     bool DeleteItem(int nItem);
     int GetItemCount() const;
     // The row under point (client coordinates) wherever across the row it lies; -1 when no row is there.

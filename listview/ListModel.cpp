@@ -97,6 +97,8 @@ int CListModel::InsertRow(int nRow, std::string_view strText)
     m_arrRows.insert(m_arrRows.begin() + nRow, std::vector<std::string>(1, CellText(strText)));
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.insert(m_arrNotes.begin() + nRow, std::string());
+    if (nRow < int(m_arrDimReasons.size()))
+        m_arrDimReasons.insert(m_arrDimReasons.begin() + nRow, std::string());
     if (nRow < int(m_arrMessageRows.size()))
         m_arrMessageRows.insert(m_arrMessageRows.begin() + nRow, false);
     m_nShownRows = int(m_arrRows.size());
@@ -149,6 +151,8 @@ int CListModel::InsertRows(int nRow, const std::vector<std::string>& arrTexts)
         std::make_move_iterator(arrNew.end()));
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.insert(m_arrNotes.begin() + nRow, arrTexts.size(), std::string());
+    if (nRow < int(m_arrDimReasons.size()))
+        m_arrDimReasons.insert(m_arrDimReasons.begin() + nRow, arrTexts.size(), std::string());
     if (nRow < int(m_arrMessageRows.size()))
         m_arrMessageRows.insert(m_arrMessageRows.begin() + nRow, arrTexts.size(), false);
     m_nShownRows = int(m_arrRows.size());
@@ -188,6 +192,8 @@ bool CListModel::RemoveRow(int nRow)
     m_arrRows.erase(m_arrRows.begin() + nRow);
     if (nRow < int(m_arrNotes.size()))
         m_arrNotes.erase(m_arrNotes.begin() + nRow);
+    if (nRow < int(m_arrDimReasons.size()))
+        m_arrDimReasons.erase(m_arrDimReasons.begin() + nRow);
     if (nRow < int(m_arrMessageRows.size()))
         m_arrMessageRows.erase(m_arrMessageRows.begin() + nRow);
     m_nShownRows = int(m_arrRows.size());
@@ -200,6 +206,7 @@ void CListModel::Clear()
     beginResetModel();
     m_arrRows.clear();
     m_arrNotes.clear();
+    m_arrDimReasons.clear();
     m_arrMessageRows.clear();
     m_arrHeadings.clear();
     m_nShownRows = 0;
@@ -225,6 +232,26 @@ std::string_view CListModel::Note(int nRow) const
     if (nRow < 0 || nRow >= int(m_arrNotes.size()))
         return {};
     return m_arrNotes[std::size_t(nRow)];
+}
+
+bool CListModel::SetDimmed(int nRow, std::string_view strReason)
+{
+    if (nRow < 0 || nRow >= int(m_arrRows.size()))
+        return false;
+    if (nRow >= int(m_arrDimReasons.size()))
+        m_arrDimReasons.resize(std::size_t(nRow) + 1);
+    m_arrDimReasons[std::size_t(nRow)] = CellText(strReason);
+    if (nRow < m_nShownRows)
+        emit dataChanged(index(nRow, 0), index(nRow, std::max(0, columnCount() - 1)),
+            { Qt::DisplayRole, Qt::AccessibleDescriptionRole });
+    return true;
+}
+
+std::string_view CListModel::DimReason(int nRow) const
+{
+    if (nRow < 0 || nRow >= int(m_arrDimReasons.size()))
+        return {};
+    return m_arrDimReasons[std::size_t(nRow)];
 }
 
 void CListModel::SetRowHeight(int nHeight)

@@ -50,6 +50,9 @@ public:
     // A further line of a row, drawn under its column 0 text; it moves with its row. "" for none.
     bool SetNote(int nRow, std::string_view strNote);
     std::string_view Note(int nRow) const;
+    // A row drawn dimmer than the others, and why (for screen readers); "" for a row drawn as usual.
+    bool SetDimmed(int nRow, std::string_view strReason);
+    std::string_view DimReason(int nRow) const;
     // Drops every row and column.
     void Clear();
 
@@ -62,6 +65,8 @@ private:
     std::vector<std::vector<std::string>> m_arrRows;
     // The notes of the first rows, by row; rows past its end have none.
     std::vector<std::string> m_arrNotes;
+    // Why each of the first rows is dimmed ("" for not); rows past its end are not.
+    std::vector<std::string> m_arrDimReasons;
     // Whether each of the first rows is a message row; rows past its end are not.
     std::vector<bool> m_arrMessageRows;
     int m_nRowHeight = 0;

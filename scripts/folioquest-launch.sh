@@ -4,7 +4,8 @@
 # Starts Folioquest in the user's data folder, ${XDG_DATA_HOME:-~/.local/share}/folioquest, made on
 # first use: the program keeps its saved list and its downloads in its working directory.
 # When the configured service address is an http address on this machine and nothing answers there,
-# starts folioquest-bookserver on it first, for as long as the client runs, and stops it afterwards.
+# starts folioquest-bookserver on it first, for as long as the client runs, and stops it afterwards; the
+# server never outlives the launcher, also when the launcher is killed.
 # Installed as "folioquest-launch"; the desktop entry runs it. FOLIOQUEST_PROGRAM and
 # FOLIOQUEST_BOOKSERVER name other programs to start (a build tree's, say); otherwise the ones next to
 # this script, else on PATH.
@@ -27,6 +28,26 @@ case "${XDG_DATA_HOME:-}" in
         ;;
 esac
 data_dir=$data_home/folioquest
+
+# The program works in the data folder: a file named to --export-list or --import-list is named from the
+# caller's folder.
+args=()
+file_follows=
+for arg in "$@"; do
+    if [ -n "$file_follows" ]; then
+        case "$arg" in /* | '') ;; *) arg=$PWD/$arg ;; esac
+        file_follows=
+    else
+        case "$arg" in
+            --export-list | --import-list) file_follows=1 ;;
+            --export-list=?* | --import-list=?*)
+                case "${arg#*=}" in /*) ;; *) arg=${arg%%=*}=$PWD/${arg#*=} ;; esac
+                ;;
+        esac
+    fi
+    args+=("$arg")
+done
+set -- "${args[@]}"
 
 # A program given by name or path, as an absolute path: $1 the chosen one (may be empty), $2 the name
 # to look for next to this script and on PATH. Empty output when there is none.
@@ -148,7 +169,17 @@ start_server_if_needed() {
             || { rm -f -- "$catalogue.new"; say "cannot copy the catalogue $packaged into $data_dir"; }
     fi
 
-    "$server_program" --bind "$bind" --port "$port" --catalogue "$catalogue" --quiet >/dev/null &
+    # The server ends with the launcher however the launcher ends, even killed: the kernel sends it
+    # SIGTERM when the launcher goes (PR_SET_PDEATHSIG, set by setpriv). The shell between them starts
+    # the server only while the launcher is still its parent, so a launcher gone before that never
+    # leaves a server behind.
+    if command -v setpriv >/dev/null 2>&1; then
+        setpriv --pdeathsig TERM -- /bin/sh -c '[ "$PPID" = "$1" ] || exit 0; shift; exec "$@"' \
+            folioquest-bookserver $$ \
+            "$server_program" --bind "$bind" --port "$port" --catalogue "$catalogue" --quiet >/dev/null &
+    else
+        "$server_program" --bind "$bind" --port "$port" --catalogue "$catalogue" --quiet >/dev/null &
+    fi
     server=$!
     # Building a catalogue takes a while on the first start; otherwise the server answers at once.
     until answers; do

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real folioquest under Xvfb against a folioquest-bookserver on a free loopback port, drives it
 # with xdotool the way a user would, and saves a PNG of every view in both layouts (96 DPI, and the large
-# layout at QT_FONT_DPI=120): splash screen, home, results, details with cover, saved list, information
-# page, the context menu, the About box and the exit question.
+# layout at QT_FONT_DPI=120): splash screen, home, results, details with cover, saved list with its price
+# lines and total, Preferences, a booklist being added and its summary, the saved list after it,
+# information page, the context menu, the About box and the exit question.
 # Usage: scripts/screenshots.sh OUTDIR
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them); builds the two
 # programs with the release preset. No window manager: windows are undecorated and captured one by one.
@@ -18,8 +19,10 @@ for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target folioquest folioquest-bookserver)
-bin=$root/build/release
+# FOLIOQUEST_SCREENSHOTS_PRESET=default takes the programs of the debug build instead (one build less).
+preset=${FOLIOQUEST_SCREENSHOTS_PRESET:-release}
+(cd "$root" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --target folioquest folioquest-bookserver)
+bin=$root/build/$preset
 app=$bin/app/folioquest
 server=$bin/bookserver/folioquest-bookserver
 
@@ -212,16 +215,8 @@ run_layout() {
   wait_settled "$main" "$before" 3
   shot "$main" "$layout-saved-list"
 
-  read -r x y < <(dlu_centre 383 4 62 33)
-  before=$(remember "$main")
-  click "$main" "$x" "$y"
-  wait_settled "$main" "$before" 3
-  shot "$main" "$layout-information"
-
-  # The About box, from the context menu of the tab band.
+  # Windows that come up from here on: those not known yet.
   local known
-  known=$(program_windows | tr '\n' ' ')
-  click "$main" 60 30 3
   new_window() {
     local id
     for id in $(program_windows); do
@@ -229,7 +224,78 @@ run_layout() {
     done
     return 1
   }
-  if wait_for 5 new_window; then
+  # The same, but only one that is still there and painted (a dialog just closed can linger in the list).
+  new_live_window() {
+    local id
+    for id in $(program_windows); do
+      [[ " $known " == *" $id "* ]] && continue
+      has_content "$id" && { found=$id; return 0; }
+    done
+    return 1
+  }
+  # Item $1 (counted from 1) of the window's menu, opened on the tab band; leaves the window it opens in
+  # $found.
+  menu_item() {
+    local i
+    known=$(program_windows | tr '\n' ' ')
+    click "$main" 60 30 3
+    wait_for 5 new_live_window || fail "no context menu appeared"
+    known="$known $found"
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+    wait_for 10 new_live_window || fail "menu item $1 opened no window"
+  }
+
+  menu_item 2
+  local dialog=$found
+  wait_settled "$dialog" "" 3
+  shot "$dialog" "$layout-preferences"
+  xdotool key Escape
+
+  # A booklist pasted into "Add a booklist": two books of the catalogue (one as an ISBN-10), a misprint, and
+  # one the service does not know; then its summary, and My List with the books added.
+  menu_item 3
+  dialog=$found
+  wait_settled "$dialog" "" 2
+  local line
+  for line in 'Required: 9780262033848' 'Recommended: 0-262-04630-X' 'Misprinted: 978-0-321-29535-9' \
+    'Out of print: 9780000000095'; do
+    xdotool type --delay 20 "$line"
+    xdotool key Return
+  done
+  wait_settled "$dialog" "" 2
+  shot "$dialog" "$layout-booklist"
+  known="$(program_windows | tr '\n' ' ')"
+  xdotool key alt+a
+  # The summary is a message box with the program's title (the progress dialog before it has its own).
+  summary_box() {
+    local id
+    for id in $(program_windows); do
+      [[ " $known " == *" $id "* ]] && continue
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Folioquest ] && has_content "$id" && { found=$id; return 0; }
+    done
+    return 1
+  }
+  wait_for 30 summary_box || fail "no summary after the booklist"
+  local box=$found
+  wait_settled "$box" "" 3
+  shot "$box" "$layout-booklist-summary"
+  before=$(remember "$main")
+  xdotool windowfocus --sync "$box" || true
+  xdotool key Return
+  wait_settled "$main" "$before" 3
+  shot "$main" "$layout-saved-list-booklist"
+
+  read -r x y < <(dlu_centre 383 4 62 33)
+  before=$(remember "$main")
+  click "$main" "$x" "$y"
+  wait_settled "$main" "$before" 3
+  shot "$main" "$layout-information"
+
+  # The About box, from the context menu of the tab band.
+  known=$(program_windows | tr '\n' ' ')
+  click "$main" 60 30 3
+  if wait_for 5 new_live_window; then
     local menu=$found
     wait_for 2 has_content "$menu" || true
     shot "$menu" "$layout-context-menu"

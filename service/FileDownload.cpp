@@ -107,6 +107,7 @@ struct Receiver
     curl_off_t nReportedNow = 0;
     curl_off_t nReportedTotal = 0;
     DocumentValidators validators = {}; // of the last response whose headers came
+    std::string* pBody = nullptr; // without a file, the body goes here
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -120,6 +121,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     receiver.nWritten += bytes;
+    if (!receiver.pFile) {
+        receiver.pBody->append(data, bytes);
+        return bytes;
+    }
     return std::fwrite(data, 1, size * count, receiver.pFile);
 }
 
@@ -344,6 +349,46 @@ FetchResult FetchToFile(const std::string& address, const std::string& path, con
         result.error = "the transfer failed";
     }
     return result;
+}
+
+struct CDocumentSession::Transfer
+{
+    CurlTransfer transfer;
+};
+
+CDocumentSession::CDocumentSession() = default;
+
+CDocumentSession::~CDocumentSession() = default;
+
+DownloadStatus CDocumentSession::Fetch(
+    const std::string& address, std::string& body, DownloadCancel& cancel, const DownloadLimits& limits)
+{
+    body.clear();
+    const std::optional<std::string> webAddress = WebAddress(address);
+    if (!webAddress)
+        return DownloadStatus::Failed;
+    if (cancel.IsCancelled())
+        return DownloadStatus::Cancelled;
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!m_pTransfer)
+        m_pTransfer = std::make_unique<Transfer>();
+    const CurlTransfer& transfer = m_pTransfer->transfer;
+    if (!transfer.IsReady())
+        return DownloadStatus::Failed;
+    // The handle is used again with the connection it left open; only its transfer is started afresh.
+    curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
+    const DownloadProgress noProgress;
+    Receiver receiver { nullptr, noProgress, Clock::now(), limits.maxBytes };
+    receiver.pBody = &body;
+    char error[CURL_ERROR_SIZE] = "";
+    Outcome outcome;
+    if (Configure(transfer.Easy(), *webAddress, limits, receiver, nullptr, error)
+        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK)
+        outcome = Run(transfer, receiver, cancel, limits);
+    if (outcome.status != DownloadStatus::Succeeded)
+        body.clear();
+    return cancel.IsCancelled() ? DownloadStatus::Cancelled : outcome.status;
 }
 
 int ProgressPosition(std::uint64_t now, std::uint64_t total)

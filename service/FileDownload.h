@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -72,6 +73,25 @@ struct FetchResult
 // (a redirect to another scheme, too many redirects, limits.totalTimeout) is Failed with its reason.
 FetchResult FetchToFile(const std::string& address, const std::string& path, const DocumentValidators& known,
     DownloadCancel& cancel, const DownloadLimits& limits);
+
+// Documents fetched one after another into memory over the connection the one before left open (the
+// lookups of a booklist), with the checks and limits of DownloadToFile. One thread at a time.
+class CDocumentSession
+{
+public:
+    CDocumentSession();
+    ~CDocumentSession();
+    CDocumentSession(const CDocumentSession&) = delete;
+    CDocumentSession& operator=(const CDocumentSession&) = delete;
+
+    // HTTP GET of `address` into `body` (empty unless Succeeded).
+    DownloadStatus Fetch(const std::string& address, std::string& body, DownloadCancel& cancel,
+        const DownloadLimits& limits = {});
+
+private:
+    struct Transfer;
+    std::unique_ptr<Transfer> m_pTransfer;
+};
 
 // The progress bar position for a report: integer part of now*100/total computed in floating point,
 // truncated toward zero, not clamped (only held to INT_MAX); 0 when total is 0.

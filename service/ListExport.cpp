@@ -96,12 +96,12 @@ std::string SavedListCsv(const std::vector<std::string>& books,
     return out;
 }
 
-ListExportResult ExportSavedList(
-    const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory)
+ListExportResult ExportSavedList(const std::string& path, const std::vector<std::string>& books,
+    CPriceMemory* pMemory, const PriceRules& rules)
 {
     PriceHistories prices { std::vector<std::optional<PriceHistory>>(books.size()), std::nullopt };
     if (pMemory)
-        prices = pMemory->ReadHistories(ExtractIsbns(books));
+        prices = pMemory->ReadHistories(ExtractIsbns(books), rules);
     const std::string text = SavedListCsv(books, prices.books);
     ListExportResult result;
     result.failure = WriteThenReplace(path,

@@ -18,8 +18,9 @@ namespace folioquest {
 // a line break or starts or ends with white space.
 std::string CsvField(std::string_view text);
 
-// The file's text: the header row, then each book with the latest look's lowest offer (price cells
-// empty for a book never looked at). Rows end with CR LF. histories[i] belongs to books[i]. A cell that a
+// The file's text: the header row, then each book with the latest look's lowest counted offer (price
+// cells empty for a book never looked at, or without a counted price); "previous lowest" is the look
+// before's in the same condition. Rows end with CR LF. histories[i] belongs to books[i]. A cell that a
 // spreadsheet would take for a formula starts with an apostrophe.
 std::string SavedListCsv(const std::vector<std::string>& books,
     const std::vector<std::optional<PriceHistory>>& histories,
@@ -37,7 +38,8 @@ struct ListExportResult
 
 // Writes the saved list and what pMemory remembers of it (none: no prices) to path, through a new file
 // beside it that replaces the old one only when whole; a failed export leaves no file behind.
-ListExportResult ExportSavedList(
-    const std::string& path, const std::vector<std::string>& books, CPriceMemory* pMemory);
+// The prices are those the rules count.
+ListExportResult ExportSavedList(const std::string& path, const std::vector<std::string>& books,
+    CPriceMemory* pMemory, const PriceRules& rules = {});
 
 } // namespace folioquest

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -349,12 +350,13 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
     return bRecorded;
 }
 
-std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(const std::vector<std::string>& isbns)
+std::vector<std::optional<PriceHistory>> CPriceMemory::Histories(
+    const std::vector<std::string>& isbns, const PriceRules& rules)
 {
-    return ReadHistories(isbns).books;
+    return ReadHistories(isbns, rules).books;
 }
 
-PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns)
+PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns, const PriceRules& rules)
 {
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
@@ -369,7 +371,6 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
         const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
         for (std::size_t i = 0; i < isbns.size(); ++i) {
-            std::vector<PriceLook> found;
             std::vector<std::pair<std::int64_t, std::int64_t>> ids;
             {
                 const CStatementUse use(looks.get());
@@ -378,20 +379,29 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
                     ids.emplace_back(
                         sqlite3_column_int64(looks.get(), 0), sqlite3_column_int64(looks.get(), 1));
             }
-            for (const auto& [id, seen] : ids) {
-                const std::vector<SeenOffer> seenOffers = ReadLookOffers(db, offers.get(), id);
-                PriceLook look;
-                look.seen = seen;
-                if (const std::optional<std::size_t> lowest = LowestOffer(seenOffers))
-                    look.lowest = seenOffers[*lowest];
-                found.push_back(std::move(look));
-            }
-            if (found.empty())
+            if (ids.empty())
                 continue;
             PriceHistory history;
-            history.latest = std::move(found[0]);
-            if (found.size() > 1)
-                history.previous = std::move(found[1]);
+            const std::vector<SeenOffer> latestOffers = ReadLookOffers(db, offers.get(), ids[0].first);
+            history.latest.seen = ids[0].second;
+            if (const std::optional<std::size_t> lowest = LowestCountedOffer(latestOffers, rules))
+                history.latest.lowest = latestOffers[*lowest];
+            history.latest.bUncountedPrices
+                = std::any_of(latestOffers.begin(), latestOffers.end(), [&rules](const SeenOffer& offer) {
+                      return offer.price && !rules.Counts(offer.store, offer.note);
+                  });
+            if (ids.size() > 1) {
+                const std::vector<SeenOffer> previousOffers = ReadLookOffers(db, offers.get(), ids[1].first);
+                PriceLook previous;
+                previous.seen = ids[1].second;
+                // A drop compares like with like: the look before in the latest lowest offer's condition.
+                const std::optional<std::size_t> lowest = history.latest.lowest
+                    ? LowestOfCondition(previousOffers, rules, ConditionOf(history.latest.lowest->note))
+                    : LowestCountedOffer(previousOffers, rules);
+                if (lowest)
+                    previous.lowest = previousOffers[*lowest];
+                history.previous = std::move(previous);
+            }
             histories[i] = std::move(history);
         }
         transaction.Commit();
@@ -405,9 +415,24 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
     return { std::move(histories), std::nullopt };
 }
 
-std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn)
+std::optional<PriceHistory> CPriceMemory::History(std::string_view isbn, const PriceRules& rules)
 {
-    return Histories({ std::string(isbn) }).front();
+    return Histories({ std::string(isbn) }, rules).front();
+}
+
+std::vector<std::string> CPriceMemory::SeenStores()
+{
+    WaitForPendingLooks();
+    const std::lock_guard lock(m_mutex);
+    std::vector<std::string> stores;
+    WithDatabase([&stores](sqlite3* db) {
+        stores.clear();
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT DISTINCT store FROM offers ORDER BY store");
+        while (Step(db, select.get()))
+            stores.push_back(ColumnText(select.get(), 0));
+    });
+    return stores;
 }
 
 std::string CPriceMemory::SetAsidePath()

@@ -5,6 +5,7 @@
 // time, in the SQLite database "prices.sqlite" beside the saved list. The saved list's own file never
 // holds prices.
 #include "BookDetailsReader.h"
+#include "PriceRules.h"
 #include "PriceText.h"
 
 #include <condition_variable>
@@ -34,14 +35,16 @@ struct SeenOffer
     std::string link;
 };
 
-// One look at a book's details.
+// One look at a book's details, as the price rules count it.
 struct PriceLook
 {
     std::int64_t seen = 0; // seconds since 1970 (UTC)
-    std::optional<SeenOffer> lowest; // nothing when no offer had a price
+    std::optional<SeenOffer> lowest; // the cheapest counted offer; nothing when no counted offer had a price
+    bool bUncountedPrices = false; // offers with a price were seen that the rules do not count
 };
 
-// The two latest looks at one book.
+// The two latest looks at one book. The look before is read in the condition of the latest lowest offer,
+// so that a drop is only ever within one condition.
 struct PriceHistory
 {
     PriceLook latest;
@@ -85,11 +88,15 @@ public:
     // written before the memory is destroyed.
     void RecordLater(std::string isbn, std::vector<BookOffer> offers, std::int64_t seen);
 
-    // What is known of each book, in the order of isbns; nothing for a book never looked at.
-    std::vector<std::optional<PriceHistory>> Histories(const std::vector<std::string>& isbns);
+    // What is known of each book, in the order of isbns, as the rules count the offers; nothing for a book
+    // never looked at.
+    std::vector<std::optional<PriceHistory>> Histories(
+        const std::vector<std::string>& isbns, const PriceRules& rules = {});
     // The same, saying why when remembered prices could not be given.
-    PriceHistories ReadHistories(const std::vector<std::string>& isbns);
-    std::optional<PriceHistory> History(std::string_view isbn);
+    PriceHistories ReadHistories(const std::vector<std::string>& isbns, const PriceRules& rules = {});
+    std::optional<PriceHistory> History(std::string_view isbn, const PriceRules& rules = {});
+    // The name of every store an offer was seen from, in order.
+    std::vector<std::string> SeenStores();
 
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();

@@ -3,6 +3,8 @@
 #pragma once
 // The client's settings, their stored key names and their defaults, in one place.
 // Loading them (stored settings, then environment overrides) belongs to the application.
+#include "PriceRules.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,9 @@ inline constexpr std::string_view kBaseAddressKey = "Service/BaseAddress";
 inline constexpr std::string_view kAccessCodeKey = "Service/AccessCode";
 inline constexpr std::string_view kSupportMailKey = "Support/MailAddress";
 inline constexpr std::string_view kRememberPricesKey = "Prices/Remember";
+// Which conditions count as the price ("New,Used") and which stores are left out (a list of names).
+inline constexpr std::string_view kCountedConditionsKey = "Prices/Conditions";
+inline constexpr std::string_view kLeftOutStoresKey = "Prices/LeftOutStores";
 
 inline constexpr std::string_view kBaseAddressEnv = "FOLIOQUEST_SERVICE_URL";
 inline constexpr std::string_view kAccessCodeEnv = "FOLIOQUEST_ACCESS_CODE";
@@ -31,6 +36,9 @@ struct ServiceSettings
     std::string supportMail { kDefaultSupportMail };
     // Prices seen in book details are remembered in "prices.sqlite" and shown in the saved list.
     bool rememberPrices = true;
+    // What counts as a book's price: new and used offers from every store unless the student says
+    // otherwise.
+    PriceRules priceRules;
 };
 
 } // namespace folioquest

@@ -4,7 +4,7 @@
 """The real folioquest as a screen reader sees it: over AT-SPI, on a private D-Bus session and a private X
 display. Checks that the three tabs are named page tabs with the active one selected, that the search
 picture is a push button named "Search" and the keyword box has a name, and that pressing the My List tab
-through its AT-SPI action switches the view.
+through its AT-SPI action switches the view, to a table of the saved books and the term's total under it.
 
 Usage: AtSpiBridgeTest.py PROGRAM
 Exits 77 (skipped) only when a piece the test cannot do without is missing: Xvfb, dbus-run-session or
@@ -186,6 +186,14 @@ def main():
         remove = cells.getAccessibleAt(0, 2).queryAction()
         check(any(remove.getName(i).lower() == "press" for i in range(remove.nActions)),
               "the Remove cell has a press action")
+
+        def term_total():
+            return [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_LABEL
+                    and a.getState().contains(pyatspi.STATE_SHOWING) and a.name.startswith("1 book;")]
+
+        total = wait_for(term_total, 10, "the term's total under the list")[0]
+        check(total.name == "1 book; never opened, so its price is not known",
+              f"the term's total is read as it shows ({total.name})")
 
         help_tab = page_tabs[2]
         help_action = help_tab.queryAction()

@@ -238,7 +238,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
     ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strOpened });
     const std::string strFirst = dlg.GetList().GetItemNote(0);
     EXPECT_EQ(strFirst.rfind("Lowest seen: $", 0), 0u) << strFirst;
-    EXPECT_NE(strFirst.find(" at North Books (New), " + strToday), std::string::npos) << strFirst;
+    EXPECT_NE(strFirst.find(" new at North Books, " + strToday), std::string::npos) << strFirst;
     EXPECT_EQ(strFirst.find("down"), std::string::npos);
 
     // A store lowers its price on the running server; the student opens the book from My List again.
@@ -250,7 +250,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
         1)
         << "no feed file yet";
     WriteFile(m_folder / "feed.tsv",
-        "isbn\tnote\tprice\tlink\n" + strIsbn + "\tUsed\t$5.25\thttps://south.example/t\n");
+        "isbn\tnote\tprice\tlink\n" + strIsbn + "\tNew\t$5.25\thttps://south.example/t\n");
     ASSERT_EQ(RunImportOffers({ "--catalogue", server.CataloguePath().string(), "--store", "south-sons",
                                   (m_folder / "feed.tsv").string() },
                   out, err),
@@ -263,7 +263,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
     window.ClickControl(IDC_SAVED_TAB);
     const std::string strSecond = dlg.GetList().GetItemNote(0);
     EXPECT_EQ(
-        strSecond.rfind("Lowest seen: $5.25 at South & Sons <Books> (Used), " + strToday + ", down $", 0), 0u)
+        strSecond.rfind("Lowest seen: $5.25 new at South & Sons <Books>, " + strToday + ", down $", 0), 0u)
         << strSecond;
 
     // The export writes the list with the prices; the saved list's own file never holds them.
@@ -274,7 +274,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
         strCsv.rfind(
             "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n", 0),
         0u);
-    EXPECT_NE(strCsv.find("," + strIsbn + ",$5.25,South & Sons <Books>,Used,"), std::string::npos) << strCsv;
+    EXPECT_NE(strCsv.find("," + strIsbn + ",$5.25,South & Sons <Books>,New,"), std::string::npos) << strCsv;
     EXPECT_NE(strCsv.find(",https://south.example/t,$"), std::string::npos) << strCsv;
     const std::optional<std::string> failure = dlg.ExportList((m_folder / "missing" / "list.csv").string());
     ASSERT_TRUE(failure);

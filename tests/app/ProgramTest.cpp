@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real folioquest program, started on the offscreen platform: it comes up, and a stop signal ends it
-// cleanly with its saved list written.
+// cleanly with its saved list written; one copy runs per folder, and later starts hand their work to it.
 #include "ChildProcess.h"
+#include "ServerHarness.h"
 #include "TestData.h"
 #include "WindowHarness.h"
 
@@ -31,6 +32,150 @@ bool WaitForRead(int nInotify, const std::string& name, int nTimeoutMs)
         }
     }
     return false;
+}
+
+// A copy of the program with a window (on the offscreen platform), in the folder, until it has read its
+// list: from then on it serves later starts.
+struct RunningCopy
+{
+    RunningCopy(const WorkingFolder& folder, const std::vector<std::string>& environment)
+        : nInotify(inotify_init1(IN_CLOEXEC))
+    {
+        inotify_add_watch(nInotify, folder.path().c_str(), IN_CLOSE_NOWRITE);
+        std::vector<std::string> all = environment;
+        all.push_back("QT_QPA_PLATFORM=offscreen");
+        program = std::make_unique<CChildProcess>(
+            FOLIOQUEST_PROGRAM, std::vector<std::string> {}, all, (folder / "first-stderr.txt").string());
+        bStarted = WaitForRead(nInotify, "MyList.arc", 60000);
+        close(nInotify);
+    }
+
+    int nInotify;
+    std::unique_ptr<CChildProcess> program;
+    bool bStarted = false;
+};
+
+std::vector<std::string> Environment(
+    const WorkingFolder& folder, const std::string& service = "http://127.0.0.1:9")
+{
+    return { "FOLIOQUEST_SERVICE_URL=" + service, "FOLIOQUEST_ACCESS_CODE=" + kTestAccessCode,
+        "XDG_CONFIG_HOME=" + folder.path().string() };
+}
+
+// No screen at all: a start that hands its work over needs none.
+std::vector<std::string> Headless(std::vector<std::string> environment)
+{
+    environment.insert(environment.end(), { "QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY=" });
+    return environment;
+}
+
+const std::vector<std::string> kTwoBooks
+    = { folioquest::MakeBookRow("Topology", "James R. Munkres", "2000", "9780131816299"),
+          folioquest::MakeBookRow("Calculus", "James Stewart", "2015", "9781285741550") };
+
+TEST(ProgramTest, ASecondStartRaisesTheFirstAndLeavesTheListAlone)
+{
+    WorkingFolder folder;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    RunningCopy first(folder, Environment(folder));
+    ASSERT_TRUE(first.bStarted);
+
+    // Started the way a second click on the menu entry does; it needs no screen of its own to hand over.
+    CChildProcess second(
+        FOLIOQUEST_PROGRAM, {}, Headless(Environment(folder)), (folder / "stderr.txt").string());
+    EXPECT_EQ(second.ReadRest(), "");
+    EXPECT_EQ(second.Wait(), 0) << ReadFile(folder / "stderr.txt");
+    EXPECT_TRUE(first.program->Running());
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+
+    first.program->Signal(SIGTERM);
+    EXPECT_EQ(first.program->Wait(), 0);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+}
+
+TEST(ProgramTest, AStartAfterTheFirstWasKilledRunsItself)
+{
+    WorkingFolder folder;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        RunningCopy first(folder, Environment(folder));
+        ASSERT_TRUE(first.bStarted);
+        first.program->Signal(SIGKILL);
+        first.program->Wait();
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "folioquest.lock")) << "the killed copy left its lock";
+    RunningCopy next(folder, Environment(folder));
+    ASSERT_TRUE(next.bStarted) << ReadFile(folder / "first-stderr.txt");
+    EXPECT_TRUE(next.program->Running());
+    next.program->Signal(SIGTERM);
+    EXPECT_EQ(next.program->Wait(), 0);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+}
+
+TEST(ProgramTest, ImportListWithoutARunningCopyAddsTheBooksWithoutAWindow)
+{
+    WorkingFolder folder;
+    CServerHarness server;
+    const std::string strBooklist = TestDataPath("service", "booklist.txt");
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--import-list", strBooklist },
+            Headless(Environment(folder, server.Base())), (folder / "stderr.txt").string());
+        const std::string strOut = program.ReadRest();
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
+        EXPECT_EQ(strOut.rfind("Added 4 books to My List.\n", 0), 0u) << strOut;
+        EXPECT_NE(strOut.find("Line 9: 9780000000095 is not known to the book service\n"), std::string::npos)
+            << strOut;
+    }
+    const std::vector<std::string> arrBooks
+        = folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books;
+    ASSERT_EQ(arrBooks.size(), 4u);
+    EXPECT_EQ(folioquest::ExtractIsbn(arrBooks[0]), "9780131816299");
+
+    // The service cannot be reached: said, a failing exit, and the list as it was.
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--import-list=" + strBooklist },
+            Headless(Environment(folder)), (folder / "stderr.txt").string());
+        EXPECT_NE(
+            program.ReadRest().find("The book service could not be reached after 0 of"), std::string::npos);
+        EXPECT_EQ(program.Wait(), 1);
+    }
+    EXPECT_EQ(folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books, arrBooks);
+}
+
+// The running copy takes the booklist (so nothing writes the list behind its back) and has written the
+// books when the start that asked ends: a kill -9 right after loses none of them.
+TEST(ProgramTest, ImportListIsHandedToTheRunningCopyAndSurvivesAKill)
+{
+    WorkingFolder folder;
+    CServerHarness server;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList({ kTwoBooks[0] }));
+    RunningCopy first(folder, Environment(folder, server.Base()));
+    ASSERT_TRUE(first.bStarted);
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM,
+            { "--import-list", TestDataPath("service", "booklist.txt") },
+            Headless(Environment(folder, server.Base())), (folder / "stderr.txt").string());
+        const std::string strOut = program.ReadRest();
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
+        EXPECT_EQ(strOut.rfind("Added 3 books to My List.\n1 book was in My List already.\n", 0), 0u)
+            << strOut;
+    }
+    // The export asked of the running copy writes what it holds.
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "term.csv" },
+            Headless(Environment(folder, server.Base())), (folder / "stderr.txt").string());
+        EXPECT_EQ(
+            program.ReadRest(), "folioquest: wrote 4 books to " + (folder / "term.csv").string() + "\n");
+        EXPECT_EQ(program.Wait(), 0);
+    }
+    EXPECT_NE(ReadFile(folder / "term.csv").find(",9780131103627,"), std::string::npos);
+    first.program->Signal(SIGKILL);
+    first.program->Wait();
+    const std::vector<std::string> arrBooks
+        = folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books;
+    ASSERT_EQ(arrBooks.size(), 4u);
+    EXPECT_EQ(arrBooks[0], kTwoBooks[0]);
+    EXPECT_EQ(folioquest::ExtractIsbn(arrBooks[3]), "9780465026562");
 }
 
 TEST(ProgramTest, StopSignalEndsTheProgramWithTheListWritten)

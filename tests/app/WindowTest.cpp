@@ -287,9 +287,9 @@ TEST_F(SavedListTest, DeleteAsksAndNoKeepsTheBook)
     EXPECT_EQ(window.Dlg().GetSavedBooks().size(), 2u);
 }
 
-TEST_F(SavedListTest, DeleteYesRemovesRowAndBookButWritesOnlyAtExit)
+// The file follows the deletion at once, not only at exit: a crash after it does not bring the book back.
+TEST_F(SavedListTest, DeleteYesRemovesRowAndBookAndTheFileFollows)
 {
-    const std::string strBefore = ReadFile(m_folder / "MyList.arc");
     WindowHarness window;
     CFolioquestDlg& dlg = window.Dlg();
     window.ClickControl(IDC_SAVED_TAB);
@@ -298,7 +298,8 @@ TEST_F(SavedListTest, DeleteYesRemovesRowAndBookButWritesOnlyAtExit)
     ASSERT_EQ(dlg.GetList().GetItemCount(), 1);
     EXPECT_EQ(dlg.GetList().GetItemText(0, 0), kCalculus);
     EXPECT_EQ(dlg.GetSavedBooks(), std::vector<std::string> { kCalculus });
-    EXPECT_EQ(ReadFile(m_folder / "MyList.arc"), strBefore);
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadFile(m_folder / "MyList.arc") == EncodeSavedList({ kCalculus }); }));
 
     window.Answering(ClickButton(QMessageBox::Yes), [&] { dlg.close(); });
     EXPECT_FALSE(dlg.isVisible());

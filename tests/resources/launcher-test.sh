@@ -29,6 +29,10 @@ printf '%s|%s\n' "$PWD" "$*" >"$RECORD"
 if [ -n "${CHECK_PORT:-}" ]; then
     if (exec 3<>"/dev/tcp/127.0.0.1/$CHECK_PORT") 2>/dev/null; then echo yes; else echo no; fi >"$RECORD.service"
 fi
+# Runs until the file HOLD is made (bounded).
+if [ -n "${HOLD:-}" ]; then
+    for _ in $(seq 600); do [ -e "$HOLD" ] && break; sleep 0.05; done
+fi
 exit "${FAKE_STATUS:-0}"
 FAKE
 # The book server as the launcher starts it: records its arguments and process, then becomes the real
@@ -81,6 +85,18 @@ check "the program next to the installed launcher" 0 "$tmp/home/.local/share/fol
 
 check "the program on PATH" 0 "$tmp/home/.local/share/folioquest|x" \
     HOME="$tmp/home" PATH="$tmp/bin:/usr/bin:/bin" FOLIOQUEST_SERVICE_URL=$nowhere bash "$launcher" x
+
+check "a file named to --import-list or --export-list is named from the caller's folder" 0 \
+    "$tmp/home/.local/share/folioquest|--import-list $tmp/caller/list.txt" \
+    HOME="$tmp/home" FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_SERVICE_URL=$nowhere bash "$launcher" \
+    --import-list list.txt
+check "--export-list=FILE the same; a full path stays" 0 \
+    "$tmp/home/.local/share/folioquest|--export-list=$tmp/caller/out.csv" \
+    HOME="$tmp/home" FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_SERVICE_URL=$nowhere bash "$launcher" \
+    --export-list=out.csv
+check "a full path stays as it is" 0 "$tmp/home/.local/share/folioquest|--import-list /srv/list.txt" \
+    HOME="$tmp/home" FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_SERVICE_URL=$nowhere bash "$launcher" \
+    --import-list /srv/list.txt
 
 check "the program's exit status is the launcher's" 3 "$tmp/home/.local/share/folioquest|" \
     HOME="$tmp/home" FAKE_STATUS=3 FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_SERVICE_URL=$nowhere \
@@ -185,6 +201,35 @@ for address in http://192.0.2.1:8480 "https://127.0.0.1:$free_port" "http://127.
         FOLIOQUEST_SERVICE_URL="$address" bash "$launcher"
     server_started && failed "a server was started for $address"
 done
+
+# A launcher killed outright (SIGKILL, a session ended hard) takes its server with it.
+rm -f "$tmp/server.pid" "$tmp/server.args" "$tmp/release"
+(cd "$tmp/caller" && exec env -i PATH=/usr/bin:/bin RECORD="$RECORD" HOLD="$tmp/release" HOME="$tmp/home" \
+    FOLIOQUEST_PROGRAM="$tmp/bin/folioquest" FOLIOQUEST_BOOKSERVER="$tmp/server" \
+    FOLIOQUEST_SERVICE_URL="http://127.0.0.1:$free_port" bash "$launcher") >/dev/null 2>&1 &
+launcher_pid=$!
+pids+=("$launcher_pid")
+tries=600
+until [ -s "$tmp/server.pid" ] && [ -s "$RECORD" ] && answers "$free_port"; do
+    ((tries-- > 0)) || break
+    sleep 0.05
+done
+server_pid=$(cat "$tmp/server.pid" 2>/dev/null || echo 0)
+if [ "$server_pid" = 0 ] || ! answers "$free_port"; then
+    failed "killed launcher: the server did not start"
+else
+    pids+=("$server_pid")
+    kill -KILL "$launcher_pid"
+    wait "$launcher_pid" 2>/dev/null
+    tries=200
+    while kill -0 "$server_pid" 2>/dev/null && ((tries-- > 0)); do sleep 0.05; done
+    if kill -0 "$server_pid" 2>/dev/null; then
+        failed "killed launcher: its server still runs"
+    else
+        echo "ok   a killed launcher's server ends with it"
+    fi
+fi
+touch "$tmp/release"
 
 # A server that cannot start: the client starts all the same, and the launcher says why.
 printf '#!/bin/sh\necho "cannot listen" >&2\nexit 1\n' >"$tmp/broken-server"

@@ -81,7 +81,13 @@ TEST(ListExport, WritesTheFileWithThePricesRemembered)
     const std::vector<std::string> books
         = { MakeBookRow("A", "B", "2000", "9781111111111"), MakeBookRow("G", "H", "1979", "9780465026562") };
     const auto target = dir / "list.csv";
+    // A rental is no price for a student who counts new and used books (the default) ...
     ASSERT_EQ(ExportSavedList(target.string(), books, &memory).failure, std::nullopt);
+    EXPECT_NE(ReadAll(target).find("G,H,1979,9780465026562,,,,2026-12-"), std::string::npos)
+        << ReadAll(target);
+    // ... but it is for one who counts rentals.
+    ASSERT_EQ(ExportSavedList(target.string(), books, &memory, PriceRules { true, true, true, {} }).failure,
+        std::nullopt);
     const std::string csv = ReadAll(target);
     EXPECT_NE(csv.find("A,B,2000,9781111111111,,,,,,\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("G,H,1979,9780465026562,$9.99,North Books,Rental,"), std::string::npos) << csv;

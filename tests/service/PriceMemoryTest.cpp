@@ -72,7 +72,7 @@ TEST(PriceMemory, TwoLooksGiveTheLatestLowestAndTheDrop)
     EXPECT_EQ(history.previous->lowest->price, (Price { "$", 875 }));
     EXPECT_EQ(history.Drop(), (Price { "$", 125 }));
     EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }),
-        "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026, down $1.25");
+        "Lowest seen: $7.50 used at Shop B, 14 Dec 2026, down $1.25");
     // Every offer of every look is kept, the unreadable price as its text.
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), 5);
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers WHERE price = 'n/a' AND cents IS NULL"), 1);
@@ -107,17 +107,17 @@ TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
     };
     const CalendarDate date { 2026, 12, 4 };
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "$9.00"), look(1, "$8.00") }, date),
-        "Lowest seen: $9.00 at Shop A (New), 4 Dec 2026");
+        "Lowest seen: $9.00 new at Shop A, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date),
-        "Lowest seen: $8.00 at Shop A (New), 4 Dec 2026");
+        "Lowest seen: $8.00 new at Shop A, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date),
         "Lowest seen: $8.00 at Shop A, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, std::nullopt), look(1, "$8.00") }, date),
         "No price seen, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "13.50 CHF") }, date),
-        "Lowest seen: 12.34 CHF at Shop A (New), 4 Dec 2026, down 1.16 CHF");
+        "Lowest seen: 12.34 CHF new at Shop A, 4 Dec 2026, down 1.16 CHF");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "$13.50") }, date),
-        "Lowest seen: 12.34 CHF at Shop A (New), 4 Dec 2026")
+        "Lowest seen: 12.34 CHF new at Shop A, 4 Dec 2026")
         << "no drop between currencies";
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace folioquest;
 
@@ -87,4 +88,31 @@ TEST_F(SettingsEnvironment, StoredValuesThenEnvironmentWins)
     EXPECT_EQ(settings.baseAddress, "http://127.0.0.1:9999");
     EXPECT_EQ(settings.accessCode, "EnvCode");
     EXPECT_EQ(settings.supportMail, "help@books.example");
+}
+
+TEST_F(SettingsEnvironment, WhatCountsAsThePriceIsReadAsWrittenByHandOrByPreferences)
+{
+    const QString file = QString::fromStdString((m_dir / "rules.ini").string());
+    EXPECT_EQ(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).priceRules, PriceRules {});
+    // As a student writes it in the file: the conditions unquoted (a list to Qt), store names with spaces.
+    std::ofstream(m_dir / "rules.ini")
+        << "[Prices]\nConditions=Used, Rental\nLeftOutStores=Rentaleaf, Campus Corner Books\n";
+    EXPECT_EQ(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).priceRules,
+        (PriceRules { false, true, true, { "Rentaleaf", "Campus Corner Books" } }));
+    // Conditions that name nothing known keep the default.
+    std::ofstream(m_dir / "rules.ini") << "[Prices]\nConditions=cheap\n";
+    EXPECT_EQ(LoadServiceSettings(QSettings(file, QSettings::IniFormat)).priceRules, PriceRules {});
+
+    // What Preferences stores reads back the same, a store name with a comma included.
+    const PriceRules rules { true, false, true, { "South, North & Sons" } };
+    {
+        QSettings writer(file, QSettings::IniFormat);
+        StorePriceRules(writer, rules);
+    }
+    EXPECT_EQ(LoadPriceRules(QSettings(file, QSettings::IniFormat)), rules);
+    {
+        QSettings writer(file, QSettings::IniFormat);
+        StorePriceRules(writer, PriceRules {});
+    }
+    EXPECT_EQ(LoadPriceRules(QSettings(file, QSettings::IniFormat)), PriceRules {});
 }

@@ -96,6 +96,18 @@ public:
     void Signal(int signal) { kill(m_nPid, signal); }
     pid_t Pid() const { return m_nPid; }
 
+    // Whether the program has not ended yet.
+    bool Running()
+    {
+        if (m_exitCode)
+            return false;
+        int status = 0;
+        if (waitpid(m_nPid, &status, WNOHANG) == 0)
+            return true;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+
     // Exit code, -1 when it ended by a signal, -2 when it had to be killed after the timeout.
     int Wait(std::chrono::seconds timeout = std::chrono::seconds(60))
     {

@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The Preferences dialog: what counts as a book's price. Which conditions the student would buy in (new,
+// used, rental; at least one) and which of the stores seen so far to leave out. Every choice is a check
+// box with a mnemonic, so the dialog works from the keyboard and reads as it looks.
+#include "service/PriceRules.h"
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QListWidget;
+
+class CPreferencesDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // arrStores: the stores to offer (those seen so far); stores the rules leave out are offered too.
+    CPreferencesDlg(
+        const folioquest::PriceRules& rules, std::vector<std::string> arrStores, QWidget* pParent);
+
+    // The rules as the dialog shows them now.
+    folioquest::PriceRules Rules() const;
+
+    QCheckBox& ConditionBox(folioquest::Condition condition) const;
+    QListWidget& StoreList() const { return *m_pStores; }
+
+private:
+    void UpdateOk();
+
+    QCheckBox* m_pNew = nullptr;
+    QCheckBox* m_pUsed = nullptr;
+    QCheckBox* m_pRental = nullptr;
+    QListWidget* m_pStores = nullptr;
+    QDialogButtonBox* m_pButtons = nullptr;
+    folioquest::PriceRules m_rules;
+};

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Preferences dialog: what counts as the price, chosen from the keyboard, read back as rules.
+#include "app/PreferencesDlg.h"
+#include "WindowHarness.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+
+using namespace folioquest;
+
+TEST(PreferencesDlg, ConditionsAndStoresChosenFromTheKeyboardAreTheRules)
+{
+    CPreferencesDlg dlg(PriceRules {}, { "South & Sons <Books>", "North Books" }, nullptr);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.Rules(), PriceRules {});
+    EXPECT_TRUE(dlg.ConditionBox(Condition::New).isChecked());
+    EXPECT_FALSE(dlg.ConditionBox(Condition::Rental).isChecked());
+
+    // Alt+R counts rentals, Alt+N no longer new books; the stores come in order, each a check box.
+    // A check box's mnemonic clicks it the way a mouse would, a moment later.
+    QTest::keyClick(&dlg, Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.ConditionBox(Condition::Rental).isChecked(); }));
+    QTest::keyClick(&dlg, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.ConditionBox(Condition::New).isChecked(); }));
+    QListWidget& stores = dlg.StoreList();
+    ASSERT_EQ(stores.count(), 2);
+    EXPECT_EQ(stores.item(0)->text(), QStringLiteral("North Books"));
+    QTest::keyClick(&dlg, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(stores.hasFocus());
+    QTest::keyClick(&stores, Qt::Key_Down);
+    QTest::keyClick(&stores, Qt::Key_Space);
+    EXPECT_EQ(dlg.Rules(), (PriceRules { false, true, true, { "South & Sons <Books>" } }));
+}
+
+TEST(PreferencesDlg, SomeConditionMustCountAndLeftOutStoresStayListed)
+{
+    // A store left out that has not been seen in this memory is still listed, checked.
+    CPreferencesDlg dlg(PriceRules { false, true, false, { "Gone Books" } }, {}, nullptr);
+    EXPECT_EQ(dlg.StoreList().count(), 1);
+    EXPECT_EQ(dlg.StoreList().item(0)->checkState(), Qt::Checked);
+    QPushButton* pOk = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_TRUE(pOk->isEnabled());
+    dlg.ConditionBox(Condition::Used).setChecked(false);
+    EXPECT_FALSE(pOk->isEnabled()) << "with no condition counted no book would have a price";
+    dlg.ConditionBox(Condition::Rental).setChecked(true);
+    EXPECT_TRUE(pOk->isEnabled());
+}

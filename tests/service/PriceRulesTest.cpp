@@ -1,0 +1,149 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What counts as a book's price: the conditions and stores the student counts, against the lowest price,
+// the drop, the price line and the term's total.
+#include "service/PriceRules.h"
+#include "TempDir.h"
+#include "service/PriceLine.h"
+#include "service/PriceMemory.h"
+#include "service/TermTotal.h"
+
+#include <gtest/gtest.h>
+
+using namespace folioquest;
+
+namespace {
+
+SeenOffer Seen(std::string store, std::string note, std::string price)
+{
+    return SeenOffer { std::move(store), std::move(note), price, ParsePrice(price), "" };
+}
+
+BookOffer Offer(std::string store, std::string note, std::string price)
+{
+    return BookOffer { std::move(note), std::move(store), std::move(price), "https://shop.example/" };
+}
+
+PriceRules Rules(bool bNew, bool bUsed, bool bRental, std::vector<std::string> leftOut = {})
+{
+    return PriceRules { bNew, bUsed, bRental, std::move(leftOut) };
+}
+
+constexpr std::int64_t kDec14 = 1797206400; // 14 Dec 2026, 00:00 UTC
+
+} // namespace
+
+TEST(PriceRules, TheConditionANoteNames)
+{
+    const std::pair<const char*, Condition> kNotes[] = { { "New", Condition::New },
+        { "brand NEW", Condition::New }, { "Used", Condition::Used }, { "Used - good", Condition::Used },
+        { "Like new", Condition::Used }, { "Pre-owned", Condition::Used }, { "Rental", Condition::Rental },
+        { "Rent (semester)", Condition::Rental }, { "Used, for rent", Condition::Rental },
+        { "", Condition::Other }, { "Current edition", Condition::Other }, { "Signed", Condition::Other } };
+    for (const auto& [pszNote, condition] : kNotes)
+        EXPECT_EQ(ConditionOf(pszNote), condition) << pszNote;
+}
+
+TEST(PriceRules, TheLowestCountedOfferByConditionStoreAndCurrency)
+{
+    const std::vector<SeenOffer> offers = { Seen("Campus", "New", "$60.00"),
+        Seen("Rentaleaf", "Rental", "$31.00"), Seen("Second Chapter", "Used", "$41.50"),
+        Seen("Quad", "Used", "$39.00"), Seen("Signed Copies", "", "$20.00"),
+        Seen("Euro Books", "Used", "12.00 \xE2\x82\xAC"), Seen("Call Us", "Used", "call") };
+    struct Case
+    {
+        PriceRules rules;
+        std::optional<std::size_t> lowest;
+        const char* pszWhy;
+    };
+    const Case kCases[] = {
+        { PriceRules {}, 3u, "the default counts new and used: never the rental" },
+        { Rules(true, true, true), 4u, "counting everything, an offer of no condition counts too" },
+        { Rules(false, false, true), 1u, "rentals only" },
+        { Rules(true, false, false), 0u, "new only" },
+        { Rules(true, true, false, { "Quad" }), 2u, "a store left out" },
+        { Rules(true, false, false, { "Campus" }), std::nullopt, "nothing counts" },
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(LowestCountedOffer(offers, c.rules), c.lowest) << c.pszWhy;
+    // The first counted price sets the currency; another is never compared with it.
+    EXPECT_EQ(LowestCountedOffer(
+                  { Seen("Euro Books", "Used", "12.00 \xE2\x82\xAC"), Seen("Quad", "Used", "$9.00") }, {}),
+        0u);
+    EXPECT_EQ(UncountedReason("Rentaleaf", "Rental", {}), "Not counted: rental");
+    EXPECT_EQ(UncountedReason("Quad", "Used", Rules(true, true, false, { "Quad" })),
+        "Not counted: a store left out");
+    EXPECT_EQ(UncountedReason("Signed Copies", "", {}), "Not counted: no condition given");
+    EXPECT_EQ(UncountedReason("Quad", "Used", {}), "");
+}
+
+TEST(PriceRules, SettingsFormOfTheConditions)
+{
+    EXPECT_EQ(ConditionsSetting({}), "New,Used");
+    EXPECT_EQ(ConditionsSetting(Rules(false, true, true)), "Used,Rental");
+    EXPECT_EQ(ReadConditionsSetting("rental, NEW", {}), Rules(true, false, true));
+    EXPECT_EQ(ReadConditionsSetting("Used", Rules(true, true, false, { "Quad" })),
+        Rules(false, true, false, { "Quad" }));
+    EXPECT_EQ(ReadConditionsSetting("", {}), std::nullopt);
+    EXPECT_EQ(ReadConditionsSetting("New,Cheap", {}), std::nullopt);
+    EXPECT_EQ(CountedConditionsText(Rules(true, true, true)), "new, used or rental");
+    EXPECT_EQ(CountedConditionsText({}), "new or used");
+}
+
+// Two looks at one book as the memory gives them back, and the line and total they make.
+TEST(PriceRules, AMemorysLooksCountOnlyWhatTheRulesCountAndDropWithinOneCondition)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    // Used $41.50 then used $39.00 with a cheaper rental each time: a drop of $2.50 in used.
+    ASSERT_TRUE(memory.Record("111",
+        { Offer("Second Chapter", "Used", "$41.50"), Offer("Rentaleaf", "Rental", "$31.00") },
+        kDec14 - 86400));
+    ASSERT_TRUE(memory.Record(
+        "111", { Offer("Quad", "Used", "$39.00"), Offer("Rentaleaf", "Rental", "$30.00") }, kDec14));
+    // New $60 before, now only a used one at $45: another condition, so no drop.
+    ASSERT_TRUE(memory.Record("222", { Offer("Campus", "New", "$60.00") }, kDec14 - 86400));
+    ASSERT_TRUE(
+        memory.Record("222", { Offer("Quad", "Used", "$45.00"), Offer("Campus", "New", "$61.00") }, kDec14));
+    // Only a rental was ever seen.
+    ASSERT_TRUE(memory.Record("333", { Offer("Rentaleaf", "Rental", "$25.00") }, kDec14));
+
+    const CalendarDate date { 2026, 12, 14 };
+    const PriceRules rules;
+    const std::vector<std::optional<PriceHistory>> histories
+        = memory.Histories({ "111", "222", "333", "444" }, rules);
+    ASSERT_TRUE(histories[0] && histories[1] && histories[2]);
+    EXPECT_EQ(
+        PriceLine(*histories[0], date, rules), "Lowest seen: $39.00 used at Quad, 14 Dec 2026, down $2.50");
+    EXPECT_EQ(PriceLine(*histories[1], date, rules), "Lowest seen: $45.00 used at Quad, 14 Dec 2026");
+    EXPECT_EQ(PriceLine(*histories[2], date, rules), "No new or used price seen, 14 Dec 2026");
+    EXPECT_EQ(TotalOfTerm(histories), (TermTotal { 4, { Price { "$", 8400 } }, 1, 1 }));
+    EXPECT_EQ(TermTotalLine(TotalOfTerm(histories), rules),
+        "4 books; lowest new or used prices total $84.00; 1 without a new or used price; 1 never opened, so "
+        "its "
+        "price is not known");
+
+    // Counting rentals, the rental is the lowest, and it dropped within rentals.
+    const PriceRules withRentals = Rules(true, true, true);
+    const std::optional<PriceHistory> renting = memory.History("111", withRentals);
+    ASSERT_TRUE(renting);
+    EXPECT_EQ(PriceLine(*renting, date, withRentals),
+        "Lowest seen: $30.00 rental at Rentaleaf, 14 Dec 2026, down $1.00");
+}
+
+TEST(PriceRules, TermTotalLines)
+{
+    const PriceRules rules;
+    EXPECT_EQ(TermTotalLine(TermTotal {}, rules), "My List is empty.");
+    EXPECT_EQ(TermTotalLine(TermTotal { 1, { Price { "$", 4150 } }, 0, 0 }, rules),
+        "1 book; lowest new or used prices total $41.50");
+    EXPECT_EQ(
+        TermTotalLine(TermTotal { 3, { Price { "$", 100 }, Price { "\xE2\x82\xAC", 250 } }, 1, 0 }, rules),
+        "3 books; lowest new or used prices total $1.00 + \xE2\x82\xAC"
+        "2.50; 1 never opened, so its price is not known");
+    EXPECT_EQ(
+        TermTotalLine(TermTotal { 2, {}, 2, 0 }, rules), "2 books; none opened yet, so no price is known");
+    EXPECT_EQ(TermTotalLine(TermTotal { 2, {}, 0, 0 }, rules, false), "2 books; prices are not remembered");
+    EXPECT_EQ(SumByCurrency({ Price { "$", 100 }, Price { "", 5 }, Price { "$", 250 } }),
+        (std::vector<Price> { Price { "$", 350 }, Price { "", 5 } }));
+}
