@@ -245,14 +245,18 @@ DownloadStatus CDocumentSession::Fetch(
     const CurlTransfer& transfer = m_pTransfer->transfer;
     if (!transfer.IsReady())
         return DownloadStatus::Failed;
-    // The handle is used again with the connection it left open; only its transfer is started afresh.
+    // The handle is used again with the connection it left open; only its transfer is started afresh. It
+    // leaves the multi handle after each transfer, while the receiver its callbacks name is still there
+    // (taking it out ends the transfer, which reports its progress a last time).
     curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
     const DownloadProgress noProgress;
     Receiver receiver { nullptr, &body, noProgress, Clock::now() };
     DownloadStatus status = DownloadStatus::Failed;
     if (Configure(transfer.Easy(), *webAddress, limits, receiver)
-        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK)
+        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK) {
         status = Run(transfer, receiver, cancel, limits);
+        curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
+    }
     if (status != DownloadStatus::Succeeded)
         body.clear();
     return cancel.IsCancelled() ? DownloadStatus::Cancelled : status;
