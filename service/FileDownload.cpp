@@ -376,7 +376,9 @@ DownloadStatus CDocumentSession::Fetch(
     const CurlTransfer& transfer = m_pTransfer->transfer;
     if (!transfer.IsReady())
         return DownloadStatus::Failed;
-    // The handle is used again with the connection it left open; only its transfer is started afresh.
+    // The handle is used again with the connection it left open; only its transfer is started afresh. It
+    // leaves the multi handle after each transfer, while the receiver its callbacks name is still there
+    // (taking it out ends the transfer, which reports its progress a last time).
     curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
     const DownloadProgress noProgress;
     Receiver receiver { nullptr, noProgress, Clock::now(), limits.maxBytes };
@@ -384,8 +386,12 @@ DownloadStatus CDocumentSession::Fetch(
     char error[CURL_ERROR_SIZE] = "";
     Outcome outcome;
     if (Configure(transfer.Easy(), *webAddress, limits, receiver, nullptr, error)
-        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK)
+        && curl_multi_add_handle(transfer.Multi(), transfer.Easy()) == CURLM_OK) {
         outcome = Run(transfer, receiver, cancel, limits);
+        curl_multi_remove_handle(transfer.Multi(), transfer.Easy());
+    }
+    // The handle outlives this call's error buffer.
+    curl_easy_setopt(transfer.Easy(), CURLOPT_ERRORBUFFER, nullptr);
     if (outcome.status != DownloadStatus::Succeeded)
         body.clear();
     return cancel.IsCancelled() ? DownloadStatus::Cancelled : outcome.status;

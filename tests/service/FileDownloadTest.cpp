@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+using folioquest::CDocumentSession;
 using folioquest::DownloadCancel;
 using folioquest::DownloadLimits;
 using folioquest::DownloadStatus;
@@ -214,6 +215,23 @@ TEST_F(FileDownloadTest, WritesTheBodyUnchangedOverALongerOlderFile)
     cancel.Cancel();
     EXPECT_TRUE(cancel.IsCancelled());
     EXPECT_EQ(Target(), kBody);
+}
+
+// A booklist's lookups: documents one after another into memory over one session, a failure between them.
+TEST_F(FileDownloadTest, ASessionFetchesDocumentsOneAfterAnother)
+{
+    CDocumentSession session;
+    DownloadCancel cancel;
+    std::string body = "left from before";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(session.Fetch(m_server.Address("/body"), body, cancel), DownloadStatus::Succeeded);
+        EXPECT_EQ(body, kBody);
+        EXPECT_EQ(session.Fetch(m_server.Address("/status/404"), body, cancel), DownloadStatus::Failed);
+        EXPECT_EQ(body, "");
+    }
+    EXPECT_EQ(session.Fetch("file:///etc/hostname", body, cancel), DownloadStatus::Failed);
+    cancel.Cancel();
+    EXPECT_EQ(session.Fetch(m_server.Address("/body"), body, cancel), DownloadStatus::Cancelled);
 }
 
 TEST_F(FileDownloadTest, HttpOutcomes)
