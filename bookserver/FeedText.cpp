@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::size_t kQuotedBytes = 60;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsValidUtf8(std::string_view text)
@@ -116,6 +102,20 @@ std::optional<std::string> ShownPrice(const Price& price)
     else if (price.currency == "GBP")
         shown.currency = "\xC2\xA3";
     return FormatPrice(shown);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace folioquest

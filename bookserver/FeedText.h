@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxStoreBytes = 100;
 
 // Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+// Whether text starts with prefix, ASCII letters of text compared in lower case (prefix is lower case).
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 bool HasControlCharacter(std::string_view text);
 
