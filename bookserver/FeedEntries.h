@@ -26,6 +26,12 @@ struct FeedEntry
     std::string fault; // "item 3, price: \"abc\" is not a price (12.34 USD)"
 };
 
+// The entry that ends a feed: what is wrong at that line.
+inline FeedEntry FaultEntry(std::uint64_t line, std::string fault)
+{
+    return FeedEntry { FeedEntryKind::Fault, {}, line, std::move(fault) };
+}
+
 class CFeedEntries
 {
 public:

@@ -407,10 +407,7 @@ private:
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;
-        entry = FeedEntry {};
-        entry.kind = FeedEntryKind::Fault;
-        entry.line = line;
-        entry.fault = std::move(what);
+        entry = FaultEntry(line, std::move(what));
         return true;
     }
 
@@ -517,10 +514,7 @@ private:
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;
-        entry = FeedEntry {};
-        entry.kind = FeedEntryKind::Fault;
-        entry.line = line;
-        entry.fault = std::move(what);
+        entry = FaultEntry(line, std::move(what));
         return true;
     }
 

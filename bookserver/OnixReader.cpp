@@ -493,9 +493,7 @@ public:
             m_bDone = true;
             if (m_reader.Fault().empty())
                 return false;
-            entry.kind = FeedEntryKind::Fault;
-            entry.line = m_reader.FaultLine();
-            entry.fault = m_reader.Fault();
+            entry = FaultEntry(m_reader.FaultLine(), m_reader.Fault());
             return true;
         }
         entry.line = product.line;

@@ -22,15 +22,12 @@ bool IsControl(char c)
 // Where the tag that starts at `from` ("<" at from) ends (its ">"), quoted values skipped; npos if never.
 std::size_t TagEnd(std::string_view text, std::size_t from)
 {
-    char quote = 0;
+    CTagQuotes quotes;
     for (std::size_t i = from + 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+        if (quotes.Quoted(c))
+            continue;
+        if (c == '>') {
             return i;
         } else if (c == '<') {
             return std::string_view::npos;

@@ -11,6 +11,29 @@
 
 namespace folioquest {
 
+// Follows the quoted attribute values inside a tag, one character after another.
+class CTagQuotes
+{
+public:
+    // Whether c belongs to a quoted value, its quotes included; outside one, c is markup.
+    bool Quoted(char c)
+    {
+        if (m_quote != 0) {
+            if (c == m_quote)
+                m_quote = 0;
+            return true;
+        }
+        if (c == '"' || c == '\'') {
+            m_quote = c;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    char m_quote = 0;
+};
+
 struct XmlChild
 {
     std::string_view name; // as written, prefix included

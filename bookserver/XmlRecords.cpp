@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XmlRecords.h"
 
+#include "XmlChildren.h"
+
 #include "service/XmlShape.h"
 
 #include <algorithm>
@@ -105,7 +107,7 @@ CXmlRecordReader::Scan CXmlRecordReader::Find(std::string_view what, std::size_t
 
 CXmlRecordReader::Scan CXmlRecordReader::TagEnd(std::size_t from, std::size_t& end)
 {
-    char quote = 0;
+    CTagQuotes quotes;
     for (std::size_t i = from;; ++i) {
         if (i >= m_buffer.size()) {
             if (i - from > kMaxRecordBytes) {
@@ -116,12 +118,9 @@ CXmlRecordReader::Scan CXmlRecordReader::TagEnd(std::size_t from, std::size_t& e
                 return Scan::End;
         }
         const char c = m_buffer[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+        if (quotes.Quoted(c))
+            continue;
+        if (c == '>') {
             end = i;
             return Scan::Found;
         } else if (c == '<') {
@@ -133,7 +132,7 @@ CXmlRecordReader::Scan CXmlRecordReader::TagEnd(std::size_t from, std::size_t& e
 
 CXmlRecordReader::Scan CXmlRecordReader::SkipDeclaration(std::size_t from, std::size_t& end)
 {
-    char quote = 0;
+    CTagQuotes quotes;
     int brackets = 0;
     for (std::size_t i = from;; ++i) {
         if (i >= m_buffer.size()) {
@@ -145,12 +144,9 @@ CXmlRecordReader::Scan CXmlRecordReader::SkipDeclaration(std::size_t from, std::
                 return Scan::End;
         }
         const char c = m_buffer[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
+        if (quotes.Quoted(c))
+            continue;
+        if (c == '[') {
             ++brackets;
         } else if (c == ']') {
             --brackets;

@@ -8,15 +8,14 @@
 // while the window downloads 5 MB (a search document, a cover), next to the same heartbeat during a bare
 // fetch on a plain thread (the machine's own pauses). "--layout-dpi=120" measures the large layout.
 #include "AppBenchSupport.h"
+#include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
 #include "app/FolioquestDlg.h"
 #include "listview/ListCtrlEx.h"
 #include "service/RequestAddress.h"
 
-#include "BookServer.h"
 #include "CatalogueBuilder.h"
-#include "CataloguePool.h"
 #include "CoverRenderer.h"
 #include "Documents.h"
 #include "Isbn.h"
@@ -47,7 +46,6 @@ using folioquest::IDC_KEYWORDS;
 using folioquest::IDC_PROGRESS;
 using folioquest::IDC_SEARCH_TAB;
 
-const std::string kAccessCode = "BenchAccessCode0123456789abcde";
 const std::string kKeywords = "algebra";
 constexpr int kCatalogueBooks = 30;
 constexpr int kRowsPerPage = 10;
@@ -59,56 +57,20 @@ std::string BenchIsbn(int nBook)
     return isbn + folioquest::Isbn13CheckDigit(isbn);
 }
 
-// A book server on a loopback port over a small catalogue whose books carry real cover pictures.
-class BenchBookServer
+// A small catalogue whose books carry real cover pictures.
+void FillCoverCatalogue(folioquest::CCatalogueBuilder& builder)
 {
-public:
-    BenchBookServer()
-    {
-        const auto path = m_dir / "catalogue.sqlite";
-        {
-            folioquest::CCatalogueBuilder builder(path, "bench", "1");
-            builder.AddStore("north-books", "North Books");
-            builder.AddStore("south-sons", "South & Sons");
-            for (int i = 0; i < kCatalogueBooks; ++i) {
-                const folioquest::Book book { BenchIsbn(i), "Linear Algebra, part " + std::to_string(i + 1),
-                    "Gilbert Strang", "2016" };
-                builder.AddBook(book,
-                    { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
-                        { "north-books", "", "Rental", "$19.99" } },
-                    folioquest::CCoverRenderer::RenderJpeg(book, "Mathematics"));
-            }
-            builder.Finish();
-        }
-        m_pPool = std::make_unique<folioquest::CCataloguePool>(path);
-        m_pServer = std::make_unique<folioquest::CBookServer>(
-            *m_pPool, folioquest::BookServerSettings { kAccessCode, {}, {} });
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_pServer->Serve(); });
-        for (int i = 0; i < 1000 && !m_pServer->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    builder.AddStore("north-books", "North Books");
+    builder.AddStore("south-sons", "South & Sons");
+    for (int i = 0; i < kCatalogueBooks; ++i) {
+        const folioquest::Book book { BenchIsbn(i), "Linear Algebra, part " + std::to_string(i + 1),
+            "Gilbert Strang", "2016" };
+        builder.AddBook(book,
+            { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
+                { "north-books", "", "Rental", "$19.99" } },
+            folioquest::CCoverRenderer::RenderJpeg(book, "Mathematics"));
     }
-    ~BenchBookServer()
-    {
-        m_pServer->Stop();
-        m_thread.join();
-    }
-
-    folioquest::ServiceSettings Settings() const
-    {
-        folioquest::ServiceSettings settings;
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(m_nPort);
-        settings.accessCode = kAccessCode;
-        return settings;
-    }
-
-private:
-    TempDir m_dir;
-    std::unique_ptr<folioquest::CCataloguePool> m_pPool;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
-    int m_nPort = 0;
-    std::thread m_thread;
-};
+}
 
 // A JPEG of noise of at least nBytes (noise hardly compresses), padded to exactly nBytes after its end.
 std::string BigJpeg(std::size_t nBytes)
@@ -183,7 +145,7 @@ public:
     {
         folioquest::ServiceSettings settings;
         settings.baseAddress = Base();
-        settings.accessCode = kAccessCode;
+        settings.accessCode = kBenchAccessCode;
         return settings;
     }
     std::string CoverAddress() const { return folioquest::CoverAddress(Base(), BenchIsbn(0)); }
@@ -406,7 +368,7 @@ EventWait::Hit CoverPainted(CFolioquestDlg& dlg)
 
 void EnterToRowsPainted(benchmark::State& state)
 {
-    BenchBookServer server;
+    BenchBookServer server(FillCoverCatalogue);
     const auto pDlg = ShownWindow(server.Settings());
     if (!pDlg) {
         state.SkipWithError("the window did not paint");
@@ -458,7 +420,7 @@ void EnterToRowsPainted(benchmark::State& state)
 
 void OpenBookToCoverPainted(benchmark::State& state)
 {
-    BenchBookServer server;
+    BenchBookServer server(FillCoverCatalogue);
     const auto pDlg = ShownWindow(server.Settings());
     if (!pDlg) {
         state.SkipWithError("the window did not paint");

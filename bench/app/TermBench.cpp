@@ -6,14 +6,13 @@
 // start of the real program that hands over to the running first and ends, against a start of the same
 // program that ends at once (a usage error: the process and its libraries, nothing else).
 #include "AppBenchSupport.h"
+#include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
 #include "app/FolioquestDlg.h"
 #include "service/RequestAddress.h"
 
-#include "BookServer.h"
 #include "CatalogueBuilder.h"
-#include "CataloguePool.h"
 #include "Isbn.h"
 
 #include <curl/curl.h>
@@ -28,8 +27,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 extern char** environ;
 
@@ -37,7 +34,6 @@ namespace {
 
 using namespace appbench;
 
-const std::string kAccessCode = "BenchAccessCode0123456789abcde";
 constexpr int kBooklistBooks = 100;
 
 std::string BenchIsbn(int nBook)
@@ -46,54 +42,18 @@ std::string BenchIsbn(int nBook)
     return isbn + folioquest::Isbn13CheckDigit(isbn);
 }
 
-// A book server on a loopback port over a catalogue of the booklist's books, three offers each.
-class BenchBookServer
+// A catalogue of the booklist's books, three offers each.
+void FillBooklistCatalogue(folioquest::CCatalogueBuilder& builder)
 {
-public:
-    BenchBookServer()
-    {
-        const auto path = m_dir / "catalogue.sqlite";
-        {
-            folioquest::CCatalogueBuilder builder(path, "bench", "1");
-            builder.AddStore("north-books", "North Books");
-            builder.AddStore("south-sons", "South & Sons");
-            for (int i = 0; i < kBooklistBooks; ++i)
-                builder.AddBook(folioquest::Book { BenchIsbn(i), "Term Reader, part " + std::to_string(i + 1),
-                                    "Ann Author", "2016" },
-                    { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
-                        { "north-books", "", "Rental", "$19.99" } },
-                    {});
-            builder.Finish();
-        }
-        m_pPool = std::make_unique<folioquest::CCataloguePool>(path);
-        m_pServer = std::make_unique<folioquest::CBookServer>(
-            *m_pPool, folioquest::BookServerSettings { kAccessCode, {}, {} });
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_pServer->Serve(); });
-        for (int i = 0; i < 1000 && !m_pServer->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~BenchBookServer()
-    {
-        m_pServer->Stop();
-        m_thread.join();
-    }
-
-    folioquest::ServiceSettings Settings() const
-    {
-        folioquest::ServiceSettings settings;
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(m_nPort);
-        settings.accessCode = kAccessCode;
-        return settings;
-    }
-
-private:
-    TempDir m_dir;
-    std::unique_ptr<folioquest::CCataloguePool> m_pPool;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
-    int m_nPort = 0;
-    std::thread m_thread;
-};
+    builder.AddStore("north-books", "North Books");
+    builder.AddStore("south-sons", "South & Sons");
+    for (int i = 0; i < kBooklistBooks; ++i)
+        builder.AddBook(folioquest::Book { BenchIsbn(i), "Term Reader, part " + std::to_string(i + 1),
+                            "Ann Author", "2016" },
+            { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
+                { "north-books", "", "Rental", "$19.99" } },
+            {});
+}
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
 {
@@ -158,7 +118,7 @@ double BooklistThroughTheWindow(const folioquest::ServiceSettings& settings, con
 
 void BooklistOf100(benchmark::State& state)
 {
-    BenchBookServer server;
+    BenchBookServer server(FillBooklistCatalogue);
     std::string strBooklist;
     for (int i = 0; i < kBooklistBooks; ++i)
         strBooklist += BenchIsbn(i) + "\n";
