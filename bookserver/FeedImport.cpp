@@ -195,15 +195,7 @@ public:
     }
 
 private:
-    bool ReadLine()
-    {
-        if (!std::getline(m_in, m_line))
-            return false;
-        ++m_nLine;
-        if (!m_line.empty() && m_line.back() == '\r')
-            m_line.pop_back();
-        return true;
-    }
+    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;

@@ -118,4 +118,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+bool ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine)
+{
+    if (!std::getline(in, line))
+        return false;
+    ++nLine;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
 } // namespace folioquest

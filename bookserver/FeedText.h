@@ -6,6 +6,8 @@
 #include "service/PriceText.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,10 @@ bool IsValidUtf8(std::string_view text);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 bool HasControlCharacter(std::string_view text);
+
+// The next line of a text feed into line, without its line end ("\n" or "\r\n"), counted in nLine.
+// False at the end of the stream.
+bool ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine);
 
 // A value as an error message quotes it: cut, with control characters shown as "?".
 std::string Quoted(std::string_view text);

@@ -338,15 +338,7 @@ public:
     }
 
 private:
-    bool ReadLine()
-    {
-        if (!std::getline(m_in, m_line))
-            return false;
-        ++m_nLine;
-        if (!m_line.empty() && m_line.back() == '\r')
-            m_line.pop_back();
-        return true;
-    }
+    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
 
     std::optional<std::string> ReadHeader()
     {
