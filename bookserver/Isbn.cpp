@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Isbn.h"
 
+#include "service/Isbn.h"
+
 namespace folioquest {
 
 namespace {
@@ -13,10 +15,7 @@ bool IsDigit(char c)
 
 char Isbn13CheckDigit(std::string_view firstTwelveDigits)
 {
-    int sum = 0;
-    for (std::size_t i = 0; i < 12 && i < firstTwelveDigits.size(); ++i)
-        sum += (firstTwelveDigits[i] - '0') * (i % 2 == 0 ? 1 : 3);
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
+    return CheckDigitOf13(firstTwelveDigits);
 }
 
 bool IsValidIsbn13(std::string_view digits)

@@ -39,14 +39,6 @@ std::string IsbnOf(const std::string& row)
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    // Requests the server has answered, by path.
-    std::size_t Answered(const std::string& path)
-    {
-        std::size_t nCount = 0;
-        for (const std::string& line : m_server.Log())
-            nCount += line.find("\"GET " + path) != std::string::npos;
-        return nCount;
-    }
     CPictureControl& Picture(WindowHarness& window, int nId)
     {
         return static_cast<CPictureControl&>(*window.Dlg().GetDlgItem(nId));
@@ -84,7 +76,7 @@ TEST_F(EndToEndTest, SearchShowsTheRowsAndPagesThroughThem)
     }
     EXPECT_EQ(arrIsbns.size(), std::size_t(fixture::kAlgebraBooks));
     // Next on the last page asked for nothing more.
-    EXPECT_EQ(Answered("/api_search_book.php"), 3u);
+    EXPECT_EQ(m_server.Answered("/api_search_book.php"), 3u);
     EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 3 of 3"));
 
     window.ClickControl(IDC_PREVIOUS);
@@ -170,7 +162,7 @@ TEST_F(EndToEndTest, SearchWithoutAMatchShowsTheMessageRowThatOpensNothing)
     EXPECT_FALSE(dlg.IsDownloading());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_TRUE(dlg.GetSavedBooks().empty());
-    EXPECT_EQ(Answered("/api_search.php"), 0u);
+    EXPECT_EQ(m_server.Answered("/api_search.php"), 0u);
 }
 
 TEST_F(EndToEndTest, SavedBookOpensFromTheListAndTheListIsWrittenAtExit)

@@ -46,14 +46,6 @@ QString CellDescription(CListCtrlEx& list, int nRow, int nCol)
 class TermTest : public ::testing::Test
 {
 protected:
-    std::size_t Answered(const std::string& path)
-    {
-        std::size_t nCount = 0;
-        for (const std::string& line : m_server.Log())
-            nCount += line.find("\"GET " + path) != std::string::npos;
-        return nCount;
-    }
-
     WorkingFolder m_folder;
     CServerHarness m_server;
 };
@@ -87,14 +79,14 @@ TEST_F(TermTest, AScannedIsbnOpensItsBookAndABadCheckDigitSaysSo)
 
     // A misread digit: said, and nothing asked of the service.
     window.ClickControl(IDC_SEARCH_TAB);
-    const std::size_t nSearches = Answered("/api_search_book.php");
+    const std::size_t nSearches = m_server.Answered("/api_search_book.php");
     const SeenBox box
         = window.Answering(ClickButton(QMessageBox::Ok), [&] { window.Search("9780000000003"); });
     ASSERT_TRUE(box.bSeen);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_TRUE(box.strText.contains(QStringLiteral("check digit is wrong"))) << box.strText.toStdString();
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewHome);
-    EXPECT_EQ(Answered("/api_search_book.php"), nSearches);
+    EXPECT_EQ(m_server.Answered("/api_search_book.php"), nSearches);
 }
 
 TEST_F(TermTest, OffersThatDoNotCountAreDimmedAndSaidSo)
@@ -176,7 +168,7 @@ TEST_F(TermTest, ABooklistLandsInMyListInOneStepWithASummary)
 
     const std::string strBooklist = ReadFile(TestDataPath("service", "booklist.txt"))
         + "Saved already: " + fixture::kAwkwardIsbn + "\n";
-    const std::size_t nSearches = Answered("/api_search_book.php");
+    const std::size_t nSearches = m_server.Answered("/api_search_book.php");
     dlg.GetImporter().SetProgressDelay(std::chrono::milliseconds(0));
     std::optional<std::string> summary;
     bool bComplete = false;
@@ -201,7 +193,7 @@ TEST_F(TermTest, ABooklistLandsInMyListInOneStepWithASummary)
         kGodelRow };
     EXPECT_EQ(dlg.GetSavedBooks(), arrExpected);
     // One request per new ISBN; the saved list's view shows them; the file follows.
-    EXPECT_EQ(Answered("/api_search_book.php"), nSearches + 5);
+    EXPECT_EQ(m_server.Answered("/api_search_book.php"), nSearches + 5);
     EXPECT_EQ(window.ListTexts(), arrExpected);
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(m_folder / "MyList.arc") == EncodeSavedList(arrExpected); }));
 

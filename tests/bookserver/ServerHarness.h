@@ -97,6 +97,15 @@ public:
         return m_arrLog;
     }
 
+    // How many GET requests of path the server has answered.
+    std::size_t Answered(const std::string& path)
+    {
+        std::size_t nCount = 0;
+        for (const std::string& line : Log())
+            nCount += line.find("\"GET " + path) != std::string::npos;
+        return nCount;
+    }
+
 private:
     TempDir m_dir;
     std::unique_ptr<folioquest::CCataloguePool> m_pPool;
