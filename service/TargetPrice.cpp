@@ -13,6 +13,14 @@ std::string WithTarget(std::string strLine, const std::optional<Price>& target)
     return strLine + ", target " + FormatPrice(*target);
 }
 
+void AddTargets(
+    CPriceMemory& memory, const std::vector<std::string>& isbns, std::vector<std::string>& arrLines)
+{
+    for (std::size_t i = 0; i < isbns.size() && i < arrLines.size(); ++i)
+        if (!isbns[i].empty())
+            arrLines[i] = WithTarget(std::move(arrLines[i]), memory.Target(isbns[i]));
+}
+
 std::string BookCurrency(const std::vector<RecordedLook>& looks, const PriceRules& rules)
 {
     for (auto look = looks.rbegin(); look != looks.rend(); ++look)

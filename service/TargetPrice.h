@@ -17,6 +17,10 @@ namespace folioquest {
 // $40.00"; "Target $40.00" alone for a book without a line; the line unchanged without a target.
 std::string WithTarget(std::string strLine, const std::optional<Price>& target);
 
+// Adds each book's target to its line (arrLines in the order of isbns; "" names no book).
+void AddTargets(
+    CPriceMemory& memory, const std::vector<std::string>& isbns, std::vector<std::string>& arrLines);
+
 // The currency a book's prices are written in: that of the latest priced offer that counts, else of the
 // latest priced offer at all, else "$".
 std::string BookCurrency(const std::vector<RecordedLook>& looks, const PriceRules& rules);
