@@ -10,6 +10,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace folioquest;
 
@@ -140,6 +141,20 @@ void DrawMark(QPainter& painter, Condition condition, const QPointF& ptCentre, d
         break;
     }
     }
+}
+
+// One mark drawn once, to be stamped at every point of its condition: a history of a thousand looks
+// paints within a frame.
+QImage MarkStamp(Condition condition, double dRadius)
+{
+    const int nSize = 2 * int(std::ceil(dRadius * 1.3)) + 3; // odd: its middle is a pixel's centre
+    QImage stamp(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    DrawMark(painter, condition, QPointF(nSize / 2.0, nSize / 2.0), dRadius);
+    return stamp;
 }
 
 // A label over the lines, on a light ground so that it reads where a line passes under it.
@@ -304,7 +319,6 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
     }
 
     // One line per condition, through its points in time order.
-    const int nLineWidth = std::max(2, nLine / 8);
     for (const Condition condition : kConditions) {
         QPolygonF line;
         for (const HistoryPoint& point : history.points)
@@ -312,9 +326,14 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
                 line << PointAt(scale, point.seen, point.price.cents);
         if (line.size() < 2)
             continue;
-        painter.setPen(
-            QPen(ConditionColour(condition), nLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(line);
+        // Thin lines drawn side by side, not one wide one: Qt strokes a wide line of a thousand points as
+        // an outline to fill, many times slower than a one-pixel line, and the two look the same.
+        painter.setPen(QPen(ConditionColour(condition), 1));
+        for (const QPointF& ptOffset : { QPointF(0, 0), QPointF(1, 0), QPointF(0, 1) }) {
+            painter.translate(ptOffset);
+            painter.drawPolyline(line);
+            painter.translate(-ptOffset);
+        }
     }
 
     // The labels go over the lines and under the marks, so that no point is hidden.
@@ -336,9 +355,14 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
     DrawLabel(painter, QRect(nLowestX, nLowestY, nLowestWidth, nLine), Qt::AlignLeft,
         metrics.elidedText(strLowest, Qt::ElideRight, nLowestWidth), crText);
 
-    painter.setPen(Qt::NoPen);
-    for (const HistoryPoint& point : history.points)
-        DrawMark(painter, point.condition, PointAt(scale, point.seen, point.price.cents), dRadius);
+    std::array<QImage, kConditions.size()> arrStamps;
+    for (const HistoryPoint& point : history.points) {
+        QImage& stamp = arrStamps[std::size_t(point.condition)];
+        if (stamp.isNull())
+            stamp = MarkStamp(point.condition, dRadius);
+        const QPoint ptMark = PointAt(scale, point.seen, point.price.cents).toPoint();
+        painter.drawImage(ptMark.x() - stamp.width() / 2, ptMark.y() - stamp.height() / 2, stamp);
+    }
     painter.setPen(QPen(crText, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(ptLowest, dRadius + 4, dRadius + 4);

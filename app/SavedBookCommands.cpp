@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SavedBookCommands.h"
 
+#include "MessageBoxes.h"
 #include "PriceHistoryDlg.h"
 #include "PriceNotes.h"
 #include "TargetDlg.h"
@@ -70,6 +71,10 @@ void CSavedBookCommands::ShowHistory()
     CPriceMemory& memory = *m_notes.Memory();
     CPriceChart::History history { HistoryPoints(memory.Looks(strIsbn), m_notes.Rules()),
         memory.Target(strIsbn) };
+    // A memory that cannot be read shows no points: the student is told why, not left with an empty picture.
+    if (const std::optional<std::string> failure = m_notes.TakeFailure())
+        ShowWarning(
+            &m_window, QStringLiteral("Some prices could not be read: ") + QString::fromStdString(*failure));
     CPriceHistoryDlg dialog(TitleOf(strBook), std::move(history), m_nDpi, &m_window);
     dialog.exec();
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The price history picture of a book with 1,000 looks (new and used each time), painted whole at the
-// size each layout gives it. The floor, measured in the same run: the same surface filled and one plain
-// line drawn through the same points.
+// size each layout gives it. The floor, measured in the same run: the same surface filled and each of the
+// same points set as one pixel.
 #include "AppBenchSupport.h"
 #include "GoalReporter.h"
 #include "app/DialogFont.h"
@@ -41,9 +41,9 @@ void PaintHistory(benchmark::State& state, int nDpi)
     // The size the history dialog gives the picture, on the surface format a window paints into.
     QImage surface(QSize(560, 320) * nDpi / 96, QImage::Format_ARGB32_Premultiplied);
     const CPriceChart::Scale scale = CPriceChart::ScaleFor(surface.rect(), history, font);
-    QPolygonF line;
+    QPolygonF points;
     for (const HistoryPoint& point : history.points)
-        line << CPriceChart::PointAt(scale, point.seen, point.price.cents);
+        points << CPriceChart::PointAt(scale, point.seen, point.price.cents);
 
     Clock::duration measured {};
     Clock::duration floor {};
@@ -58,7 +58,7 @@ void PaintHistory(benchmark::State& state, int nDpi)
         {
             QPainter painter(&surface);
             painter.fillRect(surface.rect(), Qt::white);
-            painter.drawPolyline(line);
+            painter.drawPoints(points);
         }
         floor += Clock::now() - t1;
         measured += t1 - t0;
