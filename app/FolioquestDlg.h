@@ -29,6 +29,7 @@ class CLabel;
 class CListCtrlEx;
 class CPictureControl;
 class CPriceNotes;
+class CSavedBookCommands;
 namespace folioquest {
 class CPriceMemory;
 }
@@ -117,6 +118,7 @@ public:
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
     CBooklistImporter& GetImporter() const { return *m_pImporter; }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
+    CSavedBookCommands& GetBookCommands() const { return *m_pBookCommands; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -204,6 +206,7 @@ private:
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistImporter* m_pImporter = nullptr;
+    CSavedBookCommands* m_pBookCommands = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

@@ -37,6 +37,14 @@ CREATE TABLE offers(
   PRIMARY KEY(look, position)) WITHOUT ROWID;
 )sql";
 
+// Added after the first files were made: created on open when missing, so older files keep working.
+constexpr const char* kTargetsSchema = R"sql(
+CREATE TABLE IF NOT EXISTS targets(
+  isbn TEXT PRIMARY KEY,
+  cents INTEGER NOT NULL,
+  currency TEXT NOT NULL) WITHOUT ROWID;
+)sql";
+
 bool IsDamage(int code)
 {
     const int primary = code & 0xFF;
@@ -218,6 +226,7 @@ bool CPriceMemory::OpenChecked()
             throw SqliteError("damaged", SQLITE_CORRUPT);
     }
     ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    ExecuteSql(m_pDb, kTargetsSchema);
     return true;
 }
 
@@ -433,6 +442,58 @@ std::vector<std::string> CPriceMemory::SeenStores()
             stores.push_back(ColumnText(select.get(), 0));
     });
     return stores;
+}
+
+std::vector<RecordedLook> CPriceMemory::Looks(std::string_view isbn)
+{
+    WaitForPendingLooks();
+    const std::lock_guard lock(m_mutex);
+    std::vector<RecordedLook> looks;
+    WithDatabase([&](sqlite3* db) {
+        looks.clear();
+        CTransaction transaction(db, "BEGIN");
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id");
+        const SqliteStatement offers = PrepareStatement(db,
+            "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
+        BindText(select.get(), 1, isbn);
+        while (Step(db, select.get()))
+            looks.push_back({ sqlite3_column_int64(select.get(), 1),
+                ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
+        transaction.Commit();
+    });
+    return looks;
+}
+
+std::optional<Price> CPriceMemory::Target(std::string_view isbn)
+{
+    const std::lock_guard lock(m_mutex);
+    std::optional<Price> target;
+    WithDatabase([&](sqlite3* db) {
+        target.reset();
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT cents, currency FROM targets WHERE isbn = ?1");
+        BindText(select.get(), 1, isbn);
+        if (Step(db, select.get()))
+            target = Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) };
+    });
+    return target;
+}
+
+bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)
+{
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        const SqliteStatement change = PrepareStatement(db,
+            target ? "INSERT OR REPLACE INTO targets(isbn, cents, currency) VALUES(?1, ?2, ?3)"
+                   : "DELETE FROM targets WHERE isbn = ?1");
+        BindText(change.get(), 1, isbn);
+        if (target) {
+            sqlite3_bind_int64(change.get(), 2, target->cents);
+            BindText(change.get(), 3, target->currency);
+        }
+        Step(db, change.get());
+    });
 }
 
 std::string CPriceMemory::SetAsidePath()
