@@ -257,7 +257,7 @@ void CFolioquestDlg::DescribeControls()
     m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
     m_pBackButton->setAccessibleName(QStringLiteral("Back"));
     m_infoView->setAccessibleName(QStringLiteral("Help page"));
-    m_infoView->setAccessibleDescription(PictureText(kInformationPage));
+    m_infoView->SetPageText(CPageText(PictureTextWithHeadings(kInformationPage)));
     m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
 }
 

@@ -308,6 +308,19 @@ def main():
             raise AssertionError(f"the saved row is not read title, price line, actions: {said}")
         print("ok: the saved row is read title, price line, actions")
 
+        # The help page in pieces: its first line on arrival, then a line per Down, a heading per Page Down.
+        speech.begin_step()
+        keys("ctrl+3")
+        speech.expect_text("Help page")
+        speech.expect_text("Questions? We are glad to help.")
+        for key, line in (("Down", "Write to us at "), ("Page_Down", "Frequently asked questions"),
+                          ("Page_Down", "How do I find a book?"), ("Down", "Click the Search Book tab")):
+            speech.begin_step()
+            keys(key)
+            heard = speech.expect_text(line)
+            if len(heard) > 300:
+                raise AssertionError(f"{key} read more than a line of the help page: {heard!r}")
+
         # The frame was announced once, and no dialog of the program was announced as the program.
         said_all = speech.utterances()
         if sum(s.startswith("Folioquest frame") for s in said_all) != 1 or any(
