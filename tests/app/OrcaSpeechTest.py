@@ -56,6 +56,8 @@ class SlowForwarder:
 
     def __init__(self, target_port):
         self.target_port = target_port
+        # While set, every connection is closed unanswered: the service cannot be reached.
+        self.refuse = False
         self.listener = socket.create_server(("127.0.0.1", 0))
         self.port = self.listener.getsockname()[1]
         threading.Thread(target=self._accept, daemon=True).start()
@@ -88,6 +90,8 @@ class SlowForwarder:
         with client:
             first = client.recv(65536)
             time.sleep(ANSWER_DELAY)
+            if self.refuse:
+                return
             with socket.create_connection(("127.0.0.1", self.target_port)) as server:
                 server.sendall(first)
                 back = threading.Thread(target=self._pump, args=(server, client), daemon=True)
@@ -265,6 +269,22 @@ def main():
         speech.expect_text(f"{found} books found, page 1 of {pages}")
         speech.expect_text(titles[0])
 
+        # The next page and back by the page buttons, which come just before the list.
+        speech.begin_step()
+        keys("shift+Tab", "shift+Tab")
+        speech.expect_text("Next page")
+        speech.begin_step()
+        keys("space")
+        speech.expect_text(f"{found} books found, page 2 of {pages}")
+        speech.expect_text("Search results")
+        speech.begin_step()
+        keys("shift+Tab")
+        speech.expect_text("Previous page")
+        speech.begin_step()
+        keys("space")
+        speech.expect_text(f"{found} books found, page 1 of {pages}")
+        speech.expect_text(titles[0])
+
         # Down twice: the third book, not the fourth.
         speech.begin_step()
         keys("Down")
@@ -320,6 +340,25 @@ def main():
             heard = speech.expect_text(line)
             if len(heard) > 300:
                 raise AssertionError(f"{key} read more than a line of the help page: {heard!r}")
+
+        # A search that finds nothing, and one that cannot reach the service.
+        speech.begin_step()
+        keys("ctrl+1")
+        speech.expect_text("Title, author or ISBN")
+        speech.begin_step()
+        keys("ctrl+a")
+        type_text("zzzqqxj")
+        keys("Return")
+        speech.expect_text("Searching for zzzqqxj")
+        speech.expect_text("No results were found.")
+        forwarder.refuse = True
+        speech.begin_step()
+        keys("ctrl+1")
+        keys("ctrl+a")
+        type_text("algebra")
+        keys("Return")
+        speech.expect_text("Can't connect to the server")
+        keys("Return")
 
         # The frame was announced once, and no dialog of the program was announced as the program.
         said_all = speech.utterances()
