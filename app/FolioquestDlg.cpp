@@ -153,13 +153,11 @@ CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
     handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
     handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
     handlers.fnStopped = [this] {
-        // The bar that holds the focus goes once what arrived has taken it: hidden now, it would send the
-        // focus through the window's other controls first.
-        if (!m_progress->hasFocus())
-            m_progress->hide();
-        else
-            QMetaObject::invokeMethod(
-                this, [this] { m_progress->setVisible(m_requests.IsDownloading()); }, Qt::QueuedConnection);
+        // The focus that waited on the bar goes to the view before the bar goes, not through the window's
+        // other controls.
+        if (m_progress->hasFocus())
+            FocusView();
+        m_progress->hide();
     };
     handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
     handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };

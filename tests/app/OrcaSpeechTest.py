@@ -366,6 +366,9 @@ def main():
                 s.startswith("Folioquest dialog") for s in said_all):
             raise AssertionError(f"the window is not announced once as a frame: {said_all}")
         print("ok: the window is announced once, as the frame Folioquest")
+        print("What Orca said, in order:")
+        for said in said_all:
+            print("  " + " ".join(said.split()))
         ok = True
         return 0
     finally:
