@@ -213,6 +213,17 @@ TEST_F(KeyboardAccessTest, SearchPagesOpensBuysAndGoesBackWithKeysOnly)
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 2 of 3"));
+    // The results come back on the book that was open, with the focus.
+    EXPECT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_EQ(list.GetCurrentRow(), 1);
+    // From the last book of the page too, scrolled into view.
+    Keys(window, { Qt::Key_End, Qt::Key_Return });
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
+    Keys(window, { Qt::Key_Left }, Qt::AltModifier);
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_EQ(list.GetCurrentRow(), 9);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
     // Where Back is not shown, Alt+Left does nothing.
     Keys(window, { Qt::Key_Left }, Qt::AltModifier);
     EXPECT_FALSE(dlg.IsDownloading());
