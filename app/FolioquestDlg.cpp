@@ -436,6 +436,7 @@ void CFolioquestDlg::ShowHomeView()
 void CFolioquestDlg::StartSearch()
 {
     m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_strReturnRow.clear();
     m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
     FocusWhileLoading();
     HideAllViews();
@@ -620,9 +621,9 @@ void CFolioquestDlg::OnPrevious()
 
 void CFolioquestDlg::OnBack()
 {
+    StartSearch();
     // The results come back at the row of the book that was open.
     m_strReturnRow = m_selectedRowText;
-    StartSearch();
 }
 
 void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
@@ -735,7 +736,6 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     if (!results.readable)
         return;
     if (results.messageRow) {
-        m_strReturnRow.clear();
         m_list->InsertMessageRow(0, *results.messageRow);
         FocusView();
         m_pAnnouncer->Say(DisplayText(*results.messageRow));
