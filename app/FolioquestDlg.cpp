@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolioquestDlg.h"
 
+#include "Announcer.h"
 #include "BooklistDlg.h"
 #include "BooklistImporter.h"
 #include "DialogFont.h"
@@ -15,6 +16,7 @@
 #include "SavedListWriter.h"
 #include "SettingsLoader.h"
 #include "SplashScreen.h"
+#include "SpokenText.h"
 #include "TermTotalLine.h"
 #include "WindowBackground.h"
 #include "WindowMenu.h"
@@ -117,6 +119,8 @@ CFolioquestDlg::CFolioquestDlg(
     , m_dialogFont(DialogFont(m_nDpi))
     , m_requests(RequestHandlers(), this)
 {
+    // Before any of the window's controls is seen by a screen reader.
+    InstallAppAccessibility();
     setWindowTitle(QStringLiteral("Folioquest"));
     setFont(m_dialogFont);
     // The background is painted whole by paintEvent: nothing needs filling first.
@@ -157,12 +161,21 @@ CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
     CRequestFlow::Handlers handlers;
     handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
     handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
-    handlers.fnStopped = [this] { m_progress->hide(); };
+    handlers.fnStopped = [this] {
+        // The focus that waited on the bar goes to the view before the bar goes, not through the window's
+        // other controls.
+        if (m_progress->hasFocus())
+            FocusView();
+        m_progress->hide();
+    };
     handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
     handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };
     handlers.fnCoverShown = [this] { ShowCover(); };
-    handlers.fnFailed
-        = [this](CRequestFlow::Kind) { ShowError(this, QStringLiteral("Can't connect to the server")); };
+    handlers.fnFailed = [this](CRequestFlow::Kind) {
+        ShowError(this, QStringLiteral("Can't connect to the server"));
+        // The box is gone: the listener goes on from the view, the list or the help page.
+        FocusView();
+    };
     return handlers;
 }
 
@@ -188,6 +201,10 @@ void CFolioquestDlg::CreateControls()
     m_progress = new QProgressBar(this);
     m_progress->setGeometry(place(IDC_PROGRESS));
     m_progress->setTextVisible(false);
+    // While a request travels the bar holds the focus and says what is awaited; its ticks mean nothing
+    // to a listener (see InstallAppAccessibility).
+    m_progress->setObjectName(QStringLiteral("loadingBar"));
+    m_progress->setFocusPolicy(Qt::TabFocus);
     m_progress->hide();
     m_pNextButton = button(IDC_NEXT, QStringLiteral("Next >>"));
     m_pPreviousButton = button(IDC_PREVIOUS, QStringLiteral("<<Previous"));
@@ -205,6 +222,7 @@ void CFolioquestDlg::CreateControls()
     m_pTotalLine = new CTermTotalLine(this);
     m_infoView = new CBitmapCtrl(this);
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
+    m_pAnnouncer = new CAnnouncer(this);
 
     // The template's controls first; then the pictures that act as controls (once they take the focus):
     // the search picture (in the home view the next stop after the keyword box), the information page and
@@ -248,9 +266,8 @@ void CFolioquestDlg::DescribeControls()
     m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
     m_pBackButton->setAccessibleName(QStringLiteral("Back"));
     m_infoView->setAccessibleName(QStringLiteral("Help page"));
-    m_infoView->setAccessibleDescription(PictureText(kInformationPage));
+    m_infoView->SetPageText(CPageText(PictureTextWithHeadings(kInformationPage)));
     m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
-    m_list->setAccessibleName(QStringLiteral("Books"));
 }
 
 void CFolioquestDlg::FocusView()
@@ -265,8 +282,22 @@ void CFolioquestDlg::FocusView()
     } else if (m_viewMode == ViewInformation) {
         m_infoView->setFocus(Qt::OtherFocusReason);
     } else {
+        // The listener continues at the list's current row (the first when none is): the row is current
+        // before the list takes the focus, so the focus goes there at once.
+        if (m_list->GetCurrentRow() < 0)
+            m_list->SetCurrentRow(0);
         m_list->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void CFolioquestDlg::FocusWhileLoading()
+{
+    if (!isVisible() || m_bEnding || !isActiveWindow())
+        return;
+    // While the rows travel the bar says what is being waited for; the list takes the focus with them.
+    // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
+    m_progress->show();
+    m_progress->setFocus(Qt::OtherFocusReason);
 }
 
 int CFolioquestDlg::DoModal()
@@ -360,7 +391,9 @@ void CFolioquestDlg::HideAllViews()
     m_pPreviousButton->hide();
     m_pNextButton->hide();
     m_pBackButton->hide();
-    m_progress->hide();
+    // The bar that has the focus stays while the next view is put up (FocusWhileLoading).
+    if (!m_progress->hasFocus())
+        m_progress->hide();
     m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
@@ -414,10 +447,13 @@ void CFolioquestDlg::ShowHomeView()
 void CFolioquestDlg::StartSearch()
 {
     m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_strReturnRow.clear();
     m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
+    FocusWhileLoading();
     HideAllViews();
     ShowViewControls(ViewSearchResults);
-    FocusView();
+    m_list->setAccessibleName(QStringLiteral("Search results"));
+    m_pAnnouncer->Say(QStringLiteral("Searching for ") + Text(m_keywords));
 }
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
@@ -429,6 +465,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     // The picture control takes loads from any thread: the cover is decoded on the worker.
     m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
         [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
+    FocusWhileLoading();
     HideAllViews();
     m_bCoverParked = false;
     ShowViewControls(ViewBookDetails);
@@ -437,7 +474,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
     m_mainPicture->setAccessibleDescription(QString());
     m_mainPicture->show();
-    FocusView();
+    m_list->setAccessibleName(Text(OffersListName(m_selectedRowText)));
 }
 
 void CFolioquestDlg::ShowSavedList()
@@ -445,12 +482,14 @@ void CFolioquestDlg::ShowSavedList()
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewSavedList);
+    m_list->setAccessibleName(QStringLiteral("My List"));
     m_list->InsertItems(0, m_savedBooks);
-    ShowRememberedPrices();
+    const std::string strTotal = ShowRememberedPrices();
     FocusView();
+    m_pAnnouncer->Say(Text(SavedListSpoken(m_savedBooks.size(), strTotal)));
 }
 
-void CFolioquestDlg::ShowRememberedPrices()
+std::string CFolioquestDlg::ShowRememberedPrices()
 {
     const CPriceNotes::ListPrices prices = m_pPriceNotes->PricesFor(m_savedBooks);
     for (std::size_t nRow = 0; nRow < prices.arrNotes.size(); ++nRow)
@@ -461,6 +500,7 @@ void CFolioquestDlg::ShowRememberedPrices()
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
         ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
+    return prices.strTotal;
 }
 
 void CFolioquestDlg::ShowInformationPage()
@@ -593,6 +633,8 @@ void CFolioquestDlg::OnPrevious()
 void CFolioquestDlg::OnBack()
 {
     StartSearch();
+    // The results come back at the row of the book that was open.
+    m_strReturnRow = m_selectedRowText;
 }
 
 void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
@@ -708,6 +750,8 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
         return;
     if (results.messageRow) {
         m_list->InsertMessageRow(0, *results.messageRow);
+        FocusView();
+        m_pAnnouncer->Say(DisplayText(*results.messageRow));
         return;
     }
     if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
@@ -721,6 +765,16 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
+    const std::string strReturnRow = std::exchange(m_strReturnRow, std::string());
+    const auto returnRow = std::find(results.rows.begin(), results.rows.end(), strReturnRow);
+    if (!strReturnRow.empty() && returnRow != results.rows.end()) {
+        const int nRow = int(returnRow - results.rows.begin());
+        m_list->SetCurrentRow(nRow);
+        m_list->ScrollRowIntoView(nRow);
+    }
+    FocusView();
+    m_pAnnouncer->Say(
+        Text(SearchResultsSpoken(results.foundBooks, results.rows.size(), m_currentPage, m_totalPages)));
 }
 
 void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
@@ -731,6 +785,8 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
         return;
     if (details.messageRow) {
         m_list->InsertMessageRow(0, *details.messageRow);
+        FocusView();
+        m_pAnnouncer->Say(DisplayText(*details.messageRow));
         return;
     }
     m_mainPicture->SetCaption(m_selectedRowText);
@@ -742,6 +798,9 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     }
     m_arrShownOffers = details.offers;
     DimUncountedOffers();
+    // The offers come cheapest first: the listener starts on the first.
+    FocusView();
+    m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
 }
 
 void CFolioquestDlg::ShowCover()

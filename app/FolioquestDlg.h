@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CAnnouncer;
 class CBitmapCtrl;
 class CBooklistImporter;
 class CKeyboardCues;
@@ -144,13 +145,17 @@ private:
     void ShowViewControls(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
+    // While a request travels the focus is on the progress bar, which names what is awaited; called before
+    // the last view's controls are hidden.
+    void FocusWhileLoading();
     // The default command: a search from page 1.
     void OnOK();
     void OnNext();
     void OnPrevious();
     void OnBack();
-    // The line under each saved book that has been looked at (its lowest price seen), and the total.
-    void ShowRememberedPrices();
+    // The line under each saved book that has been looked at (its lowest price seen), and the total,
+    // which it returns.
+    std::string ShowRememberedPrices();
     // "Add a booklist" from the menu: the text to add, then its lookups.
     void OnAddBooklist();
     void ChangeTab(Tab tab);
@@ -207,6 +212,7 @@ private:
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistImporter* m_pImporter = nullptr;
     CSavedBookCommands* m_pBookCommands = nullptr;
+    CAnnouncer* m_pAnnouncer = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
@@ -221,6 +227,8 @@ private:
     // The offers the table shows, row by row.
     std::vector<folioquest::BookOffer> m_arrShownOffers;
     std::string m_selectedRowText;
+    // The row of the book Back left: current again when the results arrive.
+    std::string m_strReturnRow;
     std::unique_ptr<CPriceNotes> m_pPriceNotes;
     // After the list it writes: it ends (writing what waits) before the list goes.
     std::unique_ptr<CSavedListWriter> m_pListWriter;

@@ -10,10 +10,10 @@ using folioquest::DownloadStatus;
 const CRequestFlow::KindInfo& CRequestFlow::InfoFor(Kind kind)
 {
     static const std::array<KindInfo, 3> kKinds { {
-        { Kind::SearchResults, "search.xml", "Searching for books", FailurePolicy::Report },
-        { Kind::BookDetails, "descr.xml", "Loading the book's offers", FailurePolicy::Report },
+        { Kind::SearchResults, "search.xml", "Searching…", FailurePolicy::Report },
+        { Kind::BookDetails, "descr.xml", "Loading offers…", FailurePolicy::Report },
         // A book without a cover is still a book: its details stay as they are.
-        { Kind::Cover, "bookicon.jpg", "Loading the cover", FailurePolicy::Silent },
+        { Kind::Cover, "bookicon.jpg", "Loading the cover…", FailurePolicy::Silent },
     } };
     for (const KindInfo& info : kKinds)
         if (info.kind == kind)
@@ -63,7 +63,7 @@ void CRequestFlow::Start(CDownloadRunner::Request request, State state)
     m_strTargetFile = request.strTargetFile;
     m_state = state;
     StartProgressTimer();
-    m_handlers.fnStarted(QString::fromLatin1(info.pszProgressName));
+    m_handlers.fnStarted(QString::fromUtf8(info.pszProgressName));
     m_downloads.Start(std::move(request));
 }
 
@@ -128,7 +128,7 @@ void CRequestFlow::Finish(const CDownloadRunner::Finished& download)
             m_strTargetFile = InfoFor(Kind::Cover).pszTargetFile;
             m_state = State::Cover;
             StartProgressTimer();
-            m_handlers.fnStarted(QString::fromLatin1(InfoFor(Kind::Cover).pszProgressName));
+            m_handlers.fnStarted(QString::fromUtf8(InfoFor(Kind::Cover).pszProgressName));
         }
         m_handlers.fnDetailsRead(*download.details);
         break;

@@ -19,6 +19,8 @@ CSplashScreen::CSplashScreen(QWidget* pParent, int nDpi, std::chrono::millisecon
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(folioquest::SplashClientSize(folioquest::BaseUnitsForDpi(nDpi)));
     setWindowTitle(QStringLiteral("Folioquest"));
+    // A screen reader names the main window once: this one is only the wait before it.
+    setAccessibleName(QStringLiteral("Starting Folioquest"));
 }
 
 void CSplashScreen::showEvent(QShowEvent* pEvent)

@@ -111,6 +111,8 @@ void CBitmapCtrl::HideAndClear()
 {
     hide();
     m_bCreated = false;
+    // The page is read from its start each time it is shown.
+    m_nCaret = 0;
 }
 
 void CBitmapCtrl::SetBitmap(const QImage& bitmap)
@@ -445,10 +447,57 @@ void CBitmapCtrl::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     pEvent->accept();
+    if (const int nParagraph = CaretParagraphAfterKey(pEvent->key()); nParagraph >= 0)
+        SetCaret(m_pageText.ParagraphStart(nParagraph));
     if (nY != m_nScrollY && m_vert.state.bVisible)
         OnVScroll(SB_THUMBPOSITION, nY, m_vert.pBar);
     if (nX != m_nScrollX && m_horz.state.bVisible)
         OnHScroll(SB_THUMBPOSITION, nX, m_horz.pBar);
+}
+
+void CBitmapCtrl::SetPageText(CPageText text)
+{
+    m_pageText = std::move(text);
+    m_nCaret = 0;
+}
+
+void CBitmapCtrl::SetCaret(int nOffset)
+{
+    m_nCaret = std::clamp(nOffset, 0, int(m_pageText.Text().size()));
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent event(this, m_nCaret);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+int CBitmapCtrl::CaretParagraphAfterKey(int nKey) const
+{
+    const int nCount = m_pageText.ParagraphCount();
+    if (nCount == 0)
+        return -1;
+    const int nAt = m_pageText.ParagraphAt(m_nCaret);
+    switch (nKey) {
+    case Qt::Key_Up:
+        return std::max(0, nAt - 1);
+    case Qt::Key_Down:
+        return std::min(nCount - 1, nAt + 1);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return nCount - 1;
+    case Qt::Key_PageUp:
+        for (int n = nAt - 1; n >= 0; --n)
+            if (m_pageText.IsHeading(n))
+                return n;
+        return 0;
+    case Qt::Key_PageDown:
+        for (int n = nAt + 1; n < nCount; ++n)
+            if (m_pageText.IsHeading(n))
+                return n;
+        return nCount - 1;
+    default:
+        return -1;
+    }
 }
 
 void CBitmapCtrl::focusInEvent(QFocusEvent*)

@@ -5,6 +5,8 @@
 // the picture is a mail link: the cursor turns into a pointing hand over it and a click opens a
 // message to the support address. The picture is drawn into an off-screen surface of the view's
 // size once per change; a repaint only copies that surface.
+#include "PageText.h"
+
 #include <QCursor>
 #include <QFont>
 #include <QFrame>
@@ -79,6 +81,15 @@ public:
     // "File not found.". The image is shared, not copied.
     void SetBitmap(const QImage& bitmap);
 
+    // The picture's words for screen readers, read as a text with a caret: Up and Down move it a
+    // paragraph, PageUp and PageDown to the previous or next heading, Home and End to the first and last
+    // paragraph (the picture scrolls as before).
+    void SetPageText(CPageText text);
+    const CPageText& GetPageText() const { return m_pageText; }
+    int GetCaret() const { return m_nCaret; }
+    // Puts the caret at nOffset (clamped to the text) and tells screen readers.
+    void SetCaret(int nOffset);
+
     // The address the link opens a message to; the default support address until set.
     void SetSupportMail(const QString& strAddress);
     const QString& GetSupportMail() const { return m_strSupportMail; }
@@ -114,6 +125,13 @@ public:
 
     // The link rectangle in picture coordinates; the owner may replace it after Create.
     QRect m_rcLink;
+
+private:
+    // The caret's paragraph after a key: -1 when the key does not move it.
+    int CaretParagraphAfterKey(int nKey) const;
+
+    CPageText m_pageText;
+    int m_nCaret = 0;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -6,6 +6,7 @@
 // names it and gives it the words of its page as description); its mail link as a link.
 #include <QAccessibleWidget>
 
+class CBitmapCtrl;
 class CPictureControl;
 class CLinkArea;
 
@@ -40,4 +41,44 @@ public:
 
 private:
     CLinkArea* Link() const;
+};
+
+// The scrollable picture view: a graphic, or, once it has the words of its page, a read-only document
+// of paragraphs (headings among them) with a caret, so a screen reader reads it by line, sentence and
+// word; its mail link is a link inside it.
+class CBitmapCtrlAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit CBitmapCtrlAccessible(CBitmapCtrl* pView);
+
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    // QAccessibleTextInterface
+    void selection(int nSelection, int* pStart, int* pEnd) const override;
+    int selectionCount() const override;
+    void addSelection(int nStart, int nEnd) override;
+    void removeSelection(int nSelection) override;
+    void setSelection(int nSelection, int nStart, int nEnd) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int nPosition) override;
+    QString text(int nStart, int nEnd) const override;
+    QString textBeforeOffset(
+        int nOffset, QAccessible::TextBoundaryType type, int* pStart, int* pEnd) const override;
+    QString textAfterOffset(
+        int nOffset, QAccessible::TextBoundaryType type, int* pStart, int* pEnd) const override;
+    QString textAtOffset(
+        int nOffset, QAccessible::TextBoundaryType type, int* pStart, int* pEnd) const override;
+    int characterCount() const override;
+    QRect characterRect(int nOffset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int nStart, int nEnd) override;
+    QString attributes(int nOffset, int* pStart, int* pEnd) const override;
+
+    using QAccessibleWidget::text;
+
+private:
+    CBitmapCtrl* View() const;
+    bool HasText() const;
 };

@@ -29,6 +29,16 @@ QString CellText(const CListCtrlEx& list, int nRow, int nColumn)
     return QString::fromUtf8(list.GetItemText(nRow, nColumn)).trimmed();
 }
 
+// What a text cell reads: the first cell of a row also carries the line painted under the book's text
+// (the lowest price seen), so a listener hears the book, then its price, then the row's pictures.
+QString RowCellText(const CListCtrlEx& list, int nRow, int nColumn)
+{
+    const QString strText = CellText(list, nRow, nColumn);
+    const QString strNote
+        = nColumn == 0 ? folioquest::DisplayText(list.GetItemNote(nRow)).trimmed() : QString();
+    return strNote.isEmpty() ? strText : strText + QLatin1Char('\n') + strNote;
+}
+
 // One cell of the list, or (row -1) one column heading.
 class CListCellAccessible : public QAccessibleInterface,
                             public QAccessibleTableCellInterface,
@@ -77,20 +87,12 @@ public:
                 const QString strName = m_pList->GetPictureName(nPicture);
                 return strRow.isEmpty() ? strName : strName + QStringLiteral(": ") + strRow;
             }
-            return CellText(*m_pList, m_nRow, m_nColumn);
+            return RowCellText(*m_pList, m_nRow, m_nColumn);
         case QAccessible::Value:
             return nPicture >= 0 ? QString() : CellText(*m_pList, m_nRow, m_nColumn);
         case QAccessible::Description: {
-            // The line painted under a book's text (the lowest price seen) belongs to its first cell; why a
-            // row is dimmed, to each of its cells.
-            QString strDescription = m_nColumn == 0 && nPicture < 0
-                ? folioquest::DisplayText(m_pList->GetItemNote(m_nRow))
-                : QString();
-            const QString strDimmed = folioquest::DisplayText(m_pList->GetItemDimReason(m_nRow));
-            if (!strDimmed.isEmpty())
-                strDescription = strDescription.isEmpty() ? strDimmed
-                                                          : strDescription + QStringLiteral(". ") + strDimmed;
-            return strDescription;
+            // Why a row is dimmed belongs to each of its cells.
+            return folioquest::DisplayText(m_pList->GetItemDimReason(m_nRow));
         }
         default:
             return QString();

@@ -362,6 +362,13 @@ void CListCtrlEx::SetCurrentRow(int nItem)
     selectionModel()->setCurrentIndex(m_pModel->index(nItem, 0), QItemSelectionModel::NoUpdate);
 }
 
+void CListCtrlEx::ScrollRowIntoView(int nItem)
+{
+    m_pModel->Flush();
+    if (nItem >= 0 && nItem < m_pModel->RowCount())
+        scrollTo(m_pModel->index(nItem, 0));
+}
+
 void CListCtrlEx::rowsInserted(const QModelIndex& parent, int nStart, int nEnd)
 {
     QTreeView::rowsInserted(parent, nStart, nEnd);
@@ -410,8 +417,10 @@ void CListCtrlEx::focusInEvent(QFocusEvent* pEvent)
     // A list reached from the keyboard starts on its first row; a click chooses its own.
     if (pEvent->reason() != Qt::MouseFocusReason && GetCurrentRow() < 0 && m_pModel->RowCount() > 0)
         SetCurrentRow(0);
-    else
-        NotifyAccessibleFocus(*this);
+    // The focus belongs to the current row: said once the focus change of the list itself has gone out,
+    // which would otherwise leave screen readers on the table.
+    QMetaObject::invokeMethod(
+        this, [this] { NotifyAccessibleFocus(*this); }, Qt::QueuedConnection);
     if (folioquest::FocusCuesShown(*this))
         viewport()->update();
 }

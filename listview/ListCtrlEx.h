@@ -98,6 +98,8 @@ public:
     // The row with the keyboard focus (the current row), -1 for none.
     int GetCurrentRow() const;
     void SetCurrentRow(int nItem);
+    // Scrolls the list until row nItem is in view.
+    void ScrollRowIntoView(int nItem);
 
     // Works out the one row height (LOGFONT height of the window font, m_nRowLines, the tallest picture).
     int MeasureItem();

@@ -46,13 +46,22 @@ QString CursorResourcePath()
     return QStringLiteral(":/cursor/%1.png").arg(kLinkCursorResourceId);
 }
 
-QString PictureText(int id)
+QString PictureTextWithHeadings(int id)
 {
     InitResources();
     QFile file(QStringLiteral(":/text/%1.txt").arg(id));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+QString PictureText(int id)
+{
+    QStringList arrLines = PictureTextWithHeadings(id).split(QLatin1Char('\n'));
+    for (QString& strLine : arrLines)
+        if (strLine.startsWith(QLatin1String("# ")))
+            strLine.remove(0, 2);
+    return arrLines.join(QLatin1Char('\n'));
 }
 
 QIcon ApplicationIcon()

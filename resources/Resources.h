@@ -41,6 +41,9 @@ QString CursorResourcePath();
 
 // The words picture id shows, one paragraph a line; empty for a picture without words of its own.
 QString PictureText(int id);
+// The same words, with the line of each heading (a paragraph the picture starts in bold) marked by a
+// leading "# ".
+QString PictureTextWithHeadings(int id);
 
 // The application icon with every rendered size.
 QIcon ApplicationIcon();

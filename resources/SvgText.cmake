@@ -6,7 +6,8 @@
 # Each <text> element is one line of the picture (its <tspan>s are runs within the line). Lines at the
 # same height join with a space; a line that continues a paragraph (same left edge and type size, less
 # than two lines below) joins with a space too; anything else starts a new paragraph. Elements marked
-# aria-hidden="true" (decoration such as the "Q" badges) are left out.
+# aria-hidden="true" (decoration such as the "Q" badges) are left out. A paragraph whose first line is
+# bold is a heading: its line starts with "# ".
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${SVG}" svg)
@@ -49,6 +50,10 @@ foreach(element IN LISTS elements)
     continue()
   endif()
 
+  set(bold FALSE)
+  if(open MATCHES " font-weight=\"bold\"")
+    set(bold TRUE)
+  endif()
   set(join "\n")
   if(text STREQUAL "")
     set(join "")
@@ -61,6 +66,9 @@ foreach(element IN LISTS elements)
     if(gap GREATER 0 AND gap LESS limit)
       set(join " ")
     endif()
+  endif()
+  if(NOT join STREQUAL " " AND bold)
+    string(PREPEND words "# ")
   endif()
   string(APPEND text "${join}${words}")
   set(prev_y "${y}")

@@ -22,6 +22,7 @@ packages=(
   dpkg-dev file lintian man-db  # scripts/package.sh: CPack's dpkg-shlibdeps, the package checker
   debootstrap  # scripts/package-test.sh: a throw-away Debian root to install the package into
   at-spi2-core dbus dbus-x11 python3 python3-pyatspi  # the accessibility bridge test (AT-SPI, as screen readers see it)
+  orca speech-dispatcher openbox  # the screen reader test: what the real Orca says, its speech server's dummy voice, a window manager for the keyboard focus
 )
 
 missing=()

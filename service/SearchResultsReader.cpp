@@ -26,6 +26,11 @@ SearchResults ReadSearchResults(const TiXmlDocument& doc)
         results.messageRow = NodeText(message);
         return results;
     }
+    // The second element is not needed to read the page; a count in plain digits there is the service's
+    // number of books found.
+    if (const std::string found = NodeText(second);
+        !found.empty() && found.size() <= 9 && found.find_first_not_of("0123456789") == std::string::npos)
+        results.foundBooks = ParsePageCount(found);
     const TiXmlNode* pageCount = NextNode(NextNode(second));
     results.totalPages = ParsePageCount(NodeText(pageCount));
     for (const TiXmlNode* entry = NextNode(pageCount); entry; entry = entry->NextSibling()) {

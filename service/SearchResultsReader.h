@@ -15,6 +15,7 @@ struct SearchResults
     bool readable = false; // the document loaded; nothing else is set otherwise
     std::optional<std::string> messageRow; // the one row of a document without results
     std::optional<std::uint32_t> totalPages; // the page count; set whenever results follow the message
+    std::optional<std::uint32_t> foundBooks; // how many books the service found, when it says so in digits
     std::vector<std::string> rows; // one book row per entry, in document order
 };
 

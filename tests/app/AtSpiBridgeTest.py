@@ -207,9 +207,13 @@ def main():
 
         link = wait_for(help_link, 10, "the help page's mail link")[0]
         check("@" in link.name, f"the help page's link is named by its address ({link.name})")
-        pages = [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_IMAGE and a.name == "Help page"]
-        check(len(pages) == 1 and "Frequently asked questions" in pages[0].description,
-              "the help page's picture carries its words as description")
+        pages = [a for a in walk(find_app()) if a.getRole() == pyatspi.ROLE_DOCUMENT_FRAME and a.name == "Help page"]
+        check(len(pages) == 1, "the help page is a document")
+        words = pages[0].queryText()
+        check("Frequently asked questions" in words.getText(0, -1), "the help page's words are its text")
+        line = words.getTextAtOffset(words.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(line[0] == "Questions? We are glad to help.\n", f"its caret starts on its first line ({line[0]!r})")
+        check(link.parent == pages[0], "the mail link is inside the help page")
         return 0
     finally:
         for process in reversed(processes):

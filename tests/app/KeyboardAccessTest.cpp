@@ -213,6 +213,17 @@ TEST_F(KeyboardAccessTest, SearchPagesOpensBuysAndGoesBackWithKeysOnly)
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 2 of 3"));
+    // The results come back on the book that was open, with the focus.
+    EXPECT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_EQ(list.GetCurrentRow(), 1);
+    // From the last book of the page too, scrolled into view.
+    Keys(window, { Qt::Key_End, Qt::Key_Return });
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
+    Keys(window, { Qt::Key_Left }, Qt::AltModifier);
+    ASSERT_TRUE(window.WaitForDownloads());
+    ASSERT_EQ(list.GetCurrentRow(), 9);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
     // Where Back is not shown, Alt+Left does nothing.
     Keys(window, { Qt::Key_Left }, Qt::AltModifier);
     EXPECT_FALSE(dlg.IsDownloading());
@@ -387,6 +398,10 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     ASSERT_EQ(pTable->role(), QAccessible::Table);
     ASSERT_NE(pTable->tableInterface(), nullptr);
     ASSERT_EQ(pTable->tableInterface()->rowCount(), 1);
+    EXPECT_EQ(pTable->text(QAccessible::Name), QStringLiteral("Search results"));
+    // The main window is an application's frame, named as its title says.
+    EXPECT_EQ(Accessible(&dlg)->role(), QAccessible::Window);
+    EXPECT_EQ(Accessible(&dlg)->text(QAccessible::Name), QStringLiteral("Folioquest"));
     const std::string row
         = CatalogueRow("Q&A <Special> \"Quotes\"", "Brian O'Brien", "1999", fixture::kAwkwardIsbn);
     QAccessibleInterface* pText = pTable->tableInterface()->cellAt(0, 0);
@@ -410,6 +425,9 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     // The offers: store and price cells, Buy Now with the store's name; the caption and the cover named.
     pTable = Accessible(&list);
     ASSERT_EQ(pTable->tableInterface()->rowCount(), 2);
+    EXPECT_EQ(pTable->text(QAccessible::Name), QStringLiteral("Offers for Q&A <Special> \"Quotes\""));
+    // The focus is on the cheapest offer.
+    EXPECT_EQ(AccessibleFocus(dlg), pTable->tableInterface()->cellAt(0, 0));
     // The cheapest offer comes first.
     EXPECT_EQ(pTable->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("North Books"));
     EXPECT_EQ(pTable->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("$3.00 ()"));
@@ -427,6 +445,8 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     // The saved list: Compare prices and Remove, each with its row's title.
     Keys(window, { Qt::Key_2 }, Qt::ControlModifier);
     pTable = Accessible(&list);
+    EXPECT_EQ(pTable->text(QAccessible::Name), QStringLiteral("My List"));
+    EXPECT_EQ(AccessibleFocus(dlg), pTable->tableInterface()->cellAt(0, 0));
     EXPECT_EQ(pTable->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
         QStringLiteral("Compare prices: Q&A <Special> \"Quotes\""));
     QAccessibleInterface* pRemove = pTable->tableInterface()->cellAt(0, 2);
@@ -436,17 +456,29 @@ TEST_F(KeyboardAccessTest, ScreenReaderNamesAndPressesEveryControl)
     ASSERT_TRUE(box.bSeen);
     EXPECT_TRUE(dlg.GetSavedBooks().empty());
 
-    // The help page: its words as description, its link a named link with a press action.
+    // The help page: its words as a read-only document of paragraphs, its link a named link with a press
+    // action inside it.
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     Keys(window, { Qt::Key_3 }, Qt::ControlModifier);
     QAccessibleInterface* pPage = Accessible(&dlg.GetInfoView());
     EXPECT_EQ(AccessibleFocus(dlg), pPage);
-    const QString strWords = pPage->text(QAccessible::Description);
+    EXPECT_EQ(pPage->role(), QAccessible::Document);
+    QAccessibleTextInterface* pWords = pPage->textInterface();
+    ASSERT_NE(pWords, nullptr);
+    const QString strWords = pWords->text(0, -1);
     EXPECT_TRUE(strWords.contains(QStringLiteral("Frequently asked questions"))) << strWords.toStdString();
     EXPECT_TRUE(strWords.contains(QStringLiteral("How do I remove a book from My List?")));
+    int nStart = 0;
+    int nEnd = 0;
+    EXPECT_EQ(pWords->textAtOffset(pWords->cursorPosition(), QAccessible::LineBoundary, &nStart, &nEnd),
+        QStringLiteral("Questions? We are glad to help.\n"));
+    Keys(window, { Qt::Key_Down });
+    EXPECT_TRUE(pWords->textAtOffset(pWords->cursorPosition(), QAccessible::LineBoundary, &nStart, &nEnd)
+                    .startsWith(QStringLiteral("Write to us at ")));
     const std::vector<QAccessibleInterface*> arrLinks = ShownOfRole(dlg, QAccessible::Link);
     ASSERT_EQ(arrLinks.size(), 1u);
+    EXPECT_EQ(arrLinks[0]->parent(), pPage);
     EXPECT_TRUE(arrLinks[0]->text(QAccessible::Name).contains(dlg.GetInfoView().GetSupportMail()));
     arrLinks[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(urls.m_arrOpened.size(), 2u);

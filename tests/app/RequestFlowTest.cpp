@@ -99,8 +99,7 @@ TEST_F(RequestFlowTest, DetailsHandTheirCoverOverAndEndIdle)
     EXPECT_EQ(m_seen.strCoverLoaded, "bookicon.jpg");
     EXPECT_EQ(nLoads, 1);
     EXPECT_EQ(m_seen.arrProgressNames,
-        (std::vector<QString> {
-            QStringLiteral("Loading the book's offers"), QStringLiteral("Loading the cover") }));
+        (std::vector<QString> { QStringLiteral("Loading offers…"), QStringLiteral("Loading the cover…") }));
     EXPECT_EQ(m_server.Requests("/c.png").size(), 1u);
 }
 

@@ -560,3 +560,113 @@ TEST(BitmapCtrlKeyboard, LinkControlFollowsTheLinkAndOpensTheMail)
 }
 
 } // namespace
+
+namespace {
+
+const QString kMarkedPage = QStringLiteral("# Questions? We are glad to help.\n"
+                                           "Write to us. We answer within a day.\n"
+                                           "# How do I find a book?\n"
+                                           "Type a title. Press Enter.\n"
+                                           "# How do I buy a book?\n"
+                                           "Click Buy Now.");
+
+} // namespace
+
+// The words of a picture of text, as a screen reader takes them apart: a line is a paragraph with its line
+// feed, sentences and words end at the paragraph's end, headings are marked and not part of the words.
+TEST(PageTextTest, UnitsOfThePage)
+{
+    const CPageText page(kMarkedPage);
+    ASSERT_EQ(page.ParagraphCount(), 6);
+    EXPECT_TRUE(page.IsHeading(0));
+    EXPECT_FALSE(page.IsHeading(1));
+    EXPECT_TRUE(page.IsHeading(4));
+    EXPECT_EQ(page.Paragraph(2), QStringLiteral("How do I find a book?"));
+    const QString& strText = page.Text();
+    const int nWrite = int(strText.indexOf(QStringLiteral("Write")));
+    const int nWeAnswer = int(strText.indexOf(QStringLiteral("We answer")));
+    const int nLast = int(strText.size()) - 1;
+    const struct
+    {
+        int nOffset;
+        QAccessible::TextBoundaryType type;
+        const char* pszUnit;
+    } cases[] = {
+        { 0, QAccessible::LineBoundary, "Questions? We are glad to help.\n" },
+        { nWeAnswer, QAccessible::LineBoundary, "Write to us. We answer within a day.\n" },
+        { nWeAnswer, QAccessible::ParagraphBoundary, "Write to us. We answer within a day.\n" },
+        { nWrite, QAccessible::SentenceBoundary, "Write to us. " },
+        { nWeAnswer + 3, QAccessible::SentenceBoundary, "We answer within a day.\n" },
+        { nWrite + 1, QAccessible::WordBoundary, "Write" },
+        { nWrite, QAccessible::CharBoundary, "W" },
+        { nLast, QAccessible::LineBoundary, "Click Buy Now." },
+        { nLast + 5, QAccessible::LineBoundary, "Click Buy Now." },
+        { 3, QAccessible::NoBoundary, "" },
+    };
+    for (const auto& c : cases) {
+        const auto [nStart, nEnd] = page.UnitAt(c.nOffset, c.type);
+        const QString strUnit
+            = c.type == QAccessible::NoBoundary ? QString() : strText.mid(nStart, nEnd - nStart);
+        EXPECT_EQ(strUnit, QString::fromUtf8(c.pszUnit)) << c.nOffset << " " << int(c.type);
+    }
+    EXPECT_EQ(page.UnitAt(3, QAccessible::NoBoundary), std::make_pair(0, int(strText.size())));
+    EXPECT_EQ(CPageText().UnitAt(0, QAccessible::LineBoundary), std::make_pair(0, 0));
+    EXPECT_EQ(CPageText().ParagraphAt(0), -1);
+}
+
+// Up and Down move the caret a paragraph, PageUp and PageDown a heading, Home and End to the ends; a
+// screen reader reads the text and hears each move.
+TEST(PageTextTest, KeysMoveTheCaretThroughTheViewsText)
+{
+    ViewHost host;
+    CBitmapCtrl& view = host.View();
+    view.SetBitmap(QImage(600, 1300, QImage::Format_ARGB32));
+    QAccessibleInterface* pView = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_EQ(pView->role(), QAccessible::Graphic);
+    EXPECT_EQ(pView->textInterface(), nullptr);
+    view.SetPageText(CPageText(kMarkedPage));
+    ASSERT_EQ(pView->role(), QAccessible::Document);
+    QAccessibleTextInterface* pText = pView->textInterface();
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->characterCount(), int(view.GetPageText().Text().size()));
+
+    const auto line = [&] {
+        int nStart = 0;
+        int nEnd = 0;
+        return pText->textAtOffset(pText->cursorPosition(), QAccessible::LineBoundary, &nStart, &nEnd)
+            .trimmed();
+    };
+    const struct
+    {
+        Qt::Key key;
+        const char* pszLine;
+    } steps[] = {
+        { Qt::Key_Down, "Write to us. We answer within a day." },
+        { Qt::Key_PageDown, "How do I find a book?" },
+        { Qt::Key_PageDown, "How do I buy a book?" },
+        { Qt::Key_PageDown, "Click Buy Now." },
+        { Qt::Key_Down, "Click Buy Now." },
+        { Qt::Key_PageUp, "How do I buy a book?" },
+        { Qt::Key_Up, "Type a title. Press Enter." },
+        { Qt::Key_Home, "Questions? We are glad to help." },
+        { Qt::Key_Up, "Questions? We are glad to help." },
+        { Qt::Key_End, "Click Buy Now." },
+    };
+    EXPECT_EQ(line(), QStringLiteral("Questions? We are glad to help."));
+    for (const auto& step : steps) {
+        QTest::keyClick(&view, step.key);
+        EXPECT_EQ(line(), QString::fromUtf8(step.pszLine)) << step.key;
+    }
+    int nStart = 0;
+    int nEnd = 0;
+    EXPECT_EQ(pText->attributes(0, &nStart, &nEnd), QStringLiteral("font-weight:bold;"));
+    EXPECT_EQ(
+        pText->attributes(int(view.GetPageText().Text().indexOf(QStringLiteral("Write"))), &nStart, &nEnd),
+        QString());
+    EXPECT_EQ(pText->textBeforeOffset(0, QAccessible::LineBoundary, &nStart, &nEnd), QString());
+    EXPECT_EQ(pText->textAfterOffset(0, QAccessible::LineBoundary, &nStart, &nEnd),
+        QStringLiteral("Write to us. We answer within a day.\n"));
+    // The page is read from its start the next time it is shown.
+    view.HideAndClear();
+    EXPECT_EQ(view.GetCaret(), 0);
+}

@@ -849,12 +849,15 @@ TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
         EXPECT_EQ(pCell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
             cell.nPicture >= 0);
     }
-    // The line painted under a book's text is read with its first cell, and only there.
+    // The line painted under a book's text is read with its first cell, after the book and before the
+    // row's pictures, and only there.
+    const QString strBook = pCells->cellAt(2, 0)->text(QAccessible::Name);
     f.list.SetItemNote(2, "Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026");
-    EXPECT_EQ(pCells->cellAt(2, 0)->text(QAccessible::Description),
-        QStringLiteral("Lowest seen: $7.50 at Shop B (Used), 14 Dec 2026"));
-    EXPECT_EQ(pCells->cellAt(2, 1)->text(QAccessible::Description), QString());
-    EXPECT_EQ(pCells->cellAt(3, 0)->text(QAccessible::Description), QString());
+    EXPECT_EQ(pCells->cellAt(2, 0)->text(QAccessible::Name),
+        strBook + QStringLiteral("\nLowest seen: $7.50 at Shop B (Used), 14 Dec 2026"));
+    EXPECT_EQ(pCells->cellAt(2, 0)->text(QAccessible::Description), QString());
+    EXPECT_FALSE(pCells->cellAt(2, 1)->text(QAccessible::Name).contains(QStringLiteral("Lowest seen")));
+    EXPECT_FALSE(pCells->cellAt(3, 0)->text(QAccessible::Name).contains(QStringLiteral("Lowest seen")));
     pCells->cellAt(3, 2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     pCells->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     pCells->cellAt(8, 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

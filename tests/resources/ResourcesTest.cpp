@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,15 @@ TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
         strHelp.contains(QStringLiteral("Click Next >> for the following page and <<Previous to go")));
     // The "Q" badges are decoration.
     EXPECT_FALSE(arrLines.contains(QStringLiteral("Q")));
+    // The bold lines of the picture are its headings: the title, "Frequently asked questions" and each
+    // question; the answers are not.
+    const QStringList arrMarked = folioquest::PictureTextWithHeadings(149).split(QLatin1Char('\n'));
+    ASSERT_EQ(arrMarked.size(), arrLines.size());
+    EXPECT_EQ(arrMarked[0], QStringLiteral("# Questions? We are glad to help."));
+    EXPECT_EQ(arrMarked[1], arrLines[1]);
+    EXPECT_TRUE(arrMarked.contains(QStringLiteral("# Frequently asked questions")));
+    EXPECT_TRUE(arrMarked.contains(QStringLiteral("# How do I remove a book from My List?")));
+    EXPECT_EQ(arrMarked.filter(QRegularExpression(QStringLiteral("^# "))).size(), 10);
 
     EXPECT_TRUE(folioquest::PictureText(129).contains(QStringLiteral("Start Searching For Book!")));
     // A picture that shows no words of its own has none.

@@ -39,6 +39,28 @@ TEST(SearchResultsReader, BooksInDocumentOrderWithCondensedDecodedText)
     EXPECT_EQ(results.rows[1], "\xC3\x81lgebra\nBy: \nPublish Date: \nISBN: 9780000000002\n");
 }
 
+// The second element is not needed to read a page; the count of books found that our service puts there
+// is taken only when it is plain digits.
+TEST(SearchResultsReader, BooksFoundFromTheSecondElement)
+{
+    const struct
+    {
+        const char* document;
+        std::optional<std::uint32_t> found;
+    } cases[] = {
+        { "<results><m>Found 11 books.</m><found>11</found><page>1</page><pages>2</pages></results>", 11 },
+        { "<results><m>x</m><found>0</found><p/><n>1</n></results>", 0 },
+        { "<results><m>x</m><keywords>algebra</keywords><p/><n>1</n></results>", std::nullopt },
+        { "<results><m>x</m><found>-3</found><p/><n>1</n></results>", std::nullopt },
+        { "<results><m>x</m><found>12 books</found><p/><n>1</n></results>", std::nullopt },
+        { "<results><m>x</m><found>99999999999</found><p/><n>1</n></results>", std::nullopt },
+        { "<results><m>x</m><found></found><p/><n>1</n></results>", std::nullopt },
+        { "<results><m>No results were found.</m></results>", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadSearchResultsDocument(c.document).foundBooks, c.found) << c.document;
+}
+
 TEST(SearchResultsReader, OddShapesNeverFail)
 {
     const SearchResults results = ReadSearchResultsFile(TestDataPath("service", "search-odd-shapes.xml"));

@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Announcer.h"
+
+#include <QAccessibleWidget>
+#include <mutex>
+
+namespace {
+
+// The window's loading bar moves by a timer, not by the transfer: a listener hears its name ("Searching…")
+// and no percentage at each tick. The value it gives is the one screen readers take for "no amount".
+class CLoadingBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit CLoadingBarAccessible(QWidget* pBar)
+        : QAccessibleWidget(pBar, QAccessible::ProgressBar)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return 0; }
+    void setCurrentValue(const QVariant&) override { }
+    QVariant maximumValue() const override { return 0; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 0; }
+};
+
+QAccessibleInterface* AppFactory(const QString& strClassName, QObject* pObject)
+{
+    if (pObject == nullptr || !pObject->isWidgetType())
+        return nullptr;
+    auto* pWidget = static_cast<QWidget*>(pObject);
+    if (strClassName == QLatin1String("CAnnouncer"))
+        return new QAccessibleWidget(pWidget, QAccessible::Notification);
+    if (strClassName == QLatin1String("CFolioquestDlg"))
+        return new QAccessibleWidget(pWidget, QAccessible::Window);
+    if (strClassName == QLatin1String("QProgressBar") && pObject->objectName() == QLatin1String("loadingBar"))
+        return new CLoadingBarAccessible(pWidget);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAppAccessibility()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(&AppFactory); });
+}
+
+CAnnouncer::CAnnouncer(QWidget* pParent)
+    : QWidget(pParent)
+{
+    InstallAppAccessibility();
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A showing object without an area: its coming and going repaints nothing of the window.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void CAnnouncer::Say(const QString& strMessage)
+{
+    // Screen readers speak a notification when it appears: it goes and comes back with the new text.
+    hide();
+    setAccessibleName(strMessage);
+    show();
+}
