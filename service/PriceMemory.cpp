@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
+#include <tuple>
 
 namespace folioquest {
 
@@ -86,6 +89,65 @@ std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::in
         seen.push_back(std::move(offer));
     }
     return seen;
+}
+
+constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+
+// Weeks start on Monday, 00:00 UTC (1 January 1970 was a Thursday).
+std::int64_t WeekOf(std::int64_t seen)
+{
+    constexpr std::int64_t kWeek = 7 * kSecondsPerDay;
+    const std::int64_t shifted = seen + 3 * kSecondsPerDay;
+    return shifted >= 0 ? shifted / kWeek : -((-shifted + kWeek - 1) / kWeek);
+}
+
+// Of the book's looks before `before`, keeps per week the cheapest look of each condition and currency
+// (the earliest of equal ones) and drops the rest with their offers. Which conditions count may change
+// later, so the cheapest of each is kept, not the cheapest as the rules count today.
+void ThinOldLooks(sqlite3* db, std::string_view isbn, std::int64_t before)
+{
+    struct Best
+    {
+        std::int64_t cents = 0;
+        std::int64_t look = 0;
+    };
+    std::map<std::int64_t, std::int64_t> weekOfLook;
+    std::map<std::tuple<std::int64_t, int, std::string>, Best> best;
+    {
+        const SqliteStatement select = PrepareStatement(db,
+            "SELECT looks.id, looks.seen, offers.note, offers.cents, offers.currency FROM looks"
+            " LEFT JOIN offers ON offers.look = looks.id WHERE looks.isbn = ?1 AND looks.seen < ?2"
+            " ORDER BY looks.id");
+        BindText(select.get(), 1, isbn);
+        sqlite3_bind_int64(select.get(), 2, before);
+        while (Step(db, select.get())) {
+            const std::int64_t look = sqlite3_column_int64(select.get(), 0);
+            const std::int64_t week = WeekOf(sqlite3_column_int64(select.get(), 1));
+            weekOfLook.emplace(look, week);
+            if (sqlite3_column_type(select.get(), 3) == SQLITE_NULL)
+                continue;
+            const std::int64_t cents = sqlite3_column_int64(select.get(), 3);
+            const auto key = std::make_tuple(
+                week, int(ConditionOf(ColumnText(select.get(), 2))), ColumnText(select.get(), 4));
+            const auto found = best.find(key);
+            if (found == best.end() || cents < found->second.cents)
+                best[key] = Best { cents, look };
+        }
+    }
+    std::set<std::int64_t> keep;
+    for (const auto& [key, cheapest] : best)
+        keep.insert(cheapest.look);
+    const SqliteStatement dropOffers = PrepareStatement(db, "DELETE FROM offers WHERE look = ?1");
+    const SqliteStatement dropLook = PrepareStatement(db, "DELETE FROM looks WHERE id = ?1");
+    for (const auto& [look, week] : weekOfLook) {
+        if (keep.count(look) != 0)
+            continue;
+        for (sqlite3_stmt* drop : { dropOffers.get(), dropLook.get() }) {
+            const CStatementUse use(drop);
+            sqlite3_bind_int64(drop, 1, look);
+            Step(db, drop);
+        }
+    }
 }
 
 } // namespace
@@ -333,16 +395,7 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
             }
             Step(db, insert.get());
         }
-        // Only the latest looks of the book are kept.
-        for (const char* sql : { "DELETE FROM offers WHERE look IN (SELECT id FROM looks WHERE isbn = ?1"
-                                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)",
-                 "DELETE FROM looks WHERE id IN (SELECT id FROM looks WHERE isbn = ?1"
-                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)" }) {
-            const SqliteStatement drop = PrepareStatement(db, sql);
-            BindText(drop.get(), 1, isbn);
-            sqlite3_bind_int64(drop.get(), 2, kMaxLooksPerBook);
-            Step(db, drop.get());
-        }
+        ThinOldLooks(db, isbn, seen - std::int64_t(kEveryLookDays) * kSecondsPerDay);
         transaction.Commit();
     });
     if (bRecorded)

@@ -72,8 +72,9 @@ std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers);
 class CPriceMemory
 {
 public:
-    // At most this many looks are kept per book; older ones are dropped as new ones come.
-    static constexpr int kMaxLooksPerBook = 50;
+    // Every look of a book in this many days before its latest one is kept; of older looks, only the
+    // cheapest of each week in each condition (and currency), so the lowest price ever seen stays.
+    static constexpr int kEveryLookDays = 60;
 
     // Nothing is opened yet: the file is opened on first use.
     explicit CPriceMemory(std::string strPath);
