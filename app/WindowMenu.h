@@ -27,6 +27,8 @@ public:
         std::function<void()> fnPreferences;
         // Opens "Add a booklist".
         std::function<void()> fnAddBooklist;
+        // Checks the price of every saved book.
+        std::function<void()> fnCheckPrices = {};
     };
 
     CWindowMenu(QWidget& window, int nDpi, Actions actions);

@@ -280,6 +280,10 @@ bool CPriceMemory::OpenChecked()
             throw SqliteError("damaged", SQLITE_CORRUPT);
     }
     ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    // Kept beside the looks, so a check of the list tells of one price once; files made before it get it now.
+    ExecuteSql(m_pDb,
+        "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
+        " currency TEXT NOT NULL, day INTEGER NOT NULL)");
     return true;
 }
 
@@ -486,6 +490,72 @@ std::vector<std::string> CPriceMemory::SeenStores()
             stores.push_back(ColumnText(select.get(), 0));
     });
     return stores;
+}
+
+std::optional<Price> CPriceMemory::LowestSeen(std::string_view isbn, const PriceRules& rules)
+{
+    WaitForPendingLooks();
+    const std::lock_guard lock(m_mutex);
+    std::optional<Price> lowest;
+    WithDatabase([&](sqlite3* db) {
+        lowest.reset();
+        CTransaction transaction(db, "BEGIN");
+        const SqliteStatement looks
+            = PrepareStatement(db, "SELECT id FROM looks WHERE isbn = ?1 ORDER BY id");
+        const SqliteStatement offers = PrepareStatement(db,
+            "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
+        std::vector<std::int64_t> ids;
+        {
+            const CStatementUse use(looks.get());
+            BindText(looks.get(), 1, isbn);
+            while (Step(db, looks.get()))
+                ids.push_back(sqlite3_column_int64(looks.get(), 0));
+        }
+        for (const std::int64_t id : ids) {
+            const std::vector<SeenOffer> seen = ReadLookOffers(db, offers.get(), id);
+            const std::optional<std::size_t> cheapest = LowestCountedOffer(seen, rules);
+            if (!cheapest)
+                continue;
+            const Price& price = *seen[*cheapest].price;
+            if (!lowest || (price.currency == lowest->currency && price.cents < lowest->cents))
+                lowest = price;
+        }
+        transaction.Commit();
+    });
+    return lowest;
+}
+
+std::optional<CPriceMemory::Notified> CPriceMemory::LastNotified(std::string_view isbn)
+{
+    WaitForPendingLooks();
+    const std::lock_guard lock(m_mutex);
+    std::optional<Notified> notified;
+    WithDatabase([&](sqlite3* db) {
+        notified.reset();
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT cents, currency, day FROM notified WHERE isbn = ?1");
+        BindText(select.get(), 1, isbn);
+        if (Step(db, select.get()))
+            notified
+                = Notified { Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) },
+                      sqlite3_column_int64(select.get(), 2) };
+    });
+    return notified;
+}
+
+bool CPriceMemory::SetNotified(std::string_view isbn, const Notified& notified)
+{
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        const SqliteStatement upsert = PrepareStatement(db,
+            "INSERT INTO notified(isbn, cents, currency, day) VALUES(?1, ?2, ?3, ?4)"
+            " ON CONFLICT(isbn) DO UPDATE SET cents = ?2, currency = ?3, day = ?4");
+        BindText(upsert.get(), 1, isbn);
+        sqlite3_bind_int64(upsert.get(), 2, notified.price.cents);
+        BindText(upsert.get(), 3, notified.price.currency);
+        sqlite3_bind_int64(upsert.get(), 4, notified.day);
+        Step(db, upsert.get());
+    });
 }
 
 std::string CPriceMemory::SetAsidePath()

@@ -99,6 +99,20 @@ public:
     // The name of every store an offer was seen from, in order.
     std::vector<std::string> SeenStores();
 
+    // The lowest price that counts over every look kept of the book, in the currency of the first look
+    // that has one; nothing when none has.
+    std::optional<Price> LowestSeen(std::string_view isbn, const PriceRules& rules = {});
+
+    // The price the student was last told of for a book, and on which day.
+    struct Notified
+    {
+        Price price;
+        std::int64_t day = 0; // the local date as yyyymmdd
+        bool operator==(const Notified&) const = default;
+    };
+    std::optional<Notified> LastNotified(std::string_view isbn);
+    bool SetNotified(std::string_view isbn, const Notified& notified);
+
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();
     // Why the memory cannot be used at all (a folder that cannot be written), else empty.
