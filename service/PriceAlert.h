@@ -23,8 +23,8 @@ struct PriceAlertFacts
     std::optional<Price> previous; // that of the look before it (nothing when there was none or no price)
     bool bLookedBefore = false; // the book had a look before this one
     std::optional<Price> lowestBefore; // the lowest counted over every look before this one
-    std::optional<Price> target;
-    std::optional<Price> notifiedPrice; // what the student was last told of, and on which day (yyyymmdd)
+    std::optional<Price> target = {};
+    std::optional<Price> notifiedPrice = {}; // what the student was last told of, and on which day (yyyymmdd)
     std::int64_t notifiedDay = 0;
     std::int64_t today = 0; // yyyymmdd
 };
