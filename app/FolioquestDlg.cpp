@@ -12,6 +12,7 @@
 #include "PreferencesDlg.h"
 #include "PriceNotes.h"
 #include "PriceWatch.h"
+#include "SavedBookCommands.h"
 #include "SavedListWriter.h"
 #include "SettingsLoader.h"
 #include "SplashScreen.h"
@@ -128,6 +129,14 @@ CFolioquestDlg::CFolioquestDlg(
     m_pPriceNotes = std::make_unique<CPriceNotes>(
         m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
     m_pPriceNotes->SetRules(m_settings.priceRules);
+    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes,
+        { [this]() -> std::optional<std::string> {
+             const int nRow = m_list->GetCurrentRow();
+             if (m_viewMode != ViewSavedList || nRow < 0 || std::size_t(nRow) >= m_savedBooks.size())
+                 return std::nullopt;
+             return m_savedBooks[std::size_t(nRow)];
+         },
+            [this] { ShowRememberedPrices(); }, [this] { return m_bEnding; } });
     m_pImporter = new CBooklistImporter(m_settings, this, this);
     m_pWatch = new CPriceWatch(
         CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
@@ -218,7 +227,9 @@ void CFolioquestDlg::CreateControls()
 
     m_pMenu = new CWindowMenu(*this, m_nDpi,
         { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; },
-            [this] { EditPreferences(); }, [this] { OnAddBooklist(); }, [this] { CheckPrices(); } });
+            [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
+            [this] { return m_pBookCommands->IsAvailable(); }, [this] { m_pBookCommands->SetTarget(); },
+            [this] { m_pBookCommands->ShowHistory(); }, [this] { CheckPrices(); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -677,9 +688,11 @@ void CFolioquestDlg::AskToDeleteBook(int nRow)
         return;
     if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
         return;
+    const std::string strRemoved = m_list->GetItemText(nRow, 0);
     m_list->DeleteItem(nRow);
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
     SavedListChanged();
+    m_pBookCommands->BookRemoved(strRemoved, m_savedBooks);
     ShowRememberedPrices();
 }
 
@@ -781,6 +794,9 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
+    // A right click on a row makes it current first: the menu's row commands are about that row.
+    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible())
+        m_list->SetCurrentRow(m_list->HitTest(m_list->mapFrom(this, pEvent->pos())));
     m_pMenu->ShowAt(pEvent->globalPos());
 }
 

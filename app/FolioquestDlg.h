@@ -30,6 +30,7 @@ class CListCtrlEx;
 class CPictureControl;
 class CPriceNotes;
 class CPriceWatch;
+class CSavedBookCommands;
 namespace folioquest {
 class CPriceMemory;
 }
@@ -125,6 +126,7 @@ public:
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
     CBooklistImporter& GetImporter() const { return *m_pImporter; }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
+    CSavedBookCommands& GetBookCommands() const { return *m_pBookCommands; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -213,6 +215,7 @@ private:
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistImporter* m_pImporter = nullptr;
     CPriceWatch* m_pWatch = nullptr;
+    CSavedBookCommands* m_pBookCommands = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

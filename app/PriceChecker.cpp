@@ -43,6 +43,21 @@ std::vector<SeenOffer> SeenOffers(const std::vector<BookOffer>& offers)
     return seen;
 }
 
+// The lowest counted price over the looks, in the currency of the first look that has one.
+std::optional<Price> LowestOfLooks(const std::vector<RecordedLook>& looks, const PriceRules& rules)
+{
+    std::optional<Price> lowest;
+    for (const RecordedLook& look : looks) {
+        const std::optional<std::size_t> cheapest = LowestCountedOffer(look.offers, rules);
+        if (!cheapest)
+            continue;
+        const Price& price = *look.offers[*cheapest].price;
+        if (!lowest || (price.currency == lowest->currency && price.cents < lowest->cents))
+            lowest = price;
+    }
+    return lowest;
+}
+
 } // namespace
 
 CPriceChecker::Settings CPriceChecker::SettingsFor(const ServiceSettings& service, CPriceMemory* pMemory)
@@ -56,6 +71,8 @@ CPriceChecker::Settings CPriceChecker::SettingsFor(const ServiceSettings& servic
             .count();
     };
     settings.bAlerts = service.notify;
+    if (pMemory)
+        settings.fnTarget = [pMemory](const std::string& strIsbn) { return pMemory->Target(strIsbn); };
     return settings;
 }
 
@@ -172,7 +189,7 @@ std::optional<CPriceChecker::Book> CPriceChecker::CheckOne(const Settings& setti
     facts.bLookedBefore = before.has_value();
     if (before && before->latest.lowest)
         facts.previous = before->latest.lowest->price;
-    facts.lowestBefore = pMemory->LowestSeen(book.strIsbn, rules);
+    facts.lowestBefore = LowestOfLooks(pMemory->Looks(book.strIsbn), rules);
     if (!pMemory->Record(book.strIsbn, details.offers, seen)) {
         book.strLine = "not checked: the price memory could not keep the look";
         return book;

@@ -67,7 +67,7 @@ public:
         bool bAlerts = true;
         int nConcurrent = kMaxConcurrent;
         folioquest::DownloadLimits limits;
-        // The student's target for a book, if any.
+        // The student's target for a book, if any (SettingsFor: the one the memory keeps).
         std::function<std::optional<folioquest::Price>(const std::string& strIsbn)> fnTarget;
     };
 

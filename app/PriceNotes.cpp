@@ -6,6 +6,7 @@
 #include "service/LocalDate.h"
 #include "service/PriceLine.h"
 #include "service/PriceMemory.h"
+#include "service/TargetPrice.h"
 #include "service/TermTotal.h"
 
 #include <chrono>
@@ -65,5 +66,6 @@ CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& a
         if (const std::optional<PriceHistory>& history = arrHistories[nRow])
             prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
     prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
+    AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes);
     return prices;
 }

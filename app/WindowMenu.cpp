@@ -23,9 +23,14 @@ CWindowMenu::CWindowMenu(QWidget& window, int nDpi, Actions actions)
 void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
 {
     QMenu menu(&m_window);
-    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
-    if (bFromKeyboard)
-        menu.setActiveAction(pAbout);
+    if (m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
+        menu.addAction(
+            QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, [this] { m_actions.fnSetTarget(); });
+        menu.addAction(
+            QStringLiteral("Price &history\tCtrl+H"), this, [this] { m_actions.fnPriceHistory(); });
+        menu.addSeparator();
+    }
+    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
     menu.addAction(QStringLiteral("&Preferences\u2026"), this, [this] {
         if (m_actions.fnPreferences)
             m_actions.fnPreferences();
@@ -39,6 +44,8 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
         if (m_actions.fnCheckPrices)
             m_actions.fnCheckPrices();
     });
+    if (bFromKeyboard)
+        menu.setActiveAction(menu.actions().constFirst());
     menu.exec(ptGlobal);
 }
 

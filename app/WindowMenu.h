@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
-// menu key) over the control with the focus: About, Preferences, a booklist to add and the export of the
-// saved list.
+// menu key) over the control with the focus: the commands of the current row at its top, then About,
+// Preferences, a booklist to add and the export of the saved list.
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -27,6 +27,10 @@ public:
         std::function<void()> fnPreferences;
         // Opens "Add a booklist".
         std::function<void()> fnAddBooklist;
+        // Whether a saved book is current, with its "Tell me below…" and "Price history".
+        std::function<bool()> fnSavedBookCurrent;
+        std::function<void()> fnSetTarget;
+        std::function<void()> fnPriceHistory;
         // Checks the price of every saved book.
         std::function<void()> fnCheckPrices = {};
     };

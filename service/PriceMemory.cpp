@@ -40,6 +40,14 @@ CREATE TABLE offers(
   PRIMARY KEY(look, position)) WITHOUT ROWID;
 )sql";
 
+// Added after the first files were made: created on open when missing, so older files keep working.
+constexpr const char* kTargetsSchema = R"sql(
+CREATE TABLE IF NOT EXISTS targets(
+  isbn TEXT PRIMARY KEY,
+  cents INTEGER NOT NULL,
+  currency TEXT NOT NULL) WITHOUT ROWID;
+)sql";
+
 bool IsDamage(int code)
 {
     const int primary = code & 0xFF;
@@ -280,6 +288,7 @@ bool CPriceMemory::OpenChecked()
             throw SqliteError("damaged", SQLITE_CORRUPT);
     }
     ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    ExecuteSql(m_pDb, kTargetsSchema);
     // Kept beside the looks, so a check of the list tells of one price once; files made before it get it now.
     ExecuteSql(m_pDb,
         "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
@@ -492,37 +501,56 @@ std::vector<std::string> CPriceMemory::SeenStores()
     return stores;
 }
 
-std::optional<Price> CPriceMemory::LowestSeen(std::string_view isbn, const PriceRules& rules)
+std::vector<RecordedLook> CPriceMemory::Looks(std::string_view isbn)
 {
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
-    std::optional<Price> lowest;
+    std::vector<RecordedLook> looks;
     WithDatabase([&](sqlite3* db) {
-        lowest.reset();
+        looks.clear();
         CTransaction transaction(db, "BEGIN");
-        const SqliteStatement looks
-            = PrepareStatement(db, "SELECT id FROM looks WHERE isbn = ?1 ORDER BY id");
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id");
         const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
-        std::vector<std::int64_t> ids;
-        {
-            const CStatementUse use(looks.get());
-            BindText(looks.get(), 1, isbn);
-            while (Step(db, looks.get()))
-                ids.push_back(sqlite3_column_int64(looks.get(), 0));
-        }
-        for (const std::int64_t id : ids) {
-            const std::vector<SeenOffer> seen = ReadLookOffers(db, offers.get(), id);
-            const std::optional<std::size_t> cheapest = LowestCountedOffer(seen, rules);
-            if (!cheapest)
-                continue;
-            const Price& price = *seen[*cheapest].price;
-            if (!lowest || (price.currency == lowest->currency && price.cents < lowest->cents))
-                lowest = price;
-        }
+        BindText(select.get(), 1, isbn);
+        while (Step(db, select.get()))
+            looks.push_back({ sqlite3_column_int64(select.get(), 1),
+                ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
         transaction.Commit();
     });
-    return lowest;
+    return looks;
+}
+
+std::optional<Price> CPriceMemory::Target(std::string_view isbn)
+{
+    const std::lock_guard lock(m_mutex);
+    std::optional<Price> target;
+    WithDatabase([&](sqlite3* db) {
+        target.reset();
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT cents, currency FROM targets WHERE isbn = ?1");
+        BindText(select.get(), 1, isbn);
+        if (Step(db, select.get()))
+            target = Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) };
+    });
+    return target;
+}
+
+bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)
+{
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        const SqliteStatement change = PrepareStatement(db,
+            target ? "INSERT OR REPLACE INTO targets(isbn, cents, currency) VALUES(?1, ?2, ?3)"
+                   : "DELETE FROM targets WHERE isbn = ?1");
+        BindText(change.get(), 1, isbn);
+        if (target) {
+            sqlite3_bind_int64(change.get(), 2, target->cents);
+            BindText(change.get(), 3, target->currency);
+        }
+        Step(db, change.get());
+    });
 }
 
 std::optional<CPriceMemory::Notified> CPriceMemory::LastNotified(std::string_view isbn)

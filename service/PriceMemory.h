@@ -54,6 +54,13 @@ struct PriceHistory
     std::optional<Price> Drop() const;
 };
 
+// One look at a book as recorded: when, and every offer seen.
+struct RecordedLook
+{
+    std::int64_t seen = 0; // seconds since 1970 (UTC)
+    std::vector<SeenOffer> offers;
+};
+
 // What the memory holds of some books, or why it could not be read.
 struct PriceHistories
 {
@@ -98,10 +105,13 @@ public:
     std::optional<PriceHistory> History(std::string_view isbn, const PriceRules& rules = {});
     // The name of every store an offer was seen from, in order.
     std::vector<std::string> SeenStores();
+    // Every look kept of the book, oldest first; empty for a book never looked at or an unreadable memory.
+    std::vector<RecordedLook> Looks(std::string_view isbn);
 
-    // The lowest price that counts over every look kept of the book, in the currency of the first look
-    // that has one; nothing when none has.
-    std::optional<Price> LowestSeen(std::string_view isbn, const PriceRules& rules = {});
+    // The price below which the student wants to hear of the book; nothing when none is set.
+    std::optional<Price> Target(std::string_view isbn);
+    // Sets the book's target, or clears it with nothing. False when it could not be kept.
+    bool SetTarget(std::string_view isbn, std::optional<Price> target);
 
     // The price the student was last told of for a book, and on which day.
     struct Notified

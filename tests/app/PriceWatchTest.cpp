@@ -157,7 +157,7 @@ TEST(PriceWatch, AScriptedSequenceOfPricesBringsANotificationOnlyForNews)
     std::atomic<std::int64_t> nNow { kDec14Noon };
     CPriceChecker::Settings settings = CPriceChecker::SettingsFor(server.Settings(), &memory);
     settings.clock = [&nNow] { return nNow.load(); };
-    settings.fnTarget = [](const std::string&) { return Price { "$", 3500 }; };
+    ASSERT_TRUE(memory.SetTarget(kIsbn, Price { "$", 3500 }));
     std::vector<std::string> arrOpened;
     CPriceWatch watch(
         settings, nullptr, [&](const std::string& strIsbn) { arrOpened.push_back(strIsbn); },

@@ -176,3 +176,58 @@ TEST(PriceMemory, KeepsEveryRecentLookAndTheCheapestOfEachOlderWeek)
     ASSERT_TRUE(history);
     EXPECT_EQ(history->latest.seen, kMonday + 199 * kDay);
 }
+
+// A target is kept per book across memories, replaced, cleared; a file made before targets were kept
+// still opens, keeps its looks and takes a target.
+TEST(PriceMemory, TargetsAreKeptClearedAndAddedToOlderFiles)
+{
+    TempDir dir;
+    const auto path = dir / "prices.sqlite";
+    {
+        CPriceMemory memory(path.string());
+        ASSERT_TRUE(memory.Record("111", { Offer("Shop", "New", "$9.00") }, kDec14));
+    }
+    {
+        // The file as it was before targets.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE targets", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        CPriceMemory memory(path.string());
+        EXPECT_EQ(memory.Target("111"), std::nullopt);
+        ASSERT_TRUE(memory.SetTarget("111", Price { "$", 4000 }));
+        ASSERT_TRUE(memory.SetTarget("222", Price { "€", 1250 }));
+        ASSERT_TRUE(memory.SetTarget("222", Price { "€", 1100 }));
+        EXPECT_TRUE(memory.SetAsidePath().empty()) << "an older file is no damage";
+    }
+    CPriceMemory memory(path.string());
+    EXPECT_EQ(memory.Target("111"), (Price { "$", 4000 }));
+    EXPECT_EQ(memory.Target("222"), (Price { "€", 1100 }));
+    EXPECT_EQ(memory.History("111")->latest.lowest->priceText, "$9.00");
+    ASSERT_TRUE(memory.SetTarget("111", std::nullopt));
+    EXPECT_EQ(memory.Target("111"), std::nullopt);
+    EXPECT_TRUE(memory.SetTarget("333", std::nullopt)) << "clearing what was never set is no failure";
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM targets"), 1);
+}
+
+TEST(PriceMemory, LooksGivesEveryKeptLookOldestFirstWithItsOffers)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    EXPECT_TRUE(memory.Looks("111").empty());
+    memory.RecordLater(
+        "111", { Offer("Shop A", "New", "$9.00"), Offer("Shop B", "Used", "n/a") }, kDec14 - kDay);
+    memory.RecordLater("222", { Offer("Shop A", "New", "$1.00") }, kDec14);
+    memory.RecordLater("111", {}, kDec14);
+    const std::vector<RecordedLook> looks = memory.Looks("111");
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0].seen, kDec14 - kDay);
+    ASSERT_EQ(looks[0].offers.size(), 2u);
+    EXPECT_EQ(looks[0].offers[0].price, (Price { "$", 900 }));
+    EXPECT_EQ(looks[0].offers[1].store, "Shop B");
+    EXPECT_EQ(looks[0].offers[1].price, std::nullopt);
+    EXPECT_EQ(looks[1].seen, kDec14);
+    EXPECT_TRUE(looks[1].offers.empty());
+}
