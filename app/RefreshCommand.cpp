@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -28,15 +29,31 @@ int RunRefreshList(
     if (settings.rememberPrices)
         pMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
 
-    // The student clicked a notification: the program opens the book, in the copy that runs by then or in a
-    // new one.
+    // The student clicked a notification: the book opens in the copy that runs by then, or in a window
+    // started here. This process (and a book server its launcher started) lives on while that window runs.
     const QString strFolder = QDir::currentPath();
-    const auto openBook = [strFolder](const std::string& strIsbn) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--open-book"), QString::fromStdString(strIsbn) }, strFolder);
+    int nWindows = 0;
+    QEventLoop loop;
+    // After the checks: ends the wait once nothing more can come.
+    std::function<void()> fnSettle;
+    const auto openBook = [&](const std::string& strIsbn) {
+        auto* pWindow = new QProcess(&loop);
+        pWindow->setProcessChannelMode(QProcess::ForwardedChannels);
+        pWindow->setWorkingDirectory(strFolder);
+        QObject::connect(pWindow, &QProcess::finished, &loop, [&nWindows, &fnSettle, pWindow] {
+            --nWindows;
+            pWindow->deleteLater();
+            if (fnSettle)
+                fnSettle();
+        });
+        pWindow->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--open-book"), QString::fromStdString(strIsbn) });
+        if (pWindow->waitForStarted())
+            ++nWindows;
+        else
+            pWindow->deleteLater();
     };
     CPriceWatch watch(CPriceChecker::SettingsFor(settings, pMemory.get()), nullptr, openBook);
-    QEventLoop loop;
     CPriceChecker::Outcome outcome;
     watch.Check(list.books, false, [&](const CPriceChecker::Outcome& finished) {
         outcome = finished;
@@ -55,14 +72,20 @@ int RunRefreshList(
     // The checks are done: a window started from now on runs on its own, while this process only waits for
     // what the student does with its notifications.
     instance.Release();
-    if (watch.Notifier().Waiting() > 0) {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&watch.Notifier(), &CDesktopNotifier::settled, &loop, &QEventLoop::quit);
-        deadline.start(patience);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(patience);
+    const auto done
+        = [&] { return nWindows == 0 && (watch.Notifier().Waiting() == 0 || !deadline.isActive()); };
+    fnSettle = [&] {
+        if (done())
+            loop.quit();
+    };
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { fnSettle(); });
+    QObject::connect(&watch.Notifier(), &CDesktopNotifier::settled, &loop, [&] { fnSettle(); });
+    if (!done())
         loop.exec();
-    }
+    fnSettle = nullptr;
     return !outcome.bCancelled && outcome.nFailed == 0 ? 0 : 1;
 }
 
