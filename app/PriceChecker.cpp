@@ -21,8 +21,13 @@ struct CPriceChecker::Run
     std::atomic<bool> bCancelled { false };
     // One per thread: a cancel wakes one waiting transfer.
     std::vector<std::shared_ptr<DownloadCancel>> arrCancels;
-    // Interface thread only.
+    // Each book is written by the one thread that fetched it; the last thread to end settles them all
+    // (the count orders those writes before it), and the interface thread reads them once every thread
+    // has said it ended.
+    std::atomic<int> nWorkersRunning { 0 };
     std::vector<std::optional<Book>> arrFound;
+    std::vector<std::optional<std::vector<BookOffer>>> arrOffers; // a book read: its offers
+    // Interface thread only.
     int nWorkersLeft = 0;
     int nDone = 0;
 };
@@ -99,6 +104,7 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
         if (ExtractIsbn(strRow))
             pRun->arrRows.push_back(std::move(strRow));
     pRun->arrFound.resize(pRun->arrRows.size());
+    pRun->arrOffers.resize(pRun->arrRows.size());
     const int nWorkers = std::clamp(m_settings.nConcurrent, 1, kMaxConcurrent);
     pRun->nWorkersLeft = std::min(nWorkers, int(pRun->arrRows.size()));
     m_pRun = pRun;
@@ -110,13 +116,14 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
         pRun->nWorkersLeft = 1;
         {
             const std::lock_guard lock(m_mutex);
-            m_arrDone.emplace_back(0, std::nullopt);
+            m_arrDone.push_back(false);
         }
         emit handedOver();
         return true;
     }
     for (int n = 0; n < pRun->nWorkersLeft; ++n)
         pRun->arrCancels.push_back(std::make_shared<DownloadCancel>());
+    pRun->nWorkersRunning = pRun->nWorkersLeft;
     for (int n = 0; n < pRun->nWorkersLeft; ++n) {
         m_arrWorkers.emplace_back([this, pRun, settings = m_settings, pCancel = pRun->arrCancels[n]] {
             CDocumentSession session;
@@ -124,18 +131,20 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
                 const std::size_t nIndex = pRun->nNext.fetch_add(1);
                 if (nIndex >= pRun->arrRows.size() || pRun->bCancelled)
                     break;
-                std::optional<Book> book = CheckOne(settings, session, *pCancel, pRun->arrRows[nIndex]);
-                if (!book)
+                if (!FetchOne(settings, session, *pCancel, *pRun, nIndex))
                     break;
                 {
                     const std::lock_guard lock(m_mutex);
-                    m_arrDone.emplace_back(nIndex, std::move(book));
+                    m_arrDone.push_back(true);
                 }
                 emit handedOver();
             }
+            // The last to end records what was fetched, in one transaction.
+            if (--pRun->nWorkersRunning == 0)
+                Settle(settings, *pRun);
             {
                 const std::lock_guard lock(m_mutex);
-                m_arrDone.emplace_back(0, std::nullopt);
+                m_arrDone.push_back(false);
             }
             emit handedOver();
         });
@@ -143,99 +152,121 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
     return true;
 }
 
-std::optional<CPriceChecker::Book> CPriceChecker::CheckOne(const Settings& settings,
-    CDocumentSession& session, DownloadCancel& cancel, const std::string& strRow) const
+bool CPriceChecker::FetchOne(
+    const Settings& settings, CDocumentSession& session, DownloadCancel& cancel, Run& run, std::size_t nIndex)
 {
     Book book;
-    book.strRow = strRow;
-    book.strIsbn = ExtractIsbn(strRow).value_or(std::string());
+    book.strRow = run.arrRows[nIndex];
+    book.strIsbn = ExtractIsbn(book.strRow).value_or(std::string());
     std::string strBody;
     const DownloadStatus status
         = session.Fetch(DetailsAddress(settings.service, book.strIsbn), strBody, cancel, settings.limits);
     if (status == DownloadStatus::Cancelled || cancel.IsCancelled())
-        return std::nullopt;
-    if (status != DownloadStatus::Succeeded) {
+        return false;
+    BookDetails details;
+    if (status != DownloadStatus::Succeeded)
         book.strLine = "not checked: the book service could not be reached";
-        return book;
-    }
-    const BookDetails details = ReadBookDetailsDocument(strBody);
-    if (!details.readable) {
+    else if (details = ReadBookDetailsDocument(strBody); !details.readable)
         book.strLine = "not checked: the book service's answer could not be read";
-        return book;
-    }
-    if (details.messageRow) {
+    else if (details.messageRow)
         book.strLine = "not checked: the book service said \"" + *details.messageRow + "\"";
-        return book;
-    }
-    const std::vector<SeenOffer> offers = SeenOffers(details.offers);
+    else
+        run.arrOffers[nIndex] = std::move(details.offers);
+    run.arrFound[nIndex] = std::move(book);
+    return true;
+}
+
+void CPriceChecker::Settle(const Settings& settings, Run& run)
+{
     const PriceRules& rules = settings.service.priceRules;
-    if (const std::optional<std::size_t> lowest = LowestCountedOffer(offers, rules)) {
-        book.price = offers[*lowest].price;
-        const char* pszCondition = ConditionWord(ConditionOf(offers[*lowest].note));
-        book.strWhere = (*pszCondition ? std::string(pszCondition) + " " : std::string()) + "at "
-            + offers[*lowest].store;
+    std::vector<std::size_t> arrRead;
+    std::vector<std::string> arrIsbns;
+    for (std::size_t n = 0; n < run.arrOffers.size(); ++n) {
+        if (!run.arrOffers[n] || !run.arrFound[n])
+            continue;
+        Book& book = *run.arrFound[n];
+        const std::vector<SeenOffer> offers = SeenOffers(*run.arrOffers[n]);
+        if (const std::optional<std::size_t> lowest = LowestCountedOffer(offers, rules)) {
+            book.price = offers[*lowest].price;
+            const char* pszCondition = ConditionWord(ConditionOf(offers[*lowest].note));
+            book.strWhere = (*pszCondition ? std::string(pszCondition) + " " : std::string()) + "at "
+                + offers[*lowest].store;
+        }
+        arrRead.push_back(n);
+        arrIsbns.push_back(book.strIsbn);
     }
     CPriceMemory* pMemory = settings.pMemory;
-    const std::int64_t seen = settings.clock();
     if (!pMemory) {
+        for (const std::size_t n : arrRead) {
+            Book& book = *run.arrFound[n];
+            book.bChecked = true;
+            book.strLine = book.price ? "Lowest now: " + FormatPrice(*book.price) + " " + book.strWhere
+                                      : std::string("No price now");
+        }
+        return;
+    }
+    // What was known before these looks decides whether each is news.
+    const std::vector<std::vector<RecordedLook>> arrBefore = pMemory->LooksOf(arrIsbns);
+    const std::int64_t seen = settings.clock();
+    std::vector<CPriceMemory::NewLook> arrLooks;
+    for (const std::size_t n : arrRead)
+        arrLooks.push_back({ run.arrFound[n]->strIsbn, *run.arrOffers[n], seen });
+    if (!pMemory->RecordAll(arrLooks)) {
+        for (const std::size_t n : arrRead)
+            run.arrFound[n]->strLine = "not checked: the price memory could not keep the look";
+        return;
+    }
+    const std::vector<std::optional<PriceHistory>> arrAfter = pMemory->Histories(arrIsbns, rules);
+    for (std::size_t i = 0; i < arrRead.size(); ++i) {
+        Book& book = *run.arrFound[arrRead[i]];
         book.bChecked = true;
-        book.strLine = book.price ? "Lowest now: " + FormatPrice(*book.price) + " " + book.strWhere
-                                  : std::string("No price now");
-        return book;
+        if (i < arrAfter.size() && arrAfter[i])
+            book.strLine = PriceLine(*arrAfter[i], LocalDate(arrAfter[i]->latest.seen), rules);
+        if (settings.fnTarget)
+            book.target = settings.fnTarget(book.strIsbn);
+        if (!settings.bAlerts)
+            continue;
+        const std::vector<RecordedLook>& looks = arrBefore[i];
+        PriceAlertFacts facts;
+        facts.bLookedBefore = !looks.empty();
+        if (!looks.empty())
+            if (const std::optional<std::size_t> lowest = LowestCountedOffer(looks.back().offers, rules))
+                facts.previous = looks.back().offers[*lowest].price;
+        facts.lowestBefore = LowestOfLooks(looks, rules);
+        facts.now = book.price;
+        facts.target = book.target;
+        facts.today = DayNumber(seen);
+        // What the student was told of matters only for a price that would be news.
+        if (DecidePriceAlert(facts) == PriceAlert::None)
+            continue;
+        if (const std::optional<CPriceMemory::Notified> notified = pMemory->LastNotified(book.strIsbn)) {
+            facts.notifiedPrice = notified->price;
+            facts.notifiedDay = notified->day;
+        }
+        book.alert = DecidePriceAlert(facts);
+        if (book.alert != PriceAlert::None)
+            pMemory->SetNotified(book.strIsbn, { *book.price, facts.today });
     }
-    // What was known before this look decides whether it is news.
-    PriceAlertFacts facts;
-    const std::optional<PriceHistory> before = pMemory->History(book.strIsbn, rules);
-    facts.bLookedBefore = before.has_value();
-    if (before && before->latest.lowest)
-        facts.previous = before->latest.lowest->price;
-    facts.lowestBefore = LowestOfLooks(pMemory->Looks(book.strIsbn), rules);
-    if (!pMemory->Record(book.strIsbn, details.offers, seen)) {
-        book.strLine = "not checked: the price memory could not keep the look";
-        return book;
-    }
-    book.bChecked = true;
-    if (const std::optional<PriceHistory> after = pMemory->History(book.strIsbn, rules))
-        book.strLine = PriceLine(*after, LocalDate(after->latest.seen), rules);
-    if (settings.fnTarget)
-        book.target = settings.fnTarget(book.strIsbn);
-    if (!settings.bAlerts)
-        return book;
-    facts.now = book.price;
-    facts.target = book.target;
-    facts.today = DayNumber(seen);
-    if (const std::optional<CPriceMemory::Notified> notified = pMemory->LastNotified(book.strIsbn)) {
-        facts.notifiedPrice = notified->price;
-        facts.notifiedDay = notified->day;
-    }
-    book.alert = DecidePriceAlert(facts);
-    if (book.alert != PriceAlert::None)
-        pMemory->SetNotified(book.strIsbn, { *book.price, facts.today });
-    return book;
 }
 
 void CPriceChecker::TakeHandOvers()
 {
     for (;;) {
-        std::pair<std::size_t, std::optional<Book>> done;
+        bool bFetched = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_arrDone.empty())
                 return;
-            done = std::move(m_arrDone.front());
+            bFetched = m_arrDone.front();
             m_arrDone.pop_front();
         }
         const std::shared_ptr<Run> pRun = m_pRun;
         if (!m_bRunning || !pRun)
             continue;
-        if (done.second) {
+        if (bFetched) {
             ++pRun->nDone;
-            const Book& book = *done.second;
-            pRun->arrFound[done.first] = book;
             if (m_onProgress)
                 m_onProgress(pRun->nDone, int(pRun->arrRows.size()));
-            if (book.alert != PriceAlert::None && m_onAlert)
-                m_onAlert(book);
             continue;
         }
         if (--pRun->nWorkersLeft > 0)
@@ -252,6 +283,9 @@ void CPriceChecker::TakeHandOvers()
             outcome.books.push_back(std::move(*book));
         }
         m_pRun.reset();
+        for (const Book& book : outcome.books)
+            if (book.alert != PriceAlert::None && m_onAlert)
+                m_onAlert(book);
         if (m_onFinished)
             m_onFinished(outcome);
         return;

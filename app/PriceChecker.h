@@ -106,9 +106,12 @@ signals:
 
 private:
     struct Run;
-    // Nothing when the check was cancelled before the book's details were in.
-    std::optional<Book> CheckOne(const Settings& settings, folioquest::CDocumentSession& session,
-        folioquest::DownloadCancel& cancel, const std::string& strRow) const;
+    // Fetches and reads one book's details into the run; false when the check was cancelled first.
+    static bool FetchOne(const Settings& settings, folioquest::CDocumentSession& session,
+        folioquest::DownloadCancel& cancel, Run& run, std::size_t nIndex);
+    // Once every book is fetched: the looks recorded in one go, each weighed for a notification, and the
+    // price lines read.
+    static void Settle(const Settings& settings, Run& run);
     void TakeHandOvers();
     void JoinWorkers();
 
@@ -118,6 +121,6 @@ private:
     std::vector<std::thread> m_arrWorkers;
 
     std::mutex m_mutex;
-    // (index in the list, what was found); a worker that has ended hands over no book.
-    std::deque<std::pair<std::size_t, std::optional<Book>>> m_arrDone;
+    // From the checking threads: true for a book fetched (or failed), false for a thread that has ended.
+    std::deque<bool> m_arrDone;
 };

@@ -109,54 +109,71 @@ std::int64_t WeekOf(std::int64_t seen)
     return shifted >= 0 ? shifted / kWeek : -((-shifted + kWeek - 1) / kWeek);
 }
 
-// Of the book's looks before `before`, keeps per week the cheapest look of each condition and currency
+// Of a book's looks before `before`, keeps per week the cheapest look of each condition and currency
 // (the earliest of equal ones) and drops the rest with their offers. Which conditions count may change
 // later, so the cheapest of each is kept, not the cheapest as the rules count today.
-void ThinOldLooks(sqlite3* db, std::string_view isbn, std::int64_t before)
+class CThinning
 {
-    struct Best
+public:
+    explicit CThinning(sqlite3* db)
+        : m_pDb(db)
+        , m_select(PrepareStatement(db,
+              "SELECT looks.id, looks.seen, offers.note, offers.cents, offers.currency FROM looks"
+              " LEFT JOIN offers ON offers.look = looks.id WHERE looks.isbn = ?1 AND looks.seen < ?2"
+              " ORDER BY looks.id"))
+        , m_dropOffers(PrepareStatement(db, "DELETE FROM offers WHERE look = ?1"))
+        , m_dropLook(PrepareStatement(db, "DELETE FROM looks WHERE id = ?1"))
     {
-        std::int64_t cents = 0;
-        std::int64_t look = 0;
-    };
-    std::map<std::int64_t, std::int64_t> weekOfLook;
-    std::map<std::tuple<std::int64_t, int, std::string>, Best> best;
+    }
+
+    void Thin(std::string_view isbn, std::int64_t before)
     {
-        const SqliteStatement select = PrepareStatement(db,
-            "SELECT looks.id, looks.seen, offers.note, offers.cents, offers.currency FROM looks"
-            " LEFT JOIN offers ON offers.look = looks.id WHERE looks.isbn = ?1 AND looks.seen < ?2"
-            " ORDER BY looks.id");
-        BindText(select.get(), 1, isbn);
-        sqlite3_bind_int64(select.get(), 2, before);
-        while (Step(db, select.get())) {
-            const std::int64_t look = sqlite3_column_int64(select.get(), 0);
-            const std::int64_t week = WeekOf(sqlite3_column_int64(select.get(), 1));
-            weekOfLook.emplace(look, week);
-            if (sqlite3_column_type(select.get(), 3) == SQLITE_NULL)
+        struct Best
+        {
+            std::int64_t cents = 0;
+            std::int64_t look = 0;
+        };
+        std::map<std::int64_t, std::int64_t> weekOfLook;
+        std::map<std::tuple<std::int64_t, int, std::string>, Best> best;
+        {
+            sqlite3_stmt* select = m_select.get();
+            const CStatementUse use(select);
+            BindText(select, 1, isbn);
+            sqlite3_bind_int64(select, 2, before);
+            while (Step(m_pDb, select)) {
+                const std::int64_t look = sqlite3_column_int64(select, 0);
+                const std::int64_t week = WeekOf(sqlite3_column_int64(select, 1));
+                weekOfLook.emplace(look, week);
+                if (sqlite3_column_type(select, 3) == SQLITE_NULL)
+                    continue;
+                const std::int64_t cents = sqlite3_column_int64(select, 3);
+                const auto key
+                    = std::make_tuple(week, int(ConditionOf(ColumnText(select, 2))), ColumnText(select, 4));
+                const auto found = best.find(key);
+                if (found == best.end() || cents < found->second.cents)
+                    best[key] = Best { cents, look };
+            }
+        }
+        std::set<std::int64_t> keep;
+        for (const auto& [key, cheapest] : best)
+            keep.insert(cheapest.look);
+        for (const auto& [look, week] : weekOfLook) {
+            if (keep.count(look) != 0)
                 continue;
-            const std::int64_t cents = sqlite3_column_int64(select.get(), 3);
-            const auto key = std::make_tuple(
-                week, int(ConditionOf(ColumnText(select.get(), 2))), ColumnText(select.get(), 4));
-            const auto found = best.find(key);
-            if (found == best.end() || cents < found->second.cents)
-                best[key] = Best { cents, look };
+            for (sqlite3_stmt* drop : { m_dropOffers.get(), m_dropLook.get() }) {
+                const CStatementUse use(drop);
+                sqlite3_bind_int64(drop, 1, look);
+                Step(m_pDb, drop);
+            }
         }
     }
-    std::set<std::int64_t> keep;
-    for (const auto& [key, cheapest] : best)
-        keep.insert(cheapest.look);
-    const SqliteStatement dropOffers = PrepareStatement(db, "DELETE FROM offers WHERE look = ?1");
-    const SqliteStatement dropLook = PrepareStatement(db, "DELETE FROM looks WHERE id = ?1");
-    for (const auto& [look, week] : weekOfLook) {
-        if (keep.count(look) != 0)
-            continue;
-        for (sqlite3_stmt* drop : { dropOffers.get(), dropLook.get() }) {
-            const CStatementUse use(drop);
-            sqlite3_bind_int64(drop, 1, look);
-            Step(db, drop);
-        }
-    }
-}
+
+private:
+    sqlite3* m_pDb;
+    SqliteStatement m_select;
+    SqliteStatement m_dropOffers;
+    SqliteStatement m_dropLook;
+};
 
 } // namespace
 
@@ -378,37 +395,46 @@ template <typename Operation> std::optional<std::string> CPriceMemory::WithDatab
 
 bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
 {
+    return RecordAll({ NewLook { std::string(isbn), offers, seen } });
+}
+
+bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
+{
     const std::lock_guard lock(m_mutex);
     const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
-        {
-            const SqliteStatement insertLook
-                = PrepareStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)");
-            BindText(insertLook.get(), 1, isbn);
-            sqlite3_bind_int64(insertLook.get(), 2, seen);
-            Step(db, insertLook.get());
-        }
-        const std::int64_t look = sqlite3_last_insert_rowid(db);
+        const SqliteStatement insertLook
+            = PrepareStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)");
         const SqliteStatement insert = PrepareStatement(db,
             "INSERT INTO offers(look, position, store, note, price, cents, currency, link)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        for (std::size_t i = 0; i < offers.size(); ++i) {
-            const BookOffer& offer = offers[i];
-            // Parameters left unbound (cents and currency of a price that does not read as one) are NULL.
-            const CStatementUse use(insert.get());
-            sqlite3_bind_int64(insert.get(), 1, look);
-            sqlite3_bind_int64(insert.get(), 2, std::int64_t(i));
-            BindText(insert.get(), 3, offer.store);
-            BindText(insert.get(), 4, offer.note);
-            BindText(insert.get(), 5, offer.price);
-            BindText(insert.get(), 8, offer.link);
-            if (const std::optional<Price> price = ParsePrice(offer.price)) {
-                sqlite3_bind_int64(insert.get(), 6, price->cents);
-                BindText(insert.get(), 7, price->currency);
+        CThinning thinning(db);
+        for (const NewLook& newLook : looks) {
+            {
+                const CStatementUse use(insertLook.get());
+                BindText(insertLook.get(), 1, newLook.isbn);
+                sqlite3_bind_int64(insertLook.get(), 2, newLook.seen);
+                Step(db, insertLook.get());
             }
-            Step(db, insert.get());
+            const std::int64_t look = sqlite3_last_insert_rowid(db);
+            for (std::size_t i = 0; i < newLook.offers.size(); ++i) {
+                const BookOffer& offer = newLook.offers[i];
+                // Parameters left unbound (cents and currency of a price that does not read as one) are NULL.
+                const CStatementUse use(insert.get());
+                sqlite3_bind_int64(insert.get(), 1, look);
+                sqlite3_bind_int64(insert.get(), 2, std::int64_t(i));
+                BindText(insert.get(), 3, offer.store);
+                BindText(insert.get(), 4, offer.note);
+                BindText(insert.get(), 5, offer.price);
+                BindText(insert.get(), 8, offer.link);
+                if (const std::optional<Price> price = ParsePrice(offer.price)) {
+                    sqlite3_bind_int64(insert.get(), 6, price->cents);
+                    BindText(insert.get(), 7, price->currency);
+                }
+                Step(db, insert.get());
+            }
+            thinning.Thin(newLook.isbn, newLook.seen - std::int64_t(kEveryLookDays) * kSecondsPerDay);
         }
-        ThinOldLooks(db, isbn, seen - std::int64_t(kEveryLookDays) * kSecondsPerDay);
         transaction.Commit();
     });
     if (bRecorded)
@@ -503,23 +529,32 @@ std::vector<std::string> CPriceMemory::SeenStores()
 
 std::vector<RecordedLook> CPriceMemory::Looks(std::string_view isbn)
 {
+    return LooksOf({ std::string(isbn) }).front();
+}
+
+std::vector<std::vector<RecordedLook>> CPriceMemory::LooksOf(const std::vector<std::string>& isbns)
+{
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
-    std::vector<RecordedLook> looks;
+    std::vector<std::vector<RecordedLook>> books;
     WithDatabase([&](sqlite3* db) {
-        looks.clear();
+        books.assign(isbns.size(), {});
         CTransaction transaction(db, "BEGIN");
         const SqliteStatement select
             = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id");
         const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
-        BindText(select.get(), 1, isbn);
-        while (Step(db, select.get()))
-            looks.push_back({ sqlite3_column_int64(select.get(), 1),
-                ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
+        for (std::size_t i = 0; i < isbns.size(); ++i) {
+            const CStatementUse use(select.get());
+            BindText(select.get(), 1, isbns[i]);
+            while (Step(db, select.get()))
+                books[i].push_back({ sqlite3_column_int64(select.get(), 1),
+                    ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
+        }
         transaction.Commit();
     });
-    return looks;
+    books.resize(isbns.size());
+    return books;
 }
 
 std::optional<Price> CPriceMemory::Target(std::string_view isbn)

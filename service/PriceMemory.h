@@ -107,6 +107,17 @@ public:
     std::vector<std::string> SeenStores();
     // Every look kept of the book, oldest first; empty for a book never looked at or an unreadable memory.
     std::vector<RecordedLook> Looks(std::string_view isbn);
+    // The same for several books at once, in the order of isbns.
+    std::vector<std::vector<RecordedLook>> LooksOf(const std::vector<std::string>& isbns);
+
+    // Several looks recorded in one transaction (a check of the whole list); all or none are kept.
+    struct NewLook
+    {
+        std::string isbn;
+        std::vector<BookOffer> offers;
+        std::int64_t seen = 0;
+    };
+    bool RecordAll(const std::vector<NewLook>& looks);
 
     // The price below which the student wants to hear of the book; nothing when none is set.
     std::optional<Price> Target(std::string_view isbn);

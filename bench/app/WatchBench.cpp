@@ -140,6 +140,8 @@ CheckRun CheckBesideAWindow(const folioquest::ServiceSettings& settings, Heartbe
         arrRows.push_back(folioquest::MakeBookRow(
             "Term Reader, part " + std::to_string(i + 1), "Ann Author", "2016", BenchIsbn(i)));
     folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+    // Open, as the window's memory is long before a check.
+    memory.Histories({});
     QWidget window;
     window.resize(953, 601);
     EventWait painted { CompletePaint(window) };
@@ -154,7 +156,7 @@ CheckRun CheckBesideAWindow(const folioquest::ServiceSettings& settings, Heartbe
     std::optional<CPriceChecker::Outcome> outcome;
     beat.Start();
     const auto start = Clock::now();
-    if (!watch.Check(arrRows, !getenv("NODLG"), [&](const CPriceChecker::Outcome& done) {
+    if (!watch.Check(arrRows, true, [&](const CPriceChecker::Outcome& done) {
             outcome = done;
             loop.quit();
         }))
