@@ -45,6 +45,11 @@ class CPrivateBus
 public:
     CPrivateBus()
     {
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer cannot follow a fork of a process with threads, and Qt's D-Bus thread is not
+        // instrumented anyway: the bus is left out there.
+        return;
+#endif
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             return;
         m_daemon.start(QStringLiteral("dbus-daemon"),
@@ -61,7 +66,10 @@ public:
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
     }
-    bool IsUp() const { return !m_strAddress.isEmpty(); }
+    bool IsUp() const
+    {
+        return !m_strAddress.isEmpty();
+    }
     QDBusConnection Connect(const QString& strName)
     {
         m_arrNames.append(strName);
