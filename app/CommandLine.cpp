@@ -9,6 +9,7 @@
 #include "service/PriceMemory.h"
 #include "service/SavedList.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <ostream>
@@ -22,10 +23,20 @@ struct Option
     std::string_view name;
     CommandLine::Kind kind;
 };
-constexpr std::array<Option, 2> kOptions { {
+constexpr std::array<Option, 3> kOptions { {
     { "--export-list", CommandLine::Kind::ExportList },
     { "--import-list", CommandLine::Kind::ImportList },
+    { "--open-book", CommandLine::Kind::OpenBook },
 } };
+
+constexpr std::string_view kRefreshListOption = "--refresh-list";
+
+// What a saved row's ISBN may look like: digits, an X, hyphens.
+bool LooksLikeIsbn(std::string_view text)
+{
+    return !text.empty() && text.size() <= 32
+        && text.find_first_not_of("0123456789Xx-") == std::string_view::npos;
+}
 
 // Longer files are no booklist.
 constexpr std::size_t kMaxBooklistBytes = 4 * 1024 * 1024;
@@ -34,6 +45,10 @@ constexpr std::size_t kMaxBooklistBytes = 4 * 1024 * 1024;
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    // It takes no file, and nothing else goes with it.
+    if (std::find(arguments.begin(), arguments.end(), kRefreshListOption) != arguments.end())
+        return arguments.size() == 1 ? CommandLine { CommandLine::Kind::RefreshList, {} }
+                                     : CommandLine { CommandLine::Kind::Usage, {} };
     CommandLine command;
     std::size_t nAsked = 0;
     bool bValue = true;
@@ -58,6 +73,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     // One option and its file, nothing else.
     if (nAsked > 1 || !bValue || command.strPath.empty() || arguments.size() > 2)
         return { CommandLine::Kind::Usage, {} };
+    if (command.kind == CommandLine::Kind::OpenBook && !LooksLikeIsbn(command.strPath))
+        return { CommandLine::Kind::Usage, {} };
     return command;
 }
 
@@ -66,11 +83,16 @@ CommandOutcome UsageOutcome()
     return { 2, {},
         "Usage: folioquest --export-list FILE.csv\n"
         "       folioquest --import-list FILE\n"
+        "       folioquest --refresh-list\n"
         "--export-list writes the saved list (\"MyList.arc\" in the current folder) with the lowest prices "
         "seen\n"
         "to FILE.csv. --import-list adds the books of a booklist (the ISBNs of a text or CSV file) to the "
         "saved\n"
-        "list. Both work without a window; when Folioquest runs in this folder, that copy does the work.\n" };
+        "list. --refresh-list checks the price of every saved book, prints a line for each and tells of "
+        "drops\n"
+        "on the desktop. Each works without a window; when Folioquest runs in this folder, that copy does "
+        "the\n"
+        "work.\n" };
 }
 
 CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,

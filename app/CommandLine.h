@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command-line options: `--export-list FILE.csv` writes the saved list with its remembered
-// prices, `--import-list FILE` adds the books of a booklist to it. Each works without a window; when a copy
+// prices, `--import-list FILE` adds the books of a booklist to it, `--refresh-list` checks the price of every
+// saved book. Each works without a window; when a copy
 // of the program runs in the folder, that copy does it (see CSingleInstance), so nothing writes the list
 // behind its back.
 #include "service/PriceRules.h"
@@ -22,6 +23,8 @@ struct CommandLine
         Window, // no option of ours: the window runs (with whatever options the window toolkit takes)
         ExportList,
         ImportList,
+        RefreshList, // checks the price of every saved book (no file)
+        OpenBook, // a notification's action: opens a saved book's details (strPath holds its ISBN)
         Usage, // an option of ours, not understood
     };
     Kind kind = Kind::Window;

@@ -37,6 +37,18 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
         reply(ReplyOf(
             ExportListOutcome(strPath, dlg.GetSavedBooks(), dlg.GetPriceMemory(), dlg.GetPriceRules())));
         return;
+    case InstanceRequest::Verb::RefreshList:
+        if (!dlg.CheckPrices([reply](const std::string& strLines, bool bComplete) {
+                reply({ bComplete ? 0 : 1, QString::fromStdString(strLines), {} });
+            }))
+            reply({ 1, {},
+                QStringLiteral(
+                    "folioquest: the window is checking prices already; try again once it is done\n") });
+        return;
+    case InstanceRequest::Verb::OpenBook:
+        dlg.OpenSavedBook(strPath);
+        reply({});
+        return;
     case InstanceRequest::Verb::ImportList: {
         const std::optional<std::string> text = ReadFileBytes(strPath);
         if (!text) {
@@ -77,7 +89,7 @@ CFolioquestApp::CFolioquestApp(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
 }
 
-int CFolioquestApp::InitInstance(CSingleInstance& instance)
+int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& strOpenIsbn)
 {
     if (QStyle* pStyle = QStyleFactory::create(QStringLiteral("Windows")))
         setStyle(pStyle);
@@ -91,6 +103,8 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance)
     // Later starts are heard from now on; what they ask waits until the window runs with its list loaded.
     instance.Listen();
     dlg.OnInitDialog();
+    if (!strOpenIsbn.empty())
+        QTimer::singleShot(0, &dlg, [&dlg, strOpenIsbn] { dlg.OpenSavedBook(strOpenIsbn); });
     instance.SetHandler([&dlg](const InstanceRequest& request, CSingleInstance::Replier reply) {
         QTimer::singleShot(
             0, &dlg, [&dlg, request, reply = std::move(reply)] { Serve(dlg, request, reply); });

@@ -5,6 +5,7 @@
 // closes, answering the requests of later starts in the same folder. The program works in its current
 // directory.
 #include <QApplication>
+#include <string>
 
 class CSingleInstance;
 
@@ -19,6 +20,6 @@ public:
     CFolioquestApp(int& argc, char** argv);
 
     // Runs the main window while instance (whose lock this copy holds) serves later starts; the program's
-    // exit code.
-    int InitInstance(CSingleInstance& instance);
+    // exit code. strOpenIsbn: a saved book to open once the window shows (a notification's action).
+    int InitInstance(CSingleInstance& instance, const std::string& strOpenIsbn = {});
 };

@@ -12,6 +12,7 @@
 #include "Pictures.h"
 #include "PreferencesDlg.h"
 #include "PriceNotes.h"
+#include "PriceWatch.h"
 #include "SavedBookCommands.h"
 #include "SavedListWriter.h"
 #include "SettingsLoader.h"
@@ -141,6 +142,9 @@ CFolioquestDlg::CFolioquestDlg(
          },
             [this] { ShowRememberedPrices(); }, [this] { return m_bEnding; } });
     m_pImporter = new CBooklistImporter(m_settings, this, this);
+    m_pWatch = new CPriceWatch(
+        CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
+        [this](const std::string& strIsbn) { OpenSavedBook(strIsbn); }, QDBusConnection::sessionBus(), this);
     m_pListWriter = std::make_unique<CSavedListWriter>(
         [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
     connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
@@ -154,6 +158,7 @@ CFolioquestDlg::~CFolioquestDlg()
     // The workers hand their results to this window and record prices: they end before anything goes.
     m_requests.CancelAndWait();
     m_pImporter->CancelAndWait();
+    m_pWatch->CancelAndWait();
 }
 
 CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
@@ -242,7 +247,7 @@ void CFolioquestDlg::CreateControls()
         { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; },
             [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
             [this] { return m_pBookCommands->IsAvailable(); }, [this] { m_pBookCommands->SetTarget(); },
-            [this] { m_pBookCommands->ShowHistory(); } });
+            [this] { m_pBookCommands->ShowHistory(); }, [this] { CheckPrices(); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -934,6 +939,7 @@ std::string CFolioquestDlg::CloseDown()
     // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
     // this copy has ended.
     m_pImporter->CancelAndWait();
+    m_pWatch->CancelAndWait();
     m_progress->hide();
     HideAllViews();
     for (const CRequestFlow::Kind kind :
@@ -964,6 +970,42 @@ bool CFolioquestDlg::AddBooklist(
             else if (!m_bEnding)
                 ShowInformation(this, Text(strSummary).trimmed());
         });
+}
+
+bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
+{
+    if (m_bEnding)
+        return false;
+    return m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
+        if (m_viewMode == ViewSavedList) {
+            ShowRememberedPrices();
+            m_list->viewport()->update();
+        }
+        const std::string strSummary = CPriceChecker::SummaryLine(outcome);
+        const bool bComplete = !outcome.bCancelled && outcome.nFailed == 0;
+        if (fnTold) {
+            std::string strLines;
+            for (const CPriceChecker::Book& book : outcome.books)
+                strLines += CPriceChecker::BookLine(book) + "\n";
+            fnTold(strLines + strSummary + "\n", bComplete);
+        } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
+            // A check that left books out is not a success to pass over in silence.
+            ShowInformation(this, Text(strSummary + "."));
+        }
+    });
+}
+
+void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
+{
+    if (m_bEnding)
+        return;
+    Activate();
+    for (const std::string& strRow : m_savedBooks) {
+        if (ExtractIsbn(strRow) == strIsbn) {
+            OpenRow(strRow, false);
+            return;
+        }
+    }
 }
 
 void CFolioquestDlg::WaitForSavedList()
@@ -1002,17 +1044,23 @@ void CFolioquestDlg::EditPreferences()
     if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
         arrStores = pMemory->SeenStores();
     CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
+    preferences.SetNotify(m_settings.notify);
     if (preferences.exec() != QDialog::Accepted || m_bEnding)
         return;
     const PriceRules rules = preferences.Rules();
     QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
     StorePriceRules(stored, rules);
+    m_settings.notify = preferences.Notify();
+    stored.setValue(QString::fromLatin1(kNotifyKey.data(), qsizetype(kNotifyKey.size())),
+        m_settings.notify ? QStringLiteral("true") : QStringLiteral("false"));
+    m_pWatch->Checker().SetAlerts(m_settings.notify);
     ApplyPriceRules(rules);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
 {
     m_settings.priceRules = rules;
+    m_pWatch->Checker().SetServiceSettings(m_settings);
     m_pPriceNotes->SetRules(rules);
     if (m_viewMode == ViewSavedList) {
         ShowRememberedPrices();

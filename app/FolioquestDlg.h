@@ -30,6 +30,7 @@ class CLabel;
 class CListCtrlEx;
 class CPictureControl;
 class CPriceNotes;
+class CPriceWatch;
 class CSavedBookCommands;
 namespace folioquest {
 class CPriceMemory;
@@ -90,6 +91,13 @@ public:
     // (nothing started) while a booklist is being added already.
     bool AddBooklist(const std::string& strText,
         std::function<void(const std::string& strSummary, bool bComplete)> fnTold = {});
+    // Checks the price of every saved book (a look each, recorded; a notification for a drop worth telling).
+    // fnTold gets the line of each book, the summary and whether every book was checked; without it the
+    // progress shows beside the window. False (nothing started) while a check is under way.
+    bool CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold = {});
+    // Opens a saved book's details, as its Compare Prices does (a notification's action).
+    void OpenSavedBook(const std::string& strIsbn);
+    CPriceWatch& GetPriceWatch() const { return *m_pWatch; }
     // Returns once the saved list's changes so far are on disk.
     void WaitForSavedList();
     // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
@@ -211,6 +219,7 @@ private:
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistImporter* m_pImporter = nullptr;
+    CPriceWatch* m_pWatch = nullptr;
     CSavedBookCommands* m_pBookCommands = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
 

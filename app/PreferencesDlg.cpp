@@ -61,6 +61,12 @@ CPreferencesDlg::CPreferencesDlg(
     pNoStores->setVisible(arrStores.empty());
     m_pStores->setVisible(!arrStores.empty());
 
+    m_pNotify
+        = new QCheckBox(QStringLiteral("&Tell me on the desktop when a saved book's price drops"), this);
+    m_pNotify->setChecked(true);
+    m_pNotify->setAccessibleDescription(QStringLiteral(
+        "When checking prices finds a price at or below your target, or below every price seen before"));
+
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -70,6 +76,7 @@ CPreferencesDlg::CPreferencesDlg(
     pLayout->addWidget(pStoresLabel);
     pLayout->addWidget(m_pStores);
     pLayout->addWidget(pNoStores);
+    pLayout->addWidget(m_pNotify);
     pLayout->addWidget(m_pButtons);
     UpdateOk();
 }
@@ -97,6 +104,16 @@ PriceRules CPreferencesDlg::Rules() const
         if (m_pStores->item(nRow)->checkState() == Qt::Checked)
             rules.leftOutStores.push_back(m_pStores->item(nRow)->text().toStdString());
     return rules;
+}
+
+void CPreferencesDlg::SetNotify(bool bNotify)
+{
+    m_pNotify->setChecked(bNotify);
+}
+
+bool CPreferencesDlg::Notify() const
+{
+    return m_pNotify->isChecked();
 }
 
 void CPreferencesDlg::UpdateOk()

@@ -27,6 +27,10 @@ public:
     folioquest::PriceRules Rules() const;
 
     QCheckBox& ConditionBox(folioquest::Condition condition) const;
+    // Whether a check of the list tells of price drops on the desktop.
+    void SetNotify(bool bNotify);
+    bool Notify() const;
+    QCheckBox& NotifyBox() const { return *m_pNotify; }
     QListWidget& StoreList() const { return *m_pStores; }
 
 private:
@@ -36,6 +40,7 @@ private:
     QCheckBox* m_pUsed = nullptr;
     QCheckBox* m_pRental = nullptr;
     QListWidget* m_pStores = nullptr;
+    QCheckBox* m_pNotify = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
     folioquest::PriceRules m_rules;
 };

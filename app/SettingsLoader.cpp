@@ -35,6 +35,9 @@ ServiceSettings LoadServiceSettings(const QSettings& stored)
     ReadStored(stored, kRememberPricesKey, strRemember);
     settings.rememberPrices = ParseSwitch(strRemember).value_or(settings.rememberPrices);
     settings.priceRules = LoadPriceRules(stored);
+    std::string strNotify;
+    ReadStored(stored, kNotifyKey, strNotify);
+    settings.notify = ParseSwitch(strNotify).value_or(settings.notify);
     return ApplyEnvironmentOverrides(std::move(settings));
 }
 

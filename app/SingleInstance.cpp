@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace folioquest {
@@ -29,7 +30,21 @@ constexpr VerbName kVerbs[] = {
     { InstanceRequest::Verb::Activate, "activate" },
     { InstanceRequest::Verb::ExportList, "export-list" },
     { InstanceRequest::Verb::ImportList, "import-list" },
+    { InstanceRequest::Verb::RefreshList, "refresh-list" },
+    { InstanceRequest::Verb::OpenBook, "open-book" },
 };
+
+// The verbs whose request names nothing.
+bool TakesNoPath(InstanceRequest::Verb verb)
+{
+    return verb == InstanceRequest::Verb::Activate || verb == InstanceRequest::Verb::RefreshList;
+}
+
+bool IsPlausibleIsbn(const QString& strIsbn)
+{
+    static const QRegularExpression isbn(QStringLiteral("^[0-9Xx-]{1,32}$"));
+    return isbn.match(strIsbn).hasMatch();
+}
 
 QByteArray Line(const QJsonObject& object)
 {
@@ -53,7 +68,7 @@ QByteArray EncodeInstanceRequest(const InstanceRequest& request)
     for (const VerbName& name : kVerbs)
         if (name.verb == request.verb)
             object.insert(QStringLiteral("verb"), QString::fromLatin1(name.pszName));
-    if (request.verb != InstanceRequest::Verb::Activate)
+    if (!TakesNoPath(request.verb))
         object.insert(QStringLiteral("path"), request.strPath);
     return Line(object);
 }
@@ -68,11 +83,16 @@ std::optional<InstanceRequest> DecodeInstanceRequest(const QByteArray& line)
         if (strVerb != QLatin1String(name.pszName))
             continue;
         InstanceRequest request { name.verb, object->value(QStringLiteral("path")).toString() };
+        if (request.verb == InstanceRequest::Verb::OpenBook) {
+            if (!IsPlausibleIsbn(request.strPath))
+                return std::nullopt;
+            return request;
+        }
         // A file is always named in full: the running copy works in its own folder.
-        if (request.verb != InstanceRequest::Verb::Activate
+        if (!TakesNoPath(request.verb)
             && (request.strPath.isEmpty() || QDir::isRelativePath(request.strPath)))
             return std::nullopt;
-        if (request.verb == InstanceRequest::Verb::Activate)
+        if (TakesNoPath(request.verb))
             request.strPath.clear();
         return request;
     }
@@ -175,8 +195,12 @@ CSingleInstance::Outcome CSingleInstance::Claim(
         if (socket.waitForConnected(250)) {
             socket.write(EncodeInstanceRequest(request));
             socket.waitForBytesWritten(1000);
-            // Taken: a booklist is answered once looked up, however long that takes; anything else at once.
-            const int nAnswerMs = request.verb == InstanceRequest::Verb::ImportList ? -1 : 30000;
+            // Taken: a booklist or a check of the list is answered once done, however long that takes;
+            // anything else at once.
+            const int nAnswerMs = request.verb == InstanceRequest::Verb::ImportList
+                    || request.verb == InstanceRequest::Verb::RefreshList
+                ? -1
+                : 30000;
             QByteArray buffer;
             while (!buffer.contains('\n')) {
                 if (!socket.waitForReadyRead(nAnswerMs) && socket.bytesAvailable() == 0)

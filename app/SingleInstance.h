@@ -23,9 +23,9 @@ inline constexpr const char* kInstanceLockFile = "folioquest.lock";
 // What a start asks of the copy that runs.
 struct InstanceRequest
 {
-    enum class Verb { Activate, ExportList, ImportList };
+    enum class Verb { Activate, ExportList, ImportList, RefreshList, OpenBook };
     Verb verb = Verb::Activate;
-    QString strPath; // ExportList, ImportList: an absolute path
+    QString strPath; // ExportList, ImportList: an absolute path; OpenBook: the book's ISBN
 
     bool operator==(const InstanceRequest&) const = default;
 };

@@ -40,6 +40,10 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
             m_actions.fnAddBooklist();
     });
     menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
+    menu.addAction(QStringLiteral("&Check prices now"), this, [this] {
+        if (m_actions.fnCheckPrices)
+            m_actions.fnCheckPrices();
+    });
     if (bFromKeyboard)
         menu.setActiveAction(menu.actions().constFirst());
     menu.exec(ptGlobal);

@@ -31,6 +31,8 @@ public:
         std::function<bool()> fnSavedBookCurrent;
         std::function<void()> fnSetTarget;
         std::function<void()> fnPriceHistory;
+        // Checks the price of every saved book.
+        std::function<void()> fnCheckPrices = {};
     };
 
     CWindowMenu(QWidget& window, int nDpi, Actions actions);

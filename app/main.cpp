@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 #include "FolioquestApp.h"
+#include "RefreshCommand.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ InstanceRequest RequestFor(const CommandLine& command)
         return { InstanceRequest::Verb::ExportList, strPath };
     case CommandLine::Kind::ImportList:
         return { InstanceRequest::Verb::ImportList, strPath };
+    case CommandLine::Kind::RefreshList:
+        return { InstanceRequest::Verb::RefreshList, {} };
+    case CommandLine::Kind::OpenBook:
+        return { InstanceRequest::Verb::OpenBook, QString::fromStdString(command.strPath) };
     default:
         return {};
     }
@@ -52,9 +57,12 @@ int main(int argc, char** argv)
             return outcome.reply.nExitCode;
         }
         // The work without a window is done here, with the folder's lock held.
-        if (command.kind != CommandLine::Kind::Window)
+        if (command.kind == CommandLine::Kind::RefreshList)
+            return RunRefreshList(*pInstance, std::cout, std::cerr);
+        if (command.kind != CommandLine::Kind::Window && command.kind != CommandLine::Kind::OpenBook)
             return RunCommand(command, std::cout, std::cerr);
     }
     CFolioquestApp app(argc, argv);
-    return app.InitInstance(*pInstance);
+    return app.InitInstance(
+        *pInstance, command.kind == CommandLine::Kind::OpenBook ? command.strPath : std::string());
 }

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
+#include <tuple>
 
 namespace folioquest {
 
@@ -95,6 +98,82 @@ std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::in
     }
     return seen;
 }
+
+constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+
+// Weeks start on Monday, 00:00 UTC (1 January 1970 was a Thursday).
+std::int64_t WeekOf(std::int64_t seen)
+{
+    constexpr std::int64_t kWeek = 7 * kSecondsPerDay;
+    const std::int64_t shifted = seen + 3 * kSecondsPerDay;
+    return shifted >= 0 ? shifted / kWeek : -((-shifted + kWeek - 1) / kWeek);
+}
+
+// Of a book's looks before `before`, keeps per week the cheapest look of each condition and currency
+// (the earliest of equal ones) and drops the rest with their offers. Which conditions count may change
+// later, so the cheapest of each is kept, not the cheapest as the rules count today.
+class CThinning
+{
+public:
+    explicit CThinning(sqlite3* db)
+        : m_pDb(db)
+        , m_select(PrepareStatement(db,
+              "SELECT looks.id, looks.seen, offers.note, offers.cents, offers.currency FROM looks"
+              " LEFT JOIN offers ON offers.look = looks.id WHERE looks.isbn = ?1 AND looks.seen < ?2"
+              " ORDER BY looks.id"))
+        , m_dropOffers(PrepareStatement(db, "DELETE FROM offers WHERE look = ?1"))
+        , m_dropLook(PrepareStatement(db, "DELETE FROM looks WHERE id = ?1"))
+    {
+    }
+
+    void Thin(std::string_view isbn, std::int64_t before)
+    {
+        struct Best
+        {
+            std::int64_t cents = 0;
+            std::int64_t look = 0;
+        };
+        std::map<std::int64_t, std::int64_t> weekOfLook;
+        std::map<std::tuple<std::int64_t, int, std::string>, Best> best;
+        {
+            sqlite3_stmt* select = m_select.get();
+            const CStatementUse use(select);
+            BindText(select, 1, isbn);
+            sqlite3_bind_int64(select, 2, before);
+            while (Step(m_pDb, select)) {
+                const std::int64_t look = sqlite3_column_int64(select, 0);
+                const std::int64_t week = WeekOf(sqlite3_column_int64(select, 1));
+                weekOfLook.emplace(look, week);
+                if (sqlite3_column_type(select, 3) == SQLITE_NULL)
+                    continue;
+                const std::int64_t cents = sqlite3_column_int64(select, 3);
+                const auto key
+                    = std::make_tuple(week, int(ConditionOf(ColumnText(select, 2))), ColumnText(select, 4));
+                const auto found = best.find(key);
+                if (found == best.end() || cents < found->second.cents)
+                    best[key] = Best { cents, look };
+            }
+        }
+        std::set<std::int64_t> keep;
+        for (const auto& [key, cheapest] : best)
+            keep.insert(cheapest.look);
+        for (const auto& [look, week] : weekOfLook) {
+            if (keep.count(look) != 0)
+                continue;
+            for (sqlite3_stmt* drop : { m_dropOffers.get(), m_dropLook.get() }) {
+                const CStatementUse use(drop);
+                sqlite3_bind_int64(drop, 1, look);
+                Step(m_pDb, drop);
+            }
+        }
+    }
+
+private:
+    sqlite3* m_pDb;
+    SqliteStatement m_select;
+    SqliteStatement m_dropOffers;
+    SqliteStatement m_dropLook;
+};
 
 } // namespace
 
@@ -227,6 +306,10 @@ bool CPriceMemory::OpenChecked()
     }
     ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     ExecuteSql(m_pDb, kTargetsSchema);
+    // Kept beside the looks, so a check of the list tells of one price once; files made before it get it now.
+    ExecuteSql(m_pDb,
+        "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
+        " currency TEXT NOT NULL, day INTEGER NOT NULL)");
     return true;
 }
 
@@ -312,45 +395,45 @@ template <typename Operation> std::optional<std::string> CPriceMemory::WithDatab
 
 bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& offers, std::int64_t seen)
 {
+    return RecordAll({ NewLook { std::string(isbn), offers, seen } });
+}
+
+bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
+{
     const std::lock_guard lock(m_mutex);
     const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
-        {
-            const SqliteStatement insertLook
-                = PrepareStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)");
-            BindText(insertLook.get(), 1, isbn);
-            sqlite3_bind_int64(insertLook.get(), 2, seen);
-            Step(db, insertLook.get());
-        }
-        const std::int64_t look = sqlite3_last_insert_rowid(db);
+        const SqliteStatement insertLook
+            = PrepareStatement(db, "INSERT INTO looks(isbn, seen) VALUES(?1, ?2)");
         const SqliteStatement insert = PrepareStatement(db,
             "INSERT INTO offers(look, position, store, note, price, cents, currency, link)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        for (std::size_t i = 0; i < offers.size(); ++i) {
-            const BookOffer& offer = offers[i];
-            // Parameters left unbound (cents and currency of a price that does not read as one) are NULL.
-            const CStatementUse use(insert.get());
-            sqlite3_bind_int64(insert.get(), 1, look);
-            sqlite3_bind_int64(insert.get(), 2, std::int64_t(i));
-            BindText(insert.get(), 3, offer.store);
-            BindText(insert.get(), 4, offer.note);
-            BindText(insert.get(), 5, offer.price);
-            BindText(insert.get(), 8, offer.link);
-            if (const std::optional<Price> price = ParsePrice(offer.price)) {
-                sqlite3_bind_int64(insert.get(), 6, price->cents);
-                BindText(insert.get(), 7, price->currency);
+        CThinning thinning(db);
+        for (const NewLook& newLook : looks) {
+            {
+                const CStatementUse use(insertLook.get());
+                BindText(insertLook.get(), 1, newLook.isbn);
+                sqlite3_bind_int64(insertLook.get(), 2, newLook.seen);
+                Step(db, insertLook.get());
             }
-            Step(db, insert.get());
-        }
-        // Only the latest looks of the book are kept.
-        for (const char* sql : { "DELETE FROM offers WHERE look IN (SELECT id FROM looks WHERE isbn = ?1"
-                                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)",
-                 "DELETE FROM looks WHERE id IN (SELECT id FROM looks WHERE isbn = ?1"
-                 " ORDER BY id DESC LIMIT -1 OFFSET ?2)" }) {
-            const SqliteStatement drop = PrepareStatement(db, sql);
-            BindText(drop.get(), 1, isbn);
-            sqlite3_bind_int64(drop.get(), 2, kMaxLooksPerBook);
-            Step(db, drop.get());
+            const std::int64_t look = sqlite3_last_insert_rowid(db);
+            for (std::size_t i = 0; i < newLook.offers.size(); ++i) {
+                const BookOffer& offer = newLook.offers[i];
+                // Parameters left unbound (cents and currency of a price that does not read as one) are NULL.
+                const CStatementUse use(insert.get());
+                sqlite3_bind_int64(insert.get(), 1, look);
+                sqlite3_bind_int64(insert.get(), 2, std::int64_t(i));
+                BindText(insert.get(), 3, offer.store);
+                BindText(insert.get(), 4, offer.note);
+                BindText(insert.get(), 5, offer.price);
+                BindText(insert.get(), 8, offer.link);
+                if (const std::optional<Price> price = ParsePrice(offer.price)) {
+                    sqlite3_bind_int64(insert.get(), 6, price->cents);
+                    BindText(insert.get(), 7, price->currency);
+                }
+                Step(db, insert.get());
+            }
+            thinning.Thin(newLook.isbn, newLook.seen - std::int64_t(kEveryLookDays) * kSecondsPerDay);
         }
         transaction.Commit();
     });
@@ -446,23 +529,32 @@ std::vector<std::string> CPriceMemory::SeenStores()
 
 std::vector<RecordedLook> CPriceMemory::Looks(std::string_view isbn)
 {
+    return LooksOf({ std::string(isbn) }).front();
+}
+
+std::vector<std::vector<RecordedLook>> CPriceMemory::LooksOf(const std::vector<std::string>& isbns)
+{
     WaitForPendingLooks();
     const std::lock_guard lock(m_mutex);
-    std::vector<RecordedLook> looks;
+    std::vector<std::vector<RecordedLook>> books;
     WithDatabase([&](sqlite3* db) {
-        looks.clear();
+        books.assign(isbns.size(), {});
         CTransaction transaction(db, "BEGIN");
         const SqliteStatement select
             = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id");
         const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
-        BindText(select.get(), 1, isbn);
-        while (Step(db, select.get()))
-            looks.push_back({ sqlite3_column_int64(select.get(), 1),
-                ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
+        for (std::size_t i = 0; i < isbns.size(); ++i) {
+            const CStatementUse use(select.get());
+            BindText(select.get(), 1, isbns[i]);
+            while (Step(db, select.get()))
+                books[i].push_back({ sqlite3_column_int64(select.get(), 1),
+                    ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
+        }
         transaction.Commit();
     });
-    return looks;
+    books.resize(isbns.size());
+    return books;
 }
 
 std::optional<Price> CPriceMemory::Target(std::string_view isbn)
@@ -493,6 +585,39 @@ bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)
             BindText(change.get(), 3, target->currency);
         }
         Step(db, change.get());
+    });
+}
+
+std::optional<CPriceMemory::Notified> CPriceMemory::LastNotified(std::string_view isbn)
+{
+    WaitForPendingLooks();
+    const std::lock_guard lock(m_mutex);
+    std::optional<Notified> notified;
+    WithDatabase([&](sqlite3* db) {
+        notified.reset();
+        const SqliteStatement select
+            = PrepareStatement(db, "SELECT cents, currency, day FROM notified WHERE isbn = ?1");
+        BindText(select.get(), 1, isbn);
+        if (Step(db, select.get()))
+            notified
+                = Notified { Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) },
+                      sqlite3_column_int64(select.get(), 2) };
+    });
+    return notified;
+}
+
+bool CPriceMemory::SetNotified(std::string_view isbn, const Notified& notified)
+{
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        const SqliteStatement upsert = PrepareStatement(db,
+            "INSERT INTO notified(isbn, cents, currency, day) VALUES(?1, ?2, ?3, ?4)"
+            " ON CONFLICT(isbn) DO UPDATE SET cents = ?2, currency = ?3, day = ?4");
+        BindText(upsert.get(), 1, isbn);
+        sqlite3_bind_int64(upsert.get(), 2, notified.price.cents);
+        BindText(upsert.get(), 3, notified.price.currency);
+        sqlite3_bind_int64(upsert.get(), 4, notified.day);
+        Step(db, upsert.get());
     });
 }
 

@@ -79,8 +79,9 @@ std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers);
 class CPriceMemory
 {
 public:
-    // At most this many looks are kept per book; older ones are dropped as new ones come.
-    static constexpr int kMaxLooksPerBook = 50;
+    // Every look of a book in this many days before its latest one is kept; of older looks, only the
+    // cheapest of each week in each condition (and currency), so the lowest price ever seen stays.
+    static constexpr int kEveryLookDays = 60;
 
     // Nothing is opened yet: the file is opened on first use.
     explicit CPriceMemory(std::string strPath);
@@ -106,11 +107,32 @@ public:
     std::vector<std::string> SeenStores();
     // Every look kept of the book, oldest first; empty for a book never looked at or an unreadable memory.
     std::vector<RecordedLook> Looks(std::string_view isbn);
+    // The same for several books at once, in the order of isbns.
+    std::vector<std::vector<RecordedLook>> LooksOf(const std::vector<std::string>& isbns);
+
+    // Several looks recorded in one transaction (a check of the whole list); all or none are kept.
+    struct NewLook
+    {
+        std::string isbn;
+        std::vector<BookOffer> offers;
+        std::int64_t seen = 0;
+    };
+    bool RecordAll(const std::vector<NewLook>& looks);
 
     // The price below which the student wants to hear of the book; nothing when none is set.
     std::optional<Price> Target(std::string_view isbn);
     // Sets the book's target, or clears it with nothing. False when it could not be kept.
     bool SetTarget(std::string_view isbn, std::optional<Price> target);
+
+    // The price the student was last told of for a book, and on which day.
+    struct Notified
+    {
+        Price price;
+        std::int64_t day = 0; // the local date as yyyymmdd
+        bool operator==(const Notified&) const = default;
+    };
+    std::optional<Notified> LastNotified(std::string_view isbn);
+    bool SetNotified(std::string_view isbn, const Notified& notified);
 
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();

@@ -20,6 +20,8 @@ inline constexpr std::string_view kRememberPricesKey = "Prices/Remember";
 // Which conditions count as the price ("New,Used") and which stores are left out (a list of names).
 inline constexpr std::string_view kCountedConditionsKey = "Prices/Conditions";
 inline constexpr std::string_view kLeftOutStoresKey = "Prices/LeftOutStores";
+// Whether a check of the list tells of a price drop with a desktop notification ("false" turns it off).
+inline constexpr std::string_view kNotifyKey = "Prices/Notify";
 
 inline constexpr std::string_view kBaseAddressEnv = "FOLIOQUEST_SERVICE_URL";
 inline constexpr std::string_view kAccessCodeEnv = "FOLIOQUEST_ACCESS_CODE";
@@ -39,6 +41,7 @@ struct ServiceSettings
     // What counts as a book's price: new and used offers from every store unless the student says
     // otherwise.
     PriceRules priceRules;
+    bool notify = true;
 };
 
 } // namespace folioquest

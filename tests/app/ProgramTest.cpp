@@ -178,6 +178,59 @@ TEST(ProgramTest, ImportListIsHandedToTheRunningCopyAndSurvivesAKill)
     EXPECT_EQ(folioquest::ExtractIsbn(arrBooks[3]), "9780465026562");
 }
 
+// Every saved book checked, without a window or by the copy that runs: a line per book, a summary, a look
+// recorded per book found, and a failing exit while a book could not be checked.
+TEST(ProgramTest, RefreshListChecksEveryBookWithAndWithoutARunningCopy)
+{
+    WorkingFolder folder;
+    CServerHarness server;
+    const std::vector<std::string> arrBooks = { kTwoBooks[0],
+        folioquest::MakeBookRow("The C Programming Language", "Kernighan", "1988", "9780131103627"),
+        folioquest::MakeBookRow("Unknown", "Nobody", "1999", "9780000000095") };
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(arrBooks));
+    std::vector<std::string> arrEnvironment = Environment(folder, server.Base());
+    // No session bus: nothing is told, and nothing waits for it.
+    arrEnvironment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string());
+    const auto looks = [&] {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        int nLooked = 0;
+        for (const auto& history : memory.Histories(folioquest::ExtractIsbns(arrBooks)))
+            nLooked += history ? 1 : 0;
+        return nLooked;
+    };
+    const auto refresh = [&](const std::vector<std::string>& arrArguments) {
+        CChildProcess program(
+            FOLIOQUEST_PROGRAM, arrArguments, Headless(arrEnvironment), (folder / "stderr.txt").string());
+        std::string strOut = program.ReadRest();
+        return std::make_pair(program.Wait(), std::move(strOut));
+    };
+    {
+        const auto [nExit, strOut] = refresh({ "--refresh-list" });
+        EXPECT_EQ(nExit, 1) << strOut << ReadFile(folder / "stderr.txt");
+        EXPECT_EQ(strOut.rfind("9780131816299 Topology: Lowest seen: $", 0), 0u) << strOut;
+        EXPECT_NE(strOut.find("\n9780000000095 Unknown: not checked: "), std::string::npos) << strOut;
+        EXPECT_TRUE(strOut.ends_with("\nChecked 2 of 3 books; 1 could not be checked\n")) << strOut;
+    }
+    EXPECT_EQ(looks(), 2);
+
+    RunningCopy first(folder, arrEnvironment);
+    ASSERT_TRUE(first.bStarted);
+    {
+        const auto [nExit, strOut] = refresh({ "--refresh-list" });
+        EXPECT_EQ(nExit, 1) << strOut;
+        EXPECT_TRUE(strOut.ends_with("\nChecked 2 of 3 books; 1 could not be checked\n")) << strOut;
+    }
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        const auto history = memory.History("9780131816299");
+        ASSERT_TRUE(history);
+        EXPECT_TRUE(history->previous) << "the running copy recorded a second look";
+    }
+    EXPECT_EQ(refresh({ "--refresh-list", "now" }).first, 2);
+    EXPECT_EQ(folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books, arrBooks)
+        << "the list is only read";
+}
+
 TEST(ProgramTest, StopSignalEndsTheProgramWithTheListWritten)
 {
     WorkingFolder folder;

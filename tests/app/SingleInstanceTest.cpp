@@ -13,7 +13,9 @@ TEST(SingleInstance, RequestsAndRepliesReadBackAndJunkIsRefused)
 {
     const InstanceRequest kRequests[]
         = { {}, { InstanceRequest::Verb::ExportList, QStringLiteral("/home/s/list.csv") },
-              { InstanceRequest::Verb::ImportList, QStringLiteral("/tmp/booklist \"term\" \u00e9.txt") } };
+              { InstanceRequest::Verb::ImportList, QStringLiteral("/tmp/booklist \"term\" \u00e9.txt") },
+              { InstanceRequest::Verb::RefreshList, {} },
+              { InstanceRequest::Verb::OpenBook, QStringLiteral("978-0-13-110362-7") } };
     for (const InstanceRequest& request : kRequests) {
         const QByteArray line = EncodeInstanceRequest(request);
         EXPECT_TRUE(line.endsWith('\n'));
@@ -23,7 +25,8 @@ TEST(SingleInstance, RequestsAndRepliesReadBackAndJunkIsRefused)
     const InstanceReply reply { 1, QStringLiteral("Added 2 books\nLine 3: x\n"), QStringLiteral("why") };
     EXPECT_EQ(DecodeInstanceReply(EncodeInstanceReply(reply)), reply);
     for (const char* pszJunk : { "", "hello", "{\"verb\":\"format-disk\"}", "{\"verb\":\"import-list\"}",
-             "{\"verb\":\"export-list\",\"path\":\"relative.csv\"}", "[1,2]" })
+             "{\"verb\":\"export-list\",\"path\":\"relative.csv\"}", "[1,2]", "{\"verb\":\"open-book\"}",
+             "{\"verb\":\"open-book\",\"path\":\"/etc/passwd\"}" })
         EXPECT_EQ(DecodeInstanceRequest(pszJunk), std::nullopt) << pszJunk;
     EXPECT_EQ(DecodeInstanceReply("{\"out\":\"x\"}"), std::nullopt);
 }

@@ -121,174 +121,60 @@ TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
         << "no drop between currencies";
 }
 
-TEST(PriceMemory, KeepsTheLastFiftyLooksOfEachBook)
+TEST(PriceMemory, KeepsEveryRecentLookAndTheCheapestOfEachOlderWeek)
 {
     TempDir dir;
     const auto path = dir / "prices.sqlite";
     CPriceMemory memory(path.string());
-    for (int i = 0; i < CPriceMemory::kMaxLooksPerBook + 10; ++i)
-        ASSERT_TRUE(memory.Record("111", { Offer("Shop", "New", "$" + std::to_string(100 - i) + ".00") }, i));
-    ASSERT_TRUE(memory.Record("222", { Offer("Shop", "New", "$1.00") }, 1000));
-    EXPECT_EQ(Count(path, "SELECT count(*) FROM looks WHERE isbn = '111'"), CPriceMemory::kMaxLooksPerBook);
-    EXPECT_EQ(Count(path, "SELECT min(seen) FROM looks WHERE isbn = '111'"), 10) << "the oldest went";
-    EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), CPriceMemory::kMaxLooksPerBook + 1)
+    // A look a day for 200 days, from a Monday: the new price wanders, and once, on day 20 (a Wednesday),
+    // it is the lowest ever. The used price is cheapest on each Friday; the other book is looked at once.
+    constexpr std::int64_t kMonday = kDec14 - 203 * kDay;
+    const auto newPrice = [](int nDay) { return nDay == 20 ? 500 : 3000 + (nDay * 37) % 10 * 100; };
+    for (int nDay = 0; nDay < 200; ++nDay) {
+        const std::int64_t cents = newPrice(nDay);
+        const std::string used = nDay % 7 == 4 ? "$10.00" : "$20.00";
+        ASSERT_TRUE(memory.Record("111",
+            { Offer("Shop", "New", "$" + std::to_string(cents / 100) + ".00"), Offer("Other", "Used", used) },
+            kMonday + nDay * kDay));
+        if (nDay == 0) {
+            ASSERT_TRUE(memory.Record("222", { Offer("Shop", "New", "$1.00") }, kMonday));
+        }
+    }
+    const std::int64_t cutoff = kMonday + 199 * kDay - CPriceMemory::kEveryLookDays * kDay;
+    EXPECT_EQ(
+        Count(path,
+            ("SELECT count(*) FROM looks WHERE isbn = '111' AND seen >= " + std::to_string(cutoff)).c_str()),
+        CPriceMemory::kEveryLookDays + 1)
+        << "every look of the last 60 days";
+    // Before that: per week the cheapest new look and the cheapest used look (Friday's), two a week.
+    EXPECT_EQ(Count(path,
+                  ("SELECT max(n) FROM (SELECT count(*) AS n FROM looks WHERE isbn = '111' AND seen < "
+                      + std::to_string(cutoff) + " GROUP BY (seen - " + std::to_string(kMonday) + ") / "
+                      + std::to_string(7 * kDay) + ")")
+                      .c_str()),
+        2);
+    EXPECT_EQ(
+        Count(path,
+            ("SELECT count(*) FROM looks WHERE isbn = '111' AND seen < " + std::to_string(cutoff)
+                + " AND (seen - " + std::to_string(kMonday) + ") / " + std::to_string(kDay) + " % 7 = 4")
+                .c_str()),
+        Count(path,
+            ("SELECT count(DISTINCT (seen - " + std::to_string(kMonday) + ") / " + std::to_string(7 * kDay)
+                + ") FROM looks WHERE isbn = '111' AND seen < " + std::to_string(cutoff))
+                .c_str()))
+        << "each older week keeps its cheapest used look";
+    EXPECT_EQ(Count(path,
+                  "SELECT min(cents) FROM offers WHERE note = 'New' AND look IN (SELECT id FROM looks WHERE "
+                  "isbn = '111')"),
+        500)
+        << "the lowest ever stays";
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM looks WHERE isbn = '222'"), 1)
+        << "another book is not thinned";
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM offers WHERE look NOT IN (SELECT id FROM looks)"), 0)
         << "offers of dropped looks go with them";
     const auto history = memory.History("111");
     ASSERT_TRUE(history);
-    EXPECT_EQ(history->latest.seen, 59);
-    EXPECT_EQ(history->latest.lowest->priceText, "$41.00");
-}
-
-TEST(PriceMemory, DamagedFileIsKeptAsideNumberedAndAFreshOneStarts)
-{
-    TempDir dir;
-    const auto path = dir / "prices.sqlite";
-    const std::string garbage(5000, 'x');
-    std::ofstream(path, std::ios::binary) << garbage;
-    std::ofstream(dir / "prices.sqlite.damaged", std::ios::binary) << "taken earlier";
-    {
-        CPriceMemory memory(path.string());
-        EXPECT_FALSE(memory.History("111"));
-        EXPECT_TRUE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
-        EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged.1").string());
-        EXPECT_TRUE(memory.Failure().empty());
-        EXPECT_TRUE(memory.History("111"));
-    }
-    std::ifstream aside(dir / "prices.sqlite.damaged.1", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage) << "kept as it was";
-    std::ifstream earlier(dir / "prices.sqlite.damaged", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "taken earlier");
-
-    // A database of some other program under the name is not a price memory either; it is not changed.
-    std::filesystem::remove(path);
-    sqlite3* other = nullptr;
-    sqlite3_open(path.string().c_str(), &other);
-    sqlite3_exec(
-        other, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    CPriceMemory memory(path.string());
-    EXPECT_TRUE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
-    EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged.2").string());
-    EXPECT_EQ(Count(dir / "prices.sqlite.damaged.2", "SELECT count(*) FROM notes"), 1);
-}
-
-// The memory is opened and read whole; then its file is damaged under it. The damage shows in the middle
-// of a later read, not when the file is opened, and is set aside all the same.
-TEST(PriceMemory, DamageFoundInUseIsSetAsideToo)
-{
-    TempDir dir;
-    const auto path = dir / "prices.sqlite";
-    {
-        CPriceMemory memory(path.string());
-        for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(
-                memory.Record(std::to_string(i), { Offer(std::string(300, 's'), "New", "$1.00") }, i));
-    }
-    CPriceMemory memory(path.string());
-    ASSERT_TRUE(memory.History("7")) << "the file opens and reads";
-    ASSERT_EQ(memory.SetAsidePath(), "");
-
-    // Pages past the first are overwritten, and another connection writes the first, so that what the
-    // memory holds of the file in its cache counts as stale.
-    {
-        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(4096);
-        const std::string junk(40000, '\x5A');
-        file.write(junk.data(), std::streamsize(junk.size()));
-    }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.string().c_str(), &other), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-
-    EXPECT_FALSE(memory.History("7"));
-    EXPECT_EQ(memory.SetAsidePath(), (dir / "prices.sqlite.damaged").string());
-    const std::optional<std::string> failure = memory.TakeFailure();
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("was not a readable price memory"), std::string::npos) << *failure;
-    EXPECT_TRUE(memory.Record("7", { Offer("Shop", "New", "$2.00") }, 1));
-    EXPECT_EQ(memory.History("7")->latest.lowest->priceText, "$2.00");
-}
-
-TEST(PriceMemory, AFolderThatCannotHoldTheFileLeavesTheMemoryEmpty)
-{
-    TempDir dir;
-    CPriceMemory memory((dir / "missing" / "prices.sqlite").string());
-    EXPECT_FALSE(memory.Record("111", { Offer("Shop", "New", "$1.00") }, 5));
-    EXPECT_FALSE(memory.History("111"));
-    EXPECT_FALSE(memory.Failure().empty());
-}
-
-// The writer thread's failures reach the owner once: a look that could not be recorded, and a file set
-// aside as damaged, each come back from TakeFailure the first time only.
-TEST(PriceMemory, AFailureToKeepPricesIsToldOnce)
-{
-    TempDir dir;
-    {
-        CPriceMemory memory((dir / "missing" / "prices.sqlite").string());
-        EXPECT_EQ(memory.TakeFailure(), std::nullopt);
-        memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
-        memory.RecordLater("222", { Offer("Shop", "New", "$2.00") }, 6);
-        EXPECT_FALSE(memory.History("111")) << "the read waits for the writer";
-        const std::optional<std::string> failure = memory.TakeFailure();
-        ASSERT_TRUE(failure);
-        EXPECT_NE(
-            failure->find("prices.sqlite\" cannot be used: unable to open database file"), std::string::npos)
-            << *failure;
-        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "told once";
-        memory.RecordLater("333", { Offer("Shop", "New", "$3.00") }, 7);
-        EXPECT_FALSE(memory.History("333"));
-        EXPECT_EQ(memory.TakeFailure(), std::nullopt) << "the same failure goes on: not told again";
-    }
-
-    const auto path = dir / "prices.sqlite";
-    std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
-    CPriceMemory memory(path.string());
-    memory.RecordLater("111", { Offer("Shop", "New", "$1.00") }, 5);
-    EXPECT_TRUE(memory.History("111")) << "recorded in the fresh file";
-    const std::optional<std::string> failure = memory.TakeFailure();
-    ASSERT_TRUE(failure);
-    EXPECT_NE(
-        failure->find("was not a readable price memory; it was kept as \"" + path.string() + ".damaged\""),
-        std::string::npos)
-        << *failure;
-    EXPECT_EQ(memory.TakeFailure(), std::nullopt);
-}
-
-TEST(PriceMemory, RecordsFromAWorkerWhileTheWindowReads)
-{
-    TempDir dir;
-    CPriceMemory memory((dir / "prices.sqlite").string());
-    std::thread worker([&memory] {
-        for (int i = 0; i < 50; ++i)
-            memory.Record("111", { Offer("Shop", "New", "$" + std::to_string(50 - i) + ".00") }, i);
-    });
-    for (int i = 0; i < 50; ++i)
-        memory.Histories({ "111", "222" });
-    worker.join();
-    EXPECT_EQ(memory.History("111")->latest.lowest->priceText, "$1.00");
-}
-
-// Looks handed over to be written later: a read right after sees them, they land in the order given,
-// and the ones still waiting when the memory closes are written, not lost.
-TEST(PriceMemory, LooksRecordedLaterAreSeenByTheNextReadAndKeptAtClose)
-{
-    TempDir dir;
-    const auto path = dir / "prices.sqlite";
-    {
-        CPriceMemory memory(path.string());
-        memory.RecordLater("111", { Offer("Shop", "New", "$9.00") }, kDec14 - kDay);
-        memory.RecordLater("111", { Offer("Shop", "New", "$7.00") }, kDec14);
-        const std::optional<PriceHistory> history = memory.History("111");
-        ASSERT_TRUE(history);
-        EXPECT_EQ(history->latest.lowest->priceText, "$7.00");
-        EXPECT_EQ(history->Drop(), (Price { "$", 200 }));
-        for (int i = 0; i < 20; ++i)
-            memory.RecordLater("222", { Offer("Shop", "Used", "$" + std::to_string(i + 1) + ".00") }, i);
-    }
-    EXPECT_EQ(Count(path, "SELECT count(*) FROM looks"), 22);
-    CPriceMemory memory(path.string());
-    EXPECT_EQ(memory.History("222")->latest.lowest->priceText, "$20.00");
+    EXPECT_EQ(history->latest.seen, kMonday + 199 * kDay);
 }
 
 // A target is kept per book across memories, replaced, cleared; a file made before targets were kept

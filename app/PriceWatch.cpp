@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PriceWatch.h"
+
+#include "service/PriceText.h"
+
+#include <QWidget>
+
+using namespace folioquest;
+
+CPriceWatch::CPriceWatch(
+    CPriceChecker::Settings settings, QWidget* pWindow, Open fnOpen, QDBusConnection bus, QObject* pParent)
+    : QObject(pParent)
+    , m_checker(std::move(settings), this)
+    , m_notifier(std::move(bus), this)
+    , m_pWindow(pWindow)
+    , m_fnOpen(std::move(fnOpen))
+{
+    m_checker.m_onProgress = [this](int nDone, int nTotal) {
+        if (!m_pProgress)
+            return;
+        m_pProgress->setMaximum(std::max(1, nTotal));
+        m_pProgress->setValue(nDone);
+        m_pProgress->setLabelText(
+            QStringLiteral("Checking %1 of %2").arg(std::min(nDone + 1, std::max(1, nTotal))).arg(nTotal));
+    };
+    m_checker.m_onAlert = [this](const CPriceChecker::Book& book) {
+        const auto [strSummary, strBody] = AlertText(book);
+        m_notifier.Notify(strSummary, strBody, [this, strIsbn = book.strIsbn] {
+            if (m_fnOpen)
+                m_fnOpen(strIsbn);
+        });
+    };
+    m_checker.m_onFinished = [this](const CPriceChecker::Outcome& outcome) {
+        CloseProgress();
+        const Done fnDone = std::move(m_fnDone);
+        m_fnDone = nullptr;
+        if (fnDone)
+            fnDone(outcome);
+    };
+}
+
+bool CPriceWatch::Check(std::vector<std::string> arrRows, bool bShowProgress, Done fnDone)
+{
+    if (m_checker.IsRunning())
+        return false;
+    m_fnDone = std::move(fnDone);
+    if (bShowProgress && m_pWindow) {
+        // Beside the window, not over it: the student goes on using the window meanwhile.
+        m_pProgress = new QProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Cancel"),
+            0, std::max<int>(1, int(arrRows.size())), m_pWindow);
+        m_pProgress->setWindowTitle(QStringLiteral("Check prices now"));
+        m_pProgress->setAccessibleName(QStringLiteral("Checking prices"));
+        m_pProgress->setWindowModality(Qt::NonModal);
+        m_pProgress->setMinimumDuration(0);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        connect(m_pProgress, &QProgressDialog::canceled, this, [this] { m_checker.Cancel(); });
+        m_pProgress->show();
+    }
+    if (!m_checker.Start(std::move(arrRows))) {
+        CloseProgress();
+        m_fnDone = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CPriceWatch::CancelAndWait()
+{
+    m_checker.CancelAndWait();
+    CloseProgress();
+    m_fnDone = nullptr;
+}
+
+void CPriceWatch::CloseProgress()
+{
+    if (m_pProgress)
+        m_pProgress->deleteLater();
+    m_pProgress = nullptr;
+}
+
+std::pair<QString, QString> CPriceWatch::AlertText(const CPriceChecker::Book& book)
+{
+    const QString strTitle = QString::fromStdString(book.strRow.substr(0, book.strRow.find('\n')));
+    // Notification services may read the body as markup: what the book service wrote stays text.
+    QString strBody = QString::fromStdString(FormatPrice(*book.price) + " " + book.strWhere).toHtmlEscaped();
+    if (book.alert == PriceAlert::Target && book.target)
+        strBody += QStringLiteral(", at or below your target of %1")
+                       .arg(QString::fromStdString(FormatPrice(*book.target)));
+    else
+        strBody += QStringLiteral(", the lowest price seen for it");
+    return { QStringLiteral("Price drop: %1").arg(strTitle), strBody };
+}

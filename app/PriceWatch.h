@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// "Check prices now" for a window: the price checker, a progress dialog beside the window ("Checking 4 of
+// 27", Cancel) that leaves the window free to use, and a desktop notification for each book whose price
+// became worth telling about, whose default action opens that book.
+#include "DesktopNotifier.h"
+#include "PriceChecker.h"
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+class CPriceWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(const CPriceChecker::Outcome&)>;
+    using Open = std::function<void(const std::string& strIsbn)>;
+
+    // pWindow: the window the progress dialog belongs to (none: no dialog).
+    CPriceWatch(CPriceChecker::Settings settings, QWidget* pWindow, Open fnOpen,
+        QDBusConnection bus = QDBusConnection::sessionBus(), QObject* pParent = nullptr);
+
+    // Checks the saved rows; bShowProgress shows the dialog. False while a check is under way.
+    bool Check(std::vector<std::string> arrRows, bool bShowProgress, Done fnDone);
+    void CancelAndWait();
+
+    CPriceChecker& Checker() { return m_checker; }
+    CDesktopNotifier& Notifier() { return m_notifier; }
+    QProgressDialog* ProgressDialog() const { return m_pProgress; }
+
+    // What a notification about a book says: its summary and its body.
+    static std::pair<QString, QString> AlertText(const CPriceChecker::Book& book);
+
+private:
+    void CloseProgress();
+
+    CPriceChecker m_checker;
+    CDesktopNotifier m_notifier;
+    QPointer<QWidget> m_pWindow;
+    QPointer<QProgressDialog> m_pProgress;
+    Open m_fnOpen;
+    Done m_fnDone;
+};
