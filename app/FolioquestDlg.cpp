@@ -12,6 +12,7 @@
 #include "PreferencesDlg.h"
 #include "PriceNotes.h"
 #include "SavedListWriter.h"
+#include "ServiceBox.h"
 #include "SettingsLoader.h"
 #include "SplashScreen.h"
 #include "TermTotalLine.h"
@@ -32,6 +33,7 @@
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
+#include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
 #include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -196,6 +199,7 @@ void CFolioquestDlg::CreateControls()
     m_pTotalLine = new CTermTotalLine(this);
     m_infoView = new CBitmapCtrl(this);
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
+    connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
 
     // The template's controls first; then the pictures that act as controls (once they take the focus):
     // the search picture (in the home view the next stop after the keyword box), the information page and
@@ -212,8 +216,19 @@ void CFolioquestDlg::CreateControls()
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
 
     m_pMenu = new CWindowMenu(*this, m_nDpi,
-        { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; },
-            [this] { EditPreferences(); }, [this] { OnAddBooklist(); } });
+        { [this](const std::string& strPath) {
+             std::optional<std::string> failure = ExportList(strPath);
+             // Said where it went, since the file dialog named it in passing.
+             if (!failure)
+                 ShowInformation(this,
+                     QStringLiteral("Wrote %1 %2 of My List to \"%3\".")
+                         .arg(m_savedBooks.size())
+                         .arg(m_savedBooks.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"))
+                         .arg(QFile::decodeName(QByteArray::fromStdString(strPath))));
+             return failure;
+         },
+            [this] { return m_bEnding; }, [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
+            [this] { return CurrentRowAddress(); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -387,6 +402,7 @@ void CFolioquestDlg::ShowViewControls(ViewMode view)
 
 void CFolioquestDlg::ShowHomeView()
 {
+    ShowTab(Tab::Search);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewHome);
@@ -402,6 +418,8 @@ void CFolioquestDlg::ShowHomeView()
 // download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
+    m_nResultsRowToRestore = -1;
+    ShowTab(Tab::Search);
     m_keywords = m_pKeywordsEdit->text().toStdString();
     m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
     HideAllViews();
@@ -431,6 +449,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
 
 void CFolioquestDlg::ShowSavedList()
 {
+    ShowTab(Tab::Saved);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewSavedList);
@@ -454,6 +473,7 @@ void CFolioquestDlg::ShowRememberedPrices()
 
 void CFolioquestDlg::ShowInformationPage()
 {
+    ShowTab(Tab::Information);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewInformation);
@@ -498,12 +518,22 @@ bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& poin
 
 void CFolioquestDlg::SetTabPictures(Tab active)
 {
+    m_activeTab = active;
     m_searchTab->LoadFromResource(active == Tab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
     m_savedTab->LoadFromResource(active == Tab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
     m_infoTab->LoadFromResource(active == Tab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
     m_searchTab->SetSelected(active == Tab::Search);
     m_savedTab->SetSelected(active == Tab::Saved);
     m_infoTab->SetSelected(active == Tab::Information);
+}
+
+void CFolioquestDlg::ShowTab(Tab tab)
+{
+    if (tab == m_activeTab || !m_bInitialized)
+        return;
+    SetTabPictures(tab);
+    // The band behind the tabs is drawn again with them.
+    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
 }
 
 void CFolioquestDlg::ChangeTab(Tab tab)
@@ -581,7 +611,16 @@ void CFolioquestDlg::OnPrevious()
 
 void CFolioquestDlg::OnBack()
 {
+    const BackTarget back = m_backTo;
+    if (back.view == ViewSavedList) {
+        ShowSavedList();
+        if (back.nRow >= 0 && back.nRow < m_list->GetItemCount())
+            m_list->SetCurrentRow(back.nRow);
+        return;
+    }
     StartSearch();
+    // The results page arrives later: its row is made current then.
+    m_nResultsRowToRestore = back.nRow;
 }
 
 void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
@@ -641,12 +680,17 @@ void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
         break;
     case RowAction::OpenAndSave:
     case RowAction::Open:
+        // Back returns to this view with this row current.
+        m_backTo = { m_viewMode, nRow };
         OpenRow(m_list->GetItemText(nRow, 0), action == RowAction::OpenAndSave);
         break;
     case RowAction::BuyNow:
         // Only web pages are opened from an offer; any other kind of address is ignored.
-        if (std::size_t(nRow) < m_offerLinks.size())
-            OpenWebAddress(Text(m_offerLinks[std::size_t(nRow)]));
+        if (std::size_t(nRow) < m_offerLinks.size()) {
+            const QString strLink = Text(m_offerLinks[std::size_t(nRow)]);
+            if (WebAddressUrl(strLink).isValid() && !OpenWebAddress(strLink))
+                OnAddressNotOpened(WebAddressUrl(strLink));
+        }
         break;
     case RowAction::AskRemove:
         AskToDeleteBook(nRow);
@@ -694,12 +738,16 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     if (!results.readable)
         return;
     if (results.messageRow) {
-        m_list->InsertMessageRow(0, *results.messageRow);
+        if (IsAccessCodeRefusal(*results.messageRow))
+            TellAccessCodeRefused();
+        else
+            m_list->InsertMessageRow(0, *results.messageRow);
         return;
     }
     if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
         if (const std::optional<std::string> row = RowOfIsbn(results, strIsbn)) {
-            // The book searched for by its ISBN: opened (and so saved) at once.
+            // The book searched for by its ISBN: opened (and so saved) at once; Back shows its results.
+            m_backTo = { ViewSearchResults, -1 };
             OpenRow(*row, true);
             return;
         }
@@ -708,6 +756,9 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
+    if (const int nRow = std::exchange(m_nResultsRowToRestore, -1);
+        nRow >= 0 && nRow < m_list->GetItemCount())
+        m_list->SetCurrentRow(nRow);
 }
 
 void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
@@ -717,7 +768,10 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     if (!details.readable)
         return;
     if (details.messageRow) {
-        m_list->InsertMessageRow(0, *details.messageRow);
+        if (IsAccessCodeRefusal(*details.messageRow))
+            TellAccessCodeRefused();
+        else
+            m_list->InsertMessageRow(0, *details.messageRow);
         return;
     }
     m_mainPicture->SetCaption(m_selectedRowText);
@@ -729,6 +783,15 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     }
     m_arrShownOffers = details.offers;
     DimUncountedOffers();
+}
+
+void CFolioquestDlg::TellAccessCodeRefused()
+{
+    // A refusal is no result and no offer: the student hears where the code is set.
+    if (m_bStopRequested || m_bEnding)
+        return;
+    if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
+        EditPreferences();
 }
 
 void CFolioquestDlg::ShowCover()
@@ -774,8 +837,45 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
     }
 }
 
+void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
+{
+    if (m_bEnding || m_bStopRequested)
+        return;
+    ShowUnopenedAddress(this, url);
+}
+
+std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
+{
+    const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
+    if (nRow < 0 || m_list->IsMessageRow(nRow))
+        return std::nullopt;
+    std::string strLink;
+    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size()) {
+        strLink = m_offerLinks[std::size_t(nRow)];
+    } else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size()) {
+        // A saved book's address is the store page of its lowest price seen.
+        if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
+            if (const std::optional<std::string> isbn = ExtractIsbn(m_savedBooks[std::size_t(nRow)]))
+                if (const std::optional<PriceHistory> history
+                    = pMemory->History(*isbn, m_settings.priceRules);
+                    history && history->latest.lowest)
+                    strLink = history->latest.lowest->link;
+    }
+    const QUrl url = WebAddressUrl(Text(strLink));
+    if (!url.isValid())
+        return std::nullopt;
+    return url.toString();
+}
+
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
+    // A right click on a row makes it the row the menu's row commands work on.
+    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
+        const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
+        if (m_list->rect().contains(ptList))
+            if (const int nRow = m_list->HitTest(ptList); nRow >= 0)
+                m_list->SetCurrentRow(nRow);
+    }
     m_pMenu->ShowAt(pEvent->globalPos());
 }
 
@@ -927,12 +1027,31 @@ void CFolioquestDlg::EditPreferences()
     if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
         arrStores = pMemory->SeenStores();
     CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
+    preferences.ShowService(m_settings);
     if (preferences.exec() != QDialog::Accepted || m_bEnding)
         return;
     const PriceRules rules = preferences.Rules();
     QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
     StorePriceRules(stored, rules);
+    ApplyServiceSettings(stored, *preferences.ServiceBox());
     ApplyPriceRules(rules);
+}
+
+void CFolioquestDlg::ApplyServiceSettings(QSettings& stored, const CServiceBox& service)
+{
+    const ServiceSettings chosen = service.Settings();
+    if (chosen.baseAddress != m_settings.baseAddress)
+        stored.setValue(QString::fromLatin1(kBaseAddressKey), QString::fromStdString(chosen.baseAddress));
+    if (service.HasNewAccessCode())
+        stored.setValue(QString::fromLatin1(kAccessCodeKey), QString::fromStdString(chosen.accessCode));
+    stored.sync();
+    // The file holds the access code: only its owner may read it.
+    if (service.HasNewAccessCode() && stored.format() == QSettings::NativeFormat
+        && QFile::exists(stored.fileName()))
+        QFile::setPermissions(stored.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    m_settings.baseAddress = chosen.baseAddress;
+    m_settings.accessCode = chosen.accessCode;
+    m_pImporter->SetSettings(m_settings);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)

@@ -5,9 +5,11 @@
 #include "AboutDlg.h"
 #include "MessageBoxes.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
@@ -23,9 +25,14 @@ CWindowMenu::CWindowMenu(QWidget& window, int nDpi, Actions actions)
 void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
 {
     QMenu menu(&m_window);
-    QAction* pAbout = menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
-    if (bFromKeyboard)
-        menu.setActiveAction(pAbout);
+    // The current row's commands come first.
+    if (const std::optional<QString> address
+        = m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
+        menu.addAction(QStringLiteral("Copy &address"), this,
+            [strAddress = *address] { QGuiApplication::clipboard()->setText(strAddress); });
+    if (!menu.isEmpty())
+        menu.addSeparator();
+    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
     menu.addAction(QStringLiteral("&Preferences\u2026"), this, [this] {
         if (m_actions.fnPreferences)
             m_actions.fnPreferences();
@@ -35,6 +42,8 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
             m_actions.fnAddBooklist();
     });
     menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
+    if (bFromKeyboard)
+        menu.setActiveAction(menu.actions().front());
     menu.exec(ptGlobal);
 }
 

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QUrl>
 
 class CLinkArea;
 class QPainter;
@@ -79,6 +80,9 @@ public:
     // "File not found.". The image is shared, not copied.
     void SetBitmap(const QImage& bitmap);
 
+    // Opens a message to the support address; mailLinkNotOpened when the desktop did not.
+    void OpenSupportMail();
+
     // The address the link opens a message to; the default support address until set.
     void SetSupportMail(const QString& strAddress);
     const QString& GetSupportMail() const { return m_strSupportMail; }
@@ -114,6 +118,10 @@ public:
 
     // The link rectangle in picture coordinates; the owner may replace it after Create.
     QRect m_rcLink;
+
+signals:
+    // The desktop did not open the support mail link.
+    void mailLinkNotOpened(const QUrl& url);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -258,6 +258,11 @@ TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
         strHelp.contains(QStringLiteral("Click Next >> for the following page and <<Previous to go")));
     // The "Q" badges are decoration.
     EXPECT_FALSE(arrLines.contains(QStringLiteral("Q")));
+    // Moving to another computer takes the list and the prices it remembers.
+    EXPECT_TRUE(strHelp.contains(
+        QStringLiteral("and the prices it has seen are in prices.sqlite beside it. Copy both "
+                       "files to the same folder on another computer")))
+        << strHelp.toStdString();
 
     EXPECT_TRUE(folioquest::PictureText(129).contains(QStringLiteral("Start Searching For Book!")));
     // A picture that shows no words of its own has none.
