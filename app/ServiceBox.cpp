@@ -39,6 +39,21 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     pLayout->addLayout(pForm);
     pLayout->addWidget(m_pTest, 0, Qt::AlignLeft);
     pLayout->addWidget(m_pAnswer);
+    // What is stored here is not what the next start uses while the environment says otherwise.
+    QStringList arrOverrides;
+    for (const std::string_view name : { kBaseAddressEnv, kAccessCodeEnv })
+        if (!qEnvironmentVariableIsEmpty(std::string(name).c_str()))
+            arrOverrides << QString::fromLatin1(name);
+    if (!arrOverrides.isEmpty()) {
+        auto* pOverride = new QLabel(
+            QStringLiteral("%1 set in the environment: it wins over what is stored here when Folioquest "
+                           "starts again.")
+                .arg(arrOverrides.join(QStringLiteral(" and "))
+                    + (arrOverrides.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is"))),
+            this);
+        pOverride->setWordWrap(true);
+        pLayout->addWidget(pOverride);
+    }
 
     connect(m_pTest, &QPushButton::clicked, this, &CServiceBox::OnTest);
     connect(m_pAddress, &QLineEdit::textChanged, this, [this] {

@@ -38,13 +38,16 @@ protected:
     CServerHarness m_server;
 };
 
-// Presses the Close button of the box that appears.
+// Presses the button of the box that appears with this text (Escape when it has none).
 std::function<void(QMessageBox&)> Press(const QString& strButton)
 {
     return [strButton](QMessageBox& box) {
         for (QAbstractButton* pButton : box.buttons())
-            if (pButton->text() == strButton)
+            if (pButton->text() == strButton) {
                 QTest::keyClick(pButton, Qt::Key_Space);
+                return;
+            }
+        QTest::keyClick(&box, Qt::Key_Escape);
     };
 }
 
@@ -55,7 +58,7 @@ TEST_F(AccessCodeTest, AWrongCodeIsExplainedAndPutRightInPreferences)
     CFolioquestDlg& dlg = window.Dlg();
 
     const SeenBox searched
-        = window.Answering(Press(QStringLiteral("&Close")), [&] { window.Search("algebra"); });
+        = window.Answering(Press(QStringLiteral("Close")), [&] { window.Search("algebra"); });
     ASSERT_TRUE(searched.bSeen);
     EXPECT_TRUE(searched.strText.contains(QStringLiteral("did not accept the access code")))
         << searched.strText.toStdString();
@@ -66,7 +69,7 @@ TEST_F(AccessCodeTest, AWrongCodeIsExplainedAndPutRightInPreferences)
     // A saved book's page: no offer row, no title card.
     window.ClickControl(IDC_SAVED_TAB);
     const SeenBox opened
-        = window.Answering(Press(QStringLiteral("&Close")), [&] { window.Click(window.ListCell(0, 1)); });
+        = window.Answering(Press(QStringLiteral("Close")), [&] { window.Click(window.ListCell(0, 1)); });
     ASSERT_TRUE(opened.bSeen);
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);

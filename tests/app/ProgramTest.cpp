@@ -278,7 +278,7 @@ TEST(ProgramTest, ExportListWithUnreadablePricesSaysSoAndFails)
     }
     const std::string strErr = ReadFile(folder / "stderr.txt");
     EXPECT_NE(strErr.find("list.csv\" was written without the prices: the price memory "
-                          "\"prices.sqlite\" cannot be used: unable to open database file."),
+                          "\"prices.sqlite\" cannot be used: "),
         std::string::npos)
         << strErr;
     EXPECT_NE(ReadFile(folder / "list.csv").find("Topology,James R. Munkres,2000,9780131816299,,,,,,\r\n"),

@@ -960,8 +960,8 @@ TEST_F(RequestsTest, ClicksThatHitNoBookDoNothing)
 
 TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
 {
-    for (const std::string strMessage :
-        { "No results were found.", "Invalid access code.", "The access code is not valid." }) {
+    // The service's own refusal of the access code is no row at all (see the access code's tests).
+    for (const std::string strMessage : { "No results were found.", "The access code is not valid." }) {
         SCOPED_TRACE(strMessage);
         m_server.On(kSearchPath, CScriptedServer::Document(MessageDocument(strMessage)));
         m_server.On(kDetailsPath, CScriptedServer::Document(MessageDocument(strMessage)));
@@ -1215,5 +1215,5 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     const QStringList resultTexts = MenuTexts(
         [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); });
     EXPECT_FALSE(resultTexts.contains(QStringLiteral("Copy &address")))
-        << resultTexts.join('|').toStdString();
+        << resultTexts.join(QLatin1Char('|')).toStdString();
 }

@@ -325,12 +325,12 @@ TEST_F(ListCtrlExTest, ACutNoteShowsWholeInItsTooltip)
     m_list.SetItemNote(0, strLong);
     m_list.SetItemNote(1, "$7.50 used at Shop B now");
     m_list.grab();
+    // What the row's first cell shows for the pointer: nothing when the event is left to others.
     const auto tooltipOver = [this](int nRow) {
-        QToolTip::hideText();
         const QPoint ptCell = m_list.visualRect(m_list.model()->index(nRow, 0)).center();
         QHelpEvent help(QEvent::ToolTip, ptCell, m_list.viewport()->mapToGlobal(ptCell));
         QCoreApplication::sendEvent(m_list.viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(tooltipOver(0), QString::fromStdString(strLong));
     EXPECT_EQ(tooltipOver(1), QString());
