@@ -20,6 +20,9 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
 {
     m_pAddress = new QLineEdit(QString::fromStdString(settings.baseAddress), this);
     m_pAddress->setAccessibleName(QStringLiteral("Service address"));
+    // Room for an address with its port, shown from its start.
+    m_pAddress->setMinimumWidth(m_pAddress->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
+    m_pAddress->setCursorPosition(0);
     m_pAccessCode = new QLineEdit(this);
     m_pAccessCode->setEchoMode(QLineEdit::Password);
     m_pAccessCode->setPlaceholderText(QStringLiteral("unchanged"));
