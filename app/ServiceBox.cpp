@@ -59,6 +59,7 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     }
 
     connect(m_pTest, &QPushButton::clicked, this, &CServiceBox::OnTest);
+    connect(this, &CServiceBox::answered, this, &CServiceBox::TakeAnswer, Qt::QueuedConnection);
     connect(m_pAddress, &QLineEdit::textChanged, this, [this] {
         const bool bUsable = IsAddressUsable();
         m_pTest->setEnabled(bUsable);
@@ -107,8 +108,8 @@ void CServiceBox::OnTest()
     m_pTest->setEnabled(false);
     m_pAnswer->setText(QStringLiteral("Asking the book service\u2026"));
     m_pCancel = std::make_shared<DownloadCancel>();
-    // The answer comes back to the box on the interface thread. The box outlives the worker (it joins it
-    // when it goes), and a call queued to a box gone meanwhile is dropped.
+    // The answer is handed over under a lock of the standard library and taken on the interface thread
+    // through a queued signal. The box outlives the worker: it joins it when it goes.
     m_worker = std::thread([this, settings, pCancel = m_pCancel] {
         DownloadLimits limits;
         limits.connectTimeout = std::chrono::milliseconds(10000);
@@ -116,17 +117,25 @@ void CServiceBox::OnTest()
         const ServiceCheck check = CheckService(settings, *pCancel, limits);
         if (check.outcome == ServiceCheck::Outcome::Cancelled)
             return;
-        const QString strText = QString::fromStdString(ServiceCheckText(check, settings.baseAddress));
-        QMetaObject::invokeMethod(
-            this,
-            [this, strText] {
-                m_pAnswer->setText(strText);
-                m_pTest->setEnabled(IsAddressUsable());
-                // Said to a screen reader as it appears.
-                QAccessibleEvent event(m_pAnswer, QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&event);
-                emit tested();
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_strAnswer = ServiceCheckText(check, settings.baseAddress);
+        }
+        emit answered();
     });
+}
+
+void CServiceBox::TakeAnswer()
+{
+    std::string strAnswer;
+    {
+        const std::lock_guard lock(m_mutex);
+        strAnswer = std::exchange(m_strAnswer, std::string());
+    }
+    m_pAnswer->setText(QString::fromStdString(strAnswer));
+    m_pTest->setEnabled(IsAddressUsable());
+    // Said to a screen reader as it appears.
+    QAccessibleEvent event(m_pAnswer, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    emit tested();
 }

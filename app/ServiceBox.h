@@ -9,6 +9,8 @@
 
 #include <QGroupBox>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 class QLabel;
@@ -41,10 +43,13 @@ signals:
     void usableChanged(bool bUsable);
     // A test has been answered (its text is in Answer()).
     void tested();
+    // The worker has handed over an answer.
+    void answered();
 
 private:
     void OnTest();
     void StopTest();
+    void TakeAnswer();
 
     folioquest::ServiceSettings m_settings;
     QLineEdit* m_pAddress = nullptr;
@@ -52,5 +57,7 @@ private:
     QPushButton* m_pTest = nullptr;
     QLabel* m_pAnswer = nullptr;
     std::shared_ptr<folioquest::DownloadCancel> m_pCancel;
+    std::mutex m_mutex;
+    std::string m_strAnswer; // handed over by the worker, under m_mutex
     std::thread m_worker;
 };
