@@ -35,6 +35,8 @@ public:
     CBooklistImporter(folioquest::ServiceSettings settings, QWidget* pWindow, QObject* pParent = nullptr);
     ~CBooklistImporter() override;
 
+    // The service the next lookups ask (a lookup under way keeps the one it started with).
+    void SetSettings(folioquest::ServiceSettings settings) { m_settings = std::move(settings); }
     // Starts the lookups of entries not in savedBooks; fnFinished gets the outcome (also after Cancel).
     // False when an import is already under way.
     bool Start(std::vector<folioquest::BooklistEntry> entries, std::vector<std::string> savedBooks,

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "ListFolder.h"
 #include "SettingsLoader.h"
 #include "service/BooklistImport.h"
 #include "service/FileBytes.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -38,6 +40,31 @@ bool LooksLikeIsbn(std::string_view text)
         && text.find_first_not_of("0123456789Xx-") == std::string_view::npos;
 }
 
+// The window toolkit's own options (see QGuiApplication and QApplication), with one dash or two; those
+// of the first list take a value.
+constexpr std::array<std::string_view, 13> kToolkitOptionsWithValue { "platform", "platformpluginpath",
+    "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style",
+    "stylesheet", "display", "geometry", "title" };
+constexpr std::array<std::string_view, 6> kToolkitFlags { "reverse", "widgetcount", "nograb", "dograb",
+    "sync", "qmljsdebugger" };
+
+// How many arguments a toolkit option at arguments[i] takes up (0: it is none).
+std::size_t ToolkitOptionLength(const std::vector<std::string>& arguments, std::size_t i)
+{
+    std::string_view argument = arguments[i];
+    if (!argument.starts_with('-'))
+        return 0;
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    const std::string_view name = argument.substr(0, argument.find('='));
+    for (const std::string_view option : kToolkitOptionsWithValue)
+        if (name == option)
+            return name.size() == argument.size() && i + 1 < arguments.size() ? 2 : 1;
+    for (const std::string_view option : kToolkitFlags)
+        if (name == option)
+            return 1;
+    return 0;
+}
+
 // Longer files are no booklist.
 constexpr std::size_t kMaxBooklistBytes = 4 * 1024 * 1024;
 
@@ -52,7 +79,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     CommandLine command;
     std::size_t nAsked = 0;
     bool bValue = true;
+    std::size_t nToolkit = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (const std::size_t nLength = ToolkitOptionLength(arguments, i); nLength > 0) {
+            nToolkit += nLength;
+            i += nLength - 1;
+            continue;
+        }
+        const std::size_t nAskedBefore = nAsked;
         for (const Option& option : kOptions) {
             const std::string& strArgument = arguments[i];
             if (strArgument == option.name) {
@@ -67,11 +101,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 command.strPath = strArgument.substr(option.name.size() + 1);
             }
         }
+        // Anything neither ours nor the toolkit's is not understood.
+        if (nAsked == nAskedBefore)
+            return { CommandLine::Kind::Usage, {} };
     }
     if (nAsked == 0)
         return {};
     // One option and its file, nothing else.
-    if (nAsked > 1 || !bValue || command.strPath.empty() || arguments.size() > 2)
+    if (nAsked > 1 || !bValue || command.strPath.empty() || arguments.size() - nToolkit > 2)
         return { CommandLine::Kind::Usage, {} };
     if (command.kind == CommandLine::Kind::OpenBook && !LooksLikeIsbn(command.strPath))
         return { CommandLine::Kind::Usage, {} };
@@ -84,19 +121,16 @@ CommandOutcome UsageOutcome()
         "Usage: folioquest --export-list FILE.csv\n"
         "       folioquest --import-list FILE\n"
         "       folioquest --refresh-list\n"
-        "--export-list writes the saved list (\"MyList.arc\" in the current folder) with the lowest prices "
-        "seen\n"
-        "to FILE.csv. --import-list adds the books of a booklist (the ISBNs of a text or CSV file) to the "
-        "saved\n"
-        "list. --refresh-list checks the price of every saved book, prints a line for each and tells of "
-        "drops\n"
-        "on the desktop. Each works without a window; when Folioquest runs in this folder, that copy does "
-        "the\n"
-        "work.\n" };
+        "--export-list writes the saved list with the lowest prices seen to FILE.csv. --import-list adds\n"
+        "the books of a booklist (the ISBNs of a text or CSV file) to the saved list. --refresh-list checks\n"
+        "the price of every saved book, prints a line for each and tells of drops on the desktop. The saved\n"
+        "list is \"MyList.arc\" in the current folder when there is one, else the one the desktop menu's\n"
+        "Folioquest uses (in ~/.local/share/folioquest). Each works without a window; when Folioquest runs\n"
+        "in that folder, that copy does the work.\n" };
 }
 
 CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,
-    CPriceMemory* pMemory, const PriceRules& rules)
+    CPriceMemory* pMemory, const PriceRules& rules, const std::string& strListFile)
 {
     const ListExportResult result = ExportSavedList(strPath, books, pMemory, rules);
     if (result.failure)
@@ -109,7 +143,8 @@ CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<s
     if (const std::optional<std::string> memoryFailure = pMemory ? pMemory->TakeFailure() : std::nullopt)
         outcome.strErr = "folioquest: " + *memoryFailure + "\n";
     outcome.strOut = "folioquest: wrote " + std::to_string(books.size())
-        + (books.size() == 1 ? " book" : " books") + " to " + strPath + "\n";
+        + (books.size() == 1 ? " book" : " books") + (strListFile.empty() ? "" : " of " + strListFile)
+        + " to " + strPath + "\n";
     return outcome;
 }
 
@@ -118,17 +153,46 @@ CommandOutcome ImportListOutcome(const BooklistImport& import, const std::string
     return { import.bCancelled || import.bFailed ? 1 : 0, strSummary, {} };
 }
 
+std::optional<std::string> EnterListFolder(
+    CommandLine& command, const char* pszXdgDataHome, const char* pszHome)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    command.strPath = fs::absolute(command.strPath, ec).string();
+    const fs::path workingDir = fs::current_path(ec);
+    const fs::path folder = ListFolder(workingDir, DataFolder(pszXdgDataHome, pszHome));
+    if (command.kind == CommandLine::Kind::ExportList && !fs::exists(folder / kSavedListFile, ec))
+        return "folioquest: there is no saved list to export: neither \""
+            + (workingDir / kSavedListFile).string()
+            + (folder != workingDir ? "\" nor \"" + (folder / kSavedListFile).string() : std::string())
+            + "\" exists\n";
+    // A booklist imported before the first start makes the data folder, as the launcher would.
+    fs::create_directories(folder, ec);
+    fs::current_path(folder, ec);
+    if (ec)
+        return "folioquest: cannot work in \"" + folder.string() + "\": " + ec.message() + "\n";
+    return std::nullopt;
+}
+
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
     CommandOutcome outcome = UsageOutcome();
     // As the window does: the list and the prices of the current folder, the settings of this user.
     const ServiceSettings settings = LoadServiceSettings();
+    std::error_code ec;
+    const std::string strListFile = std::filesystem::absolute(kSavedListFile, ec).string();
     if (command.kind == CommandLine::Kind::ExportList) {
         const SavedListContents list = LoadSavedList(kSavedListFile);
+        // Prices are only read: an export never leaves a price memory behind where there was none.
         std::unique_ptr<CPriceMemory> pMemory;
-        if (settings.rememberPrices)
-            pMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile);
-        outcome = ExportListOutcome(command.strPath, list.books, pMemory.get(), settings.priceRules);
+        if (settings.rememberPrices && std::filesystem::exists(kPriceMemoryFile, ec))
+            pMemory = std::make_unique<CPriceMemory>(kPriceMemoryFile, CPriceMemory::Access::ReadOnly);
+        if (!std::filesystem::exists(kSavedListFile, ec))
+            outcome = { 1, {},
+                "folioquest: there is no saved list to export: \"" + strListFile + "\" does not exist\n" };
+        else
+            outcome = ExportListOutcome(
+                command.strPath, list.books, pMemory.get(), settings.priceRules, strListFile);
     } else if (command.kind == CommandLine::Kind::ImportList) {
         const std::optional<std::string> text = ReadFileBytes(command.strPath);
         if (!text || text->size() > kMaxBooklistBytes) {
@@ -145,6 +209,7 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             for (const std::string& row : import.rowsToAdd)
                 bAdded = AddToSavedList(list.books, row) || bAdded;
             outcome = ImportListOutcome(import, BooklistSummary(import));
+            outcome.strOut += "The saved list is \"" + strListFile + "\".\n";
             if (bAdded) {
                 if (const std::optional<std::string> failure = SaveSavedList(list.books, kSavedListFile))
                     outcome = { 1, {}, "folioquest: the books were not added: " + *failure + "\n" };

@@ -9,6 +9,7 @@
 #include "service/PriceRules.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,19 @@ struct CommandOutcome
 CommandOutcome UsageOutcome();
 
 // Writes books and what pMemory remembers of them (as the rules count) to strPath: 0 written, 1 not written
-// or written without the remembered prices.
+// or written without the remembered prices. strListFile names the list the books are from.
 CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,
-    CPriceMemory* pMemory, const PriceRules& rules);
+    CPriceMemory* pMemory, const PriceRules& rules, const std::string& strListFile = {});
 
 // A booklist's import as the command line tells it: the summary, and 1 when not every ISBN could be looked
 // up.
 CommandOutcome ImportListOutcome(const BooklistImport& import, const std::string& strSummary);
+
+// Goes to the folder whose saved list an option works on (the working directory when it holds
+// "MyList.arc", else the data folder the desktop menu starts the program in, made when missing), with the
+// option's file made absolute first. Nothing, or why there is no list to work on.
+std::optional<std::string> EnterListFolder(
+    CommandLine& command, const char* pszXdgDataHome, const char* pszHome);
 
 // Runs an export or import in this process (no copy of the program runs in this folder), with the list and
 // the prices of the current folder and this user's settings; its exit code: 0 done, 1 not done, 2 not

@@ -3,13 +3,16 @@
 #include "FolioquestApp.h"
 
 #include "CommandLine.h"
+#include "DesktopOpener.h"
 #include "FolioquestDlg.h"
 #include "SettingsLoader.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "resources/Resources.h"
 #include "service/FileBytes.h"
+#include "service/SavedList.h"
 
+#include <QDir>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
@@ -34,8 +37,9 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
         reply({});
         return;
     case InstanceRequest::Verb::ExportList:
-        reply(ReplyOf(
-            ExportListOutcome(strPath, dlg.GetSavedBooks(), dlg.GetPriceMemory(), dlg.GetPriceRules())));
+        reply(
+            ReplyOf(ExportListOutcome(strPath, dlg.GetSavedBooks(), dlg.GetPriceMemory(), dlg.GetPriceRules(),
+                QDir::current().absoluteFilePath(QString::fromLatin1(kSavedListFile)).toStdString())));
         return;
     case InstanceRequest::Verb::RefreshList:
         if (!dlg.CheckPrices([reply](const std::string& strLines, bool bComplete) {
@@ -97,6 +101,10 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
     setWindowIcon(folioquest::ApplicationIcon());
 
     CFolioquestDlg dlg(folioquest::LoadServiceSettings());
+    // An offer's page or the support mail that the desktop does not open is shown to copy instead.
+    CDesktopOpener opener;
+    opener.Install();
+    connect(&opener, &CDesktopOpener::failed, &dlg, &CFolioquestDlg::OnAddressNotOpened);
     CShutdownSignals shutdownSignals;
     connect(&shutdownSignals, &CShutdownSignals::requested, &dlg, &CFolioquestDlg::EndSession);
     connect(this, &QGuiApplication::commitDataRequest, &dlg, [&dlg](QSessionManager&) { dlg.EndSession(); });

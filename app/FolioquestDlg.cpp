@@ -15,6 +15,7 @@
 #include "PriceWatch.h"
 #include "SavedBookCommands.h"
 #include "SavedListWriter.h"
+#include "ServiceBox.h"
 #include "SettingsLoader.h"
 #include "SplashScreen.h"
 #include "SpokenText.h"
@@ -36,6 +37,7 @@
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
+#include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
 #include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -228,6 +231,7 @@ void CFolioquestDlg::CreateControls()
     m_infoView = new CBitmapCtrl(this);
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
     m_pAnnouncer = new CAnnouncer(this);
+    connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
 
     // The template's controls first; then the pictures that act as controls (once they take the focus):
     // the search picture (in the home view the next stop after the keyword box), the information page and
@@ -244,10 +248,21 @@ void CFolioquestDlg::CreateControls()
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
 
     m_pMenu = new CWindowMenu(*this, m_nDpi,
-        { [this](const std::string& strPath) { return ExportList(strPath); }, [this] { return m_bEnding; },
-            [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
-            [this] { return m_pBookCommands->IsAvailable(); }, [this] { m_pBookCommands->SetTarget(); },
-            [this] { m_pBookCommands->ShowHistory(); }, [this] { CheckPrices(); } });
+        { [this](const std::string& strPath) {
+             std::optional<std::string> failure = ExportList(strPath);
+             // Said where it went, since the file dialog named it in passing.
+             if (!failure)
+                 ShowInformation(this,
+                     QStringLiteral("Wrote %1 %2 of My List to \"%3\".")
+                         .arg(m_savedBooks.size())
+                         .arg(m_savedBooks.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"))
+                         .arg(QFile::decodeName(QByteArray::fromStdString(strPath))));
+             return failure;
+         },
+            [this] { return m_bEnding; }, [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
+            [this] { return CurrentRowAddress(); }, [this] { return m_pBookCommands->IsAvailable(); },
+            [this] { m_pBookCommands->SetTarget(); }, [this] { m_pBookCommands->ShowHistory(); },
+            [this] { CheckPrices(); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {
@@ -436,6 +451,7 @@ void CFolioquestDlg::ShowViewControls(ViewMode view)
 
 void CFolioquestDlg::ShowHomeView()
 {
+    ShowTab(Tab::Search);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewHome);
@@ -451,8 +467,9 @@ void CFolioquestDlg::ShowHomeView()
 // download brings is applied before the interface thread is back in its event loop.
 void CFolioquestDlg::StartSearch()
 {
+    m_nResultsRowToRestore = -1;
+    ShowTab(Tab::Search);
     m_keywords = m_pKeywordsEdit->text().toStdString();
-    m_strReturnRow.clear();
     m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
     FocusWhileLoading();
     HideAllViews();
@@ -482,14 +499,19 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_list->setAccessibleName(Text(OffersListName(m_selectedRowText)));
 }
 
-void CFolioquestDlg::ShowSavedList()
+void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 {
+    ShowTab(Tab::Saved);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewSavedList);
     m_list->setAccessibleName(QStringLiteral("My List"));
     m_list->InsertItems(0, m_savedBooks);
     const std::string strTotal = ShowRememberedPrices();
+    if (nCurrentRow >= 0 && nCurrentRow < m_list->GetItemCount()) {
+        m_list->SetCurrentRow(nCurrentRow);
+        m_list->ScrollRowIntoView(nCurrentRow);
+    }
     FocusView();
     m_pAnnouncer->Say(Text(SavedListSpoken(m_savedBooks.size(), strTotal)));
 }
@@ -510,6 +532,7 @@ std::string CFolioquestDlg::ShowRememberedPrices()
 
 void CFolioquestDlg::ShowInformationPage()
 {
+    ShowTab(Tab::Information);
     m_requests.Abandon();
     HideAllViews();
     ShowViewControls(ViewInformation);
@@ -554,12 +577,22 @@ bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& poin
 
 void CFolioquestDlg::SetTabPictures(Tab active)
 {
+    m_activeTab = active;
     m_searchTab->LoadFromResource(active == Tab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
     m_savedTab->LoadFromResource(active == Tab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
     m_infoTab->LoadFromResource(active == Tab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
     m_searchTab->SetSelected(active == Tab::Search);
     m_savedTab->SetSelected(active == Tab::Saved);
     m_infoTab->SetSelected(active == Tab::Information);
+}
+
+void CFolioquestDlg::ShowTab(Tab tab)
+{
+    if (tab == m_activeTab || !m_bInitialized)
+        return;
+    SetTabPictures(tab);
+    // The band behind the tabs is drawn again with them.
+    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
 }
 
 void CFolioquestDlg::ChangeTab(Tab tab)
@@ -637,9 +670,14 @@ void CFolioquestDlg::OnPrevious()
 
 void CFolioquestDlg::OnBack()
 {
+    const BackTarget back = m_backTo;
+    if (back.view == ViewSavedList) {
+        ShowSavedList(back.nRow);
+        return;
+    }
     StartSearch();
-    // The results come back at the row of the book that was open.
-    m_strReturnRow = m_selectedRowText;
+    // The results page arrives later: its row is made current then.
+    m_nResultsRowToRestore = back.nRow;
 }
 
 void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
@@ -699,12 +737,17 @@ void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
         break;
     case RowAction::OpenAndSave:
     case RowAction::Open:
+        // Back returns to this view with this row current.
+        m_backTo = { m_viewMode, nRow };
         OpenRow(m_list->GetItemText(nRow, 0), action == RowAction::OpenAndSave);
         break;
     case RowAction::BuyNow:
         // Only web pages are opened from an offer; any other kind of address is ignored.
-        if (std::size_t(nRow) < m_offerLinks.size())
-            OpenWebAddress(Text(m_offerLinks[std::size_t(nRow)]));
+        if (std::size_t(nRow) < m_offerLinks.size()) {
+            const QString strLink = Text(m_offerLinks[std::size_t(nRow)]);
+            if (WebAddressUrl(strLink).isValid() && !OpenWebAddress(strLink))
+                OnAddressNotOpened(WebAddressUrl(strLink));
+        }
         break;
     case RowAction::AskRemove:
         AskToDeleteBook(nRow);
@@ -754,14 +797,19 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     if (!results.readable)
         return;
     if (results.messageRow) {
-        m_list->InsertMessageRow(0, *results.messageRow);
-        FocusView();
-        m_pAnnouncer->Say(DisplayText(*results.messageRow));
+        if (IsAccessCodeRefusal(*results.messageRow)) {
+            TellAccessCodeRefused();
+        } else {
+            m_list->InsertMessageRow(0, *results.messageRow);
+            FocusView();
+            m_pAnnouncer->Say(DisplayText(*results.messageRow));
+        }
         return;
     }
     if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
         if (const std::optional<std::string> row = RowOfIsbn(results, strIsbn)) {
-            // The book searched for by its ISBN: opened (and so saved) at once.
+            // The book searched for by its ISBN: opened (and so saved) at once; Back shows its results.
+            m_backTo = { ViewSearchResults, -1 };
             OpenRow(*row, true);
             return;
         }
@@ -770,10 +818,9 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
-    const std::string strReturnRow = std::exchange(m_strReturnRow, std::string());
-    const auto returnRow = std::find(results.rows.begin(), results.rows.end(), strReturnRow);
-    if (!strReturnRow.empty() && returnRow != results.rows.end()) {
-        const int nRow = int(returnRow - results.rows.begin());
+    if (const int nRow = std::exchange(m_nResultsRowToRestore, -1);
+        nRow >= 0 && nRow < m_list->GetItemCount()) {
+        // Back: the results come back at the row of the book that was open.
         m_list->SetCurrentRow(nRow);
         m_list->ScrollRowIntoView(nRow);
     }
@@ -789,9 +836,13 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     if (!details.readable)
         return;
     if (details.messageRow) {
-        m_list->InsertMessageRow(0, *details.messageRow);
-        FocusView();
-        m_pAnnouncer->Say(DisplayText(*details.messageRow));
+        if (IsAccessCodeRefusal(*details.messageRow)) {
+            TellAccessCodeRefused();
+        } else {
+            m_list->InsertMessageRow(0, *details.messageRow);
+            FocusView();
+            m_pAnnouncer->Say(DisplayText(*details.messageRow));
+        }
         return;
     }
     m_mainPicture->SetCaption(m_selectedRowText);
@@ -806,6 +857,15 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
+}
+
+void CFolioquestDlg::TellAccessCodeRefused()
+{
+    // A refusal is no result and no offer: the student hears where the code is set.
+    if (m_bStopRequested || m_bEnding)
+        return;
+    if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
+        EditPreferences();
 }
 
 void CFolioquestDlg::ShowCover()
@@ -851,11 +911,45 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
     }
 }
 
+void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
+{
+    if (m_bEnding || m_bStopRequested)
+        return;
+    ShowUnopenedAddress(this, url);
+}
+
+std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
+{
+    const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
+    if (nRow < 0 || m_list->IsMessageRow(nRow))
+        return std::nullopt;
+    std::string strLink;
+    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size()) {
+        strLink = m_offerLinks[std::size_t(nRow)];
+    } else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size()) {
+        // A saved book's address is the store page of its lowest price seen.
+        if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
+            if (const std::optional<std::string> isbn = ExtractIsbn(m_savedBooks[std::size_t(nRow)]))
+                if (const std::optional<PriceHistory> history
+                    = pMemory->History(*isbn, m_settings.priceRules);
+                    history && history->latest.lowest)
+                    strLink = history->latest.lowest->link;
+    }
+    const QUrl url = WebAddressUrl(Text(strLink));
+    if (!url.isValid())
+        return std::nullopt;
+    return url.toString();
+}
+
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    // A right click on a row makes it current first: the menu's row commands are about that row.
-    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible())
-        m_list->SetCurrentRow(m_list->HitTest(m_list->mapFrom(this, pEvent->pos())));
+    // A right click on a row makes it the row the menu's row commands work on.
+    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
+        const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
+        if (m_list->rect().contains(ptList))
+            if (const int nRow = m_list->HitTest(ptList); nRow >= 0)
+                m_list->SetCurrentRow(nRow);
+    }
     m_pMenu->ShowAt(pEvent->globalPos());
 }
 
@@ -1045,6 +1139,7 @@ void CFolioquestDlg::EditPreferences()
         arrStores = pMemory->SeenStores();
     CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
     preferences.SetNotify(m_settings.notify);
+    preferences.ShowService(m_settings);
     if (preferences.exec() != QDialog::Accepted || m_bEnding)
         return;
     const PriceRules rules = preferences.Rules();
@@ -1054,7 +1149,25 @@ void CFolioquestDlg::EditPreferences()
     stored.setValue(QString::fromLatin1(kNotifyKey.data(), qsizetype(kNotifyKey.size())),
         m_settings.notify ? QStringLiteral("true") : QStringLiteral("false"));
     m_pWatch->Checker().SetAlerts(m_settings.notify);
+    ApplyServiceSettings(stored, *preferences.ServiceBox());
     ApplyPriceRules(rules);
+}
+
+void CFolioquestDlg::ApplyServiceSettings(QSettings& stored, const CServiceBox& service)
+{
+    const ServiceSettings chosen = service.Settings();
+    if (chosen.baseAddress != m_settings.baseAddress)
+        stored.setValue(QString::fromLatin1(kBaseAddressKey), QString::fromStdString(chosen.baseAddress));
+    if (service.HasNewAccessCode())
+        stored.setValue(QString::fromLatin1(kAccessCodeKey), QString::fromStdString(chosen.accessCode));
+    stored.sync();
+    // The file holds the access code: only its owner may read it.
+    if (service.HasNewAccessCode() && stored.format() == QSettings::NativeFormat
+        && QFile::exists(stored.fileName()))
+        QFile::setPermissions(stored.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    m_settings.baseAddress = chosen.baseAddress;
+    m_settings.accessCode = chosen.accessCode;
+    m_pImporter->SetSettings(m_settings);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)

@@ -36,11 +36,14 @@ namespace folioquest {
 class CPriceMemory;
 }
 class CSavedListWriter;
+class CServiceBox;
+class QSettings;
 class CTermTotalLine;
 class CWindowBackground;
 class CWindowMenu;
 class QLineEdit;
 class QProgressBar;
+class QUrl;
 class QPushButton;
 
 class CFolioquestDlg : public QDialog, public CListNotify
@@ -82,7 +85,8 @@ public:
     void ShowHomeView();
     void StartSearch();
     void OpenBookDetails(const std::string& strIsbn);
-    void ShowSavedList();
+    // nCurrentRow: the row made current (and shown) before the list takes the focus; -1 for the first.
+    void ShowSavedList(int nCurrentRow = -1);
     void ShowInformationPage();
     // Writes the saved list with its remembered prices to a CSV file; nothing, or what went wrong.
     std::optional<std::string> ExportList(const std::string& strPath);
@@ -102,9 +106,16 @@ public:
     void WaitForSavedList();
     // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
     void Activate();
+    // The desktop did not open an address (an offer's page, the support mail): the box offers to copy it.
+    void OnAddressNotOpened(const QUrl& url);
+    // The web address of the current row (an offer's page; a saved book's lowest price seen), if any.
+    std::optional<QString> CurrentRowAddress() const;
     // Asks what counts as the price, keeps the answer in the settings and shows the prices by it.
     void EditPreferences();
     void ApplyPriceRules(const folioquest::PriceRules& rules);
+    // The service address and access code of Preferences: stored, and used from the next request on.
+    void ApplyServiceSettings(QSettings& stored, const CServiceBox& service);
+    const folioquest::ServiceSettings& GetSettings() const { return m_settings; }
     const folioquest::PriceRules& GetPriceRules() const { return m_settings.priceRules; }
     // Nothing when prices are not remembered.
     folioquest::CPriceMemory* GetPriceMemory() const;
@@ -167,6 +178,8 @@ private:
     // "Add a booklist" from the menu: the text to add, then its lookups.
     void OnAddBooklist();
     void ChangeTab(Tab tab);
+    // The tab of a view shown other than by its tab: highlighted, with the band drawn again.
+    void ShowTab(Tab tab);
     void SetTabPictures(Tab active);
     // Whether a client point lies in the control's rectangle, visible or not.
     bool IsPointInControl(const QWidget& control, const QPoint& point) const;
@@ -183,6 +196,8 @@ private:
     // Offers the price rules do not count are drawn dimmer, and say so to screen readers.
     void DimUncountedOffers();
     void ShowCover();
+    // The service said the access code is not accepted: a box says where to change it.
+    void TellAccessCodeRefused();
 
     // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
     // The description of a failed save, or empty.
@@ -225,6 +240,16 @@ private:
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
+    Tab m_activeTab = Tab::Search;
+    // Where Back goes from a book's details: the view it was opened from and the row it was opened by.
+    struct BackTarget
+    {
+        ViewMode view = ViewSearchResults;
+        int nRow = -1;
+    };
+    BackTarget m_backTo;
+    // The row the results page that Back asked for makes current when it arrives; -1 for none.
+    int m_nResultsRowToRestore = -1;
     CRequestFlow m_requests;
     std::string m_keywords;
     // The ISBN (thirteen digits) a search was made for from the keyword box: its book opens directly.
@@ -236,8 +261,6 @@ private:
     // The offers the table shows, row by row.
     std::vector<folioquest::BookOffer> m_arrShownOffers;
     std::string m_selectedRowText;
-    // The row of the book Back left: current again when the results arrive.
-    std::string m_strReturnRow;
     std::unique_ptr<CPriceNotes> m_pPriceNotes;
     // After the list it writes: it ends (writing what waits) before the list goes.
     std::unique_ptr<CSavedListWriter> m_pListWriter;

@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageBoxes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -36,4 +40,36 @@ void ShowInformation(QWidget* pParent, const QString& strText)
 {
     QMessageBox box(QMessageBox::Information, Title(), strText, QMessageBox::Ok, pParent);
     box.exec();
+}
+
+void ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
+{
+    const bool bMail = url.scheme() == QLatin1String("mailto");
+    const QString strAddress = bMail ? url.path() : url.toString();
+    const QString strText = bMail
+        ? QStringLiteral("No mail program opened a message. You can write to this address from your mail:")
+        : QStringLiteral("No web browser opened the page. You can copy its address into a web browser:");
+    QMessageBox box(QMessageBox::Warning, Title(), strText + QStringLiteral("\n\n") + strAddress,
+        QMessageBox::Close, pParent);
+    // The address can be selected from the keyboard too, and a screen reader reads it with the text.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* pCopy = box.addButton(QStringLiteral("&Copy address"), QMessageBox::ActionRole);
+    box.setDefaultButton(pCopy);
+    box.exec();
+    if (box.clickedButton() == pCopy)
+        QGuiApplication::clipboard()->setText(strAddress);
+}
+
+bool AskToOpenPreferencesForTheAccessCode(QWidget* pParent)
+{
+    QMessageBox box(QMessageBox::Warning, Title(),
+        QStringLiteral(
+            "The book service did not accept the access code.\n\n"
+            "Type the code your school or book service gave you under \"Access code\" in "
+            "Preferences (right-click the window, or press Shift+F10, and choose Preferences\u2026)."),
+        QMessageBox::Close, pParent);
+    QPushButton* pOpen = box.addButton(QStringLiteral("Open &Preferences\u2026"), QMessageBox::AcceptRole);
+    box.setDefaultButton(pOpen);
+    box.exec();
+    return box.clickedButton() == pOpen;
 }

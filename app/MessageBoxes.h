@@ -3,6 +3,7 @@
 #pragma once
 // The window's message boxes, with the program's title, as the user answers them.
 class QString;
+class QUrl;
 class QWidget;
 
 // A Yes/No question with Yes as the default answer; true for Yes.
@@ -13,3 +14,7 @@ void ShowError(QWidget* pParent, const QString& strText);
 void ShowWarning(QWidget* pParent, const QString& strText);
 // A message with an OK button (what a finished task did).
 void ShowInformation(QWidget* pParent, const QString& strText);
+// An address the desktop did not open: the box shows it, and "Copy address" puts it on the clipboard.
+void ShowUnopenedAddress(QWidget* pParent, const QUrl& url);
+// The book service refused the access code: where to set it. True when the student asks for Preferences.
+bool AskToOpenPreferencesForTheAccessCode(QWidget* pParent);

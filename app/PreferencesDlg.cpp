@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PreferencesDlg.h"
 
+#include "ServiceBox.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -120,5 +122,16 @@ void CPreferencesDlg::UpdateOk()
 {
     // Some condition must count, or no book would ever have a price.
     m_pButtons->button(QDialogButtonBox::Ok)
-        ->setEnabled(m_pNew->isChecked() || m_pUsed->isChecked() || m_pRental->isChecked());
+        ->setEnabled((m_pNew->isChecked() || m_pUsed->isChecked() || m_pRental->isChecked())
+            && (m_pService == nullptr || m_pService->IsAddressUsable()));
+}
+
+void CPreferencesDlg::ShowService(const ServiceSettings& settings)
+{
+    if (m_pService != nullptr)
+        return;
+    m_pService = new CServiceBox(settings, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pService);
+    connect(m_pService, &CServiceBox::usableChanged, this, &CPreferencesDlg::UpdateOk);
+    UpdateOk();
 }

@@ -5,11 +5,13 @@
 // used, rental; at least one) and which of the stores seen so far to leave out. Every choice is a check
 // box with a mnemonic, so the dialog works from the keyboard and reads as it looks.
 #include "service/PriceRules.h"
+#include "service/ServiceSettings.h"
 
 #include <QDialog>
 #include <string>
 #include <vector>
 
+class CServiceBox;
 class QCheckBox;
 class QDialogButtonBox;
 class QListWidget;
@@ -25,6 +27,11 @@ public:
 
     // The rules as the dialog shows them now.
     folioquest::PriceRules Rules() const;
+
+    // Adds the book service's address, access code and "Test connection" at the top.
+    void ShowService(const folioquest::ServiceSettings& settings);
+    // Null unless ShowService was called.
+    CServiceBox* ServiceBox() const { return m_pService; }
 
     QCheckBox& ConditionBox(folioquest::Condition condition) const;
     // Whether a check of the list tells of price drops on the desktop.
@@ -42,5 +49,6 @@ private:
     QListWidget* m_pStores = nullptr;
     QCheckBox* m_pNotify = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
+    CServiceBox* m_pService = nullptr;
     folioquest::PriceRules m_rules;
 };

@@ -5,9 +5,11 @@
 #include "AboutDlg.h"
 #include "MessageBoxes.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
@@ -23,13 +25,19 @@ CWindowMenu::CWindowMenu(QWidget& window, int nDpi, Actions actions)
 void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
 {
     QMenu menu(&m_window);
+    // The current row's commands come first.
+    if (const std::optional<QString> address
+        = m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
+        menu.addAction(QStringLiteral("Copy &address"), this,
+            [strAddress = *address] { QGuiApplication::clipboard()->setText(strAddress); });
     if (m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
         menu.addAction(
             QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, [this] { m_actions.fnSetTarget(); });
         menu.addAction(
             QStringLiteral("Price &history\tCtrl+H"), this, [this] { m_actions.fnPriceHistory(); });
-        menu.addSeparator();
     }
+    if (!menu.isEmpty())
+        menu.addSeparator();
     menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
     menu.addAction(QStringLiteral("&Preferences\u2026"), this, [this] {
         if (m_actions.fnPreferences)

@@ -5,6 +5,7 @@
 // menu key) over the control with the focus: the commands of the current row at its top, then About,
 // Preferences, a booklist to add and the export of the saved list.
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
         std::function<void()> fnPreferences;
         // Opens "Add a booklist".
         std::function<void()> fnAddBooklist;
+        // The web address of the view's current row (an offer, a saved book), if it has one.
+        std::function<std::optional<QString>()> fnRowAddress;
         // Whether a saved book is current, with its "Tell me below…" and "Price history".
         std::function<bool()> fnSavedBookCurrent;
         std::function<void()> fnSetTarget;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -38,10 +39,17 @@ InstanceRequest RequestFor(const CommandLine& command)
 
 int main(int argc, char** argv)
 {
-    const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.kind == CommandLine::Kind::Usage) {
         std::cerr << UsageOutcome().strErr;
         return 2;
+    }
+    if (command.kind != CommandLine::Kind::Window) {
+        if (const std::optional<std::string> failure
+            = EnterListFolder(command, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+            std::cerr << *failure;
+            return 1;
+        }
     }
     CFolioquestApp::PrepareProcess();
 

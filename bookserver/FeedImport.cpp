@@ -357,7 +357,7 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
 
 std::string ImportOffersUsage()
 {
-    return "Usage: folioquest-bookserver import-offers --catalogue PATH [--offers URL] --store NAME\n"
+    return "Usage: folioquest-bookserver import-offers [--catalogue PATH] [--offers URL] --store NAME\n"
            "           [--format tsv|merchant|onix] [--country CC] [--link TEMPLATE] [--force]\n"
            "           [--max-feed-bytes N] FEED\n"
            "\n"
@@ -389,6 +389,7 @@ std::string ImportOffersUsage()
            "offers\n"
            "from its next request.\n"
            "\n"
+           "--catalogue PATH: the catalogue the offers are for (default catalogue.sqlite).\n"
            "Without --offers the offers are kept beside the catalogue in CATALOGUE.offers.sqlite. With\n"
            "--offers URL (a postgresql:// connection string to the primary, set up by offers-init) they go\n"
            "to that database, which every server started with the same --offers answers from. Keep the\n"

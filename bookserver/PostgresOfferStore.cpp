@@ -691,7 +691,7 @@ std::size_t InitialiseOfferDatabase(const std::string& connection, const std::fi
 int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const std::string usage
-        = "Usage: folioquest-bookserver offers-init --catalogue PATH --offers URL\n"
+        = "Usage: folioquest-bookserver offers-init [--catalogue PATH] --offers URL\n"
           "\n"
           "Creates or updates the tables of the offers database at URL (a postgresql:// connection string)\n"
           "and loads the shipped offers of the catalogue for every store the database has no offers of yet.\n"

@@ -66,7 +66,7 @@ CBitmapCtrl::CBitmapCtrl(QWidget* pParent)
     // focus.
     setFocusPolicy(Qt::TabFocus);
     m_pLinkArea = new CLinkArea(this);
-    connect(m_pLinkArea, &CLinkArea::pressed, this, [this] { folioquest::OpenMailLink(m_strSupportMail); });
+    connect(m_pLinkArea, &CLinkArea::pressed, this, &CBitmapCtrl::OpenSupportMail);
     connect(m_pLinkArea, &CLinkArea::focused, this, &CBitmapCtrl::ScrollLinkIntoView);
     m_pLinkArea->setAccessibleName(m_strSupportMail);
     hide();
@@ -515,7 +515,7 @@ void CBitmapCtrl::focusOutEvent(QFocusEvent*)
 void CBitmapCtrl::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::LeftButton && IsOnLink(ClientPoint(pEvent->position().toPoint())))
-        folioquest::OpenMailLink(m_strSupportMail);
+        OpenSupportMail();
     pEvent->accept();
 }
 
@@ -562,4 +562,11 @@ QPoint CBitmapCtrl::ClientPoint(const QPoint& ptWidget) const
 QRect CBitmapCtrl::ClientRect() const
 {
     return QRect(QPoint(0, 0), contentsRect().size());
+}
+
+void CBitmapCtrl::OpenSupportMail()
+{
+    const QUrl url = folioquest::MailLinkUrl(m_strSupportMail);
+    if (url.isValid() && !folioquest::OpenMailLink(m_strSupportMail))
+        emit mailLinkNotOpened(url);
 }

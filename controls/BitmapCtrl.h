@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QUrl>
 
 class CLinkArea;
 class QPainter;
@@ -90,6 +91,9 @@ public:
     // Puts the caret at nOffset (clamped to the text) and tells screen readers.
     void SetCaret(int nOffset);
 
+    // Opens a message to the support address; mailLinkNotOpened when the desktop did not.
+    void OpenSupportMail();
+
     // The address the link opens a message to; the default support address until set.
     void SetSupportMail(const QString& strAddress);
     const QString& GetSupportMail() const { return m_strSupportMail; }
@@ -125,6 +129,10 @@ public:
 
     // The link rectangle in picture coordinates; the owner may replace it after Create.
     QRect m_rcLink;
+
+signals:
+    // The desktop did not open the support mail link.
+    void mailLinkNotOpened(const QUrl& url);
 
 private:
     // The caret's paragraph after a key: -1 when the key does not move it.

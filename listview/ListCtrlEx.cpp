@@ -9,10 +9,12 @@
 #include "widgetbase/NarrowText.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -506,7 +508,7 @@ void CListCtrlEx::DrawTextAndNote(
         = std::max(1, std::min(metrics.lineSpacing(), rcContent.height() / std::max(nLines, m_nRowLines)));
     // The note is cut to its column so that the next cell stays clear; in the middle, so that its start
     // (the price) and its end (the date, the drop) stay whole.
-    const int nNoteWidth = std::max(0, m_header.sectionSize(0) - kCellInset);
+    const int nNoteWidth = NoteWidth();
     int nTop = rcContent.top();
     for (const std::string_view line : arrLines) {
         dc.drawText(QRect(rcContent.left(), nTop, rcContent.width(), metrics.height()),
@@ -530,7 +532,27 @@ bool CListCtrlEx::viewportEvent(QEvent* pEvent)
 {
     if (m_pModel)
         m_pModel->Flush();
+    if (pEvent->type() == QEvent::ToolTip && m_pModel) {
+        // A note cut to fit its column is shown whole over its row's first cell.
+        auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        const QModelIndex index = indexAt(pHelp->pos());
+        const QString strNote = index.isValid() && index.column() == 0
+            ? folioquest::DisplayText(m_pModel->Note(index.row()))
+            : QString();
+        if (!strNote.isEmpty() && QFontMetrics(m_fontText).horizontalAdvance(strNote) > NoteWidth()) {
+            QToolTip::showText(pHelp->globalPos(), strNote, viewport());
+            return true;
+        }
+        QToolTip::hideText();
+        pEvent->ignore();
+        return true;
+    }
     return QTreeView::viewportEvent(pEvent);
+}
+
+int CListCtrlEx::NoteWidth() const
+{
+    return std::max(0, m_header.sectionSize(0) - kCellInset);
 }
 
 void CListCtrlEx::mousePressEvent(QMouseEvent* pEvent)

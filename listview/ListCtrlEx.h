@@ -140,6 +140,8 @@ protected:
 
 private:
     void ResetWindowFont();
+    // How wide a note may be drawn under a row's text.
+    int NoteWidth() const;
     void DrawTextAndNote(
         QPainter& dc, std::string_view text, std::string_view note, const QRect& rcContent) const;
 

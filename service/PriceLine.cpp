@@ -4,6 +4,17 @@
 
 namespace folioquest {
 
+namespace {
+
+// "17 Dec", with the year when it is not the year of today's look: "17 Dec 2025".
+std::string DayOf(const CalendarDate& date, const CalendarDate& seenDate)
+{
+    const std::string strDate = ShortDate(date);
+    return date.year == seenDate.year ? strDate.substr(0, strDate.rfind(' ')) : strDate;
+}
+
+} // namespace
+
 std::string PriceLine(const PriceHistory& history, const CalendarDate& seenDate, const PriceRules& rules)
 {
     const std::optional<SeenOffer>& lowest = history.latest.lowest;
@@ -14,15 +25,22 @@ std::string PriceLine(const PriceHistory& history, const CalendarDate& seenDate,
             + (rules.leftOutStores.empty() ? "" : " at the stores counted") + ", " + ShortDate(seenDate);
     }
     const Condition condition = ConditionOf(lowest->note);
-    std::string line = "Lowest seen: " + FormatPrice(*lowest->price);
+    std::string line = FormatPrice(*lowest->price);
     if (condition != Condition::Other)
         line += std::string(" ") + ConditionWord(condition);
     line += " at " + lowest->store;
     if (condition == Condition::Other && !lowest->note.empty())
         line += " (" + lowest->note + ")";
-    line += ", " + ShortDate(seenDate);
+    line += " now";
     if (const std::optional<Price> drop = history.Drop())
         line += ", down " + FormatPrice(*drop);
+    else if (const std::optional<Price> rise = history.Rise())
+        line += ", up " + FormatPrice(*rise);
+    if (const std::optional<PriceLook>& low = history.lowestSeen; low && low->lowest && low->lowest->price
+        && low->lowest->price->currency == lowest->price->currency
+        && low->lowest->price->cents < lowest->price->cents)
+        line += " \u00B7 lowest " + FormatPrice(*low->lowest->price) + " on "
+            + DayOf(LocalDate(low->seen), seenDate);
     return line;
 }
 

@@ -188,6 +188,17 @@ std::optional<Price> PriceHistory::Drop() const
     return Price { now.currency, before.cents - now.cents };
 }
 
+std::optional<Price> PriceHistory::Rise() const
+{
+    if (!previous || !latest.lowest || !previous->lowest || !latest.lowest->price || !previous->lowest->price)
+        return std::nullopt;
+    const Price& now = *latest.lowest->price;
+    const Price& before = *previous->lowest->price;
+    if (now.currency != before.currency || now.cents <= before.cents)
+        return std::nullopt;
+    return Price { now.currency, now.cents - before.cents };
+}
+
 std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers)
 {
     std::optional<std::size_t> lowest;
@@ -206,8 +217,9 @@ std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers)
     return lowest;
 }
 
-CPriceMemory::CPriceMemory(std::string strPath)
+CPriceMemory::CPriceMemory(std::string strPath, Access access)
     : m_strPath(std::move(strPath))
+    , m_access(access)
 {
 }
 
@@ -270,8 +282,10 @@ void CPriceMemory::Close()
 bool CPriceMemory::OpenChecked()
 {
     Close();
-    const int rc = sqlite3_open_v2(
-        m_strPath.c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool bReadOnly = m_access == Access::ReadOnly;
+    const int rc = sqlite3_open_v2(m_strPath.c_str(), &m_pDb,
+        (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open", rc);
     sqlite3_busy_timeout(m_pDb, 5000);
@@ -279,7 +293,7 @@ bool CPriceMemory::OpenChecked()
 
     const std::int64_t applicationId = QueryInt(m_pDb, "PRAGMA application_id");
     const std::int64_t objects = QueryInt(m_pDb, "SELECT count(*) FROM sqlite_master");
-    if (applicationId == 0 && objects == 0) {
+    if (applicationId == 0 && objects == 0 && !bReadOnly) {
         ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL");
         CTransaction transaction(m_pDb, "BEGIN IMMEDIATE");
         // Another process may have created it meanwhile.
@@ -304,12 +318,15 @@ bool CPriceMemory::OpenChecked()
         if (!Step(m_pDb, check.get()) || ColumnText(check.get(), 0) != "ok")
             throw SqliteError("damaged", SQLITE_CORRUPT);
     }
-    ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-    ExecuteSql(m_pDb, kTargetsSchema);
-    // Kept beside the looks, so a check of the list tells of one price once; files made before it get it now.
-    ExecuteSql(m_pDb,
-        "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
-        " currency TEXT NOT NULL, day INTEGER NOT NULL)");
+    if (!bReadOnly) {
+        ExecuteSql(m_pDb, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+        ExecuteSql(m_pDb, kTargetsSchema);
+        // Kept beside the looks, so a check of the list tells of one price once; files made before it get
+        // it now.
+        ExecuteSql(m_pDb,
+            "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
+            " currency TEXT NOT NULL, day INTEGER NOT NULL)");
+    }
     return true;
 }
 
@@ -357,7 +374,7 @@ bool CPriceMemory::EnsureOpen()
         } catch (const SqliteError& failure) {
             const bool damaged = IsDamage(failure.Code());
             Close();
-            if (!damaged || attempt == 1) {
+            if (!damaged || attempt == 1 || m_access == Access::ReadOnly) {
                 m_strFailure = sqlite3_errstr(failure.Code());
                 return false;
             }
@@ -383,7 +400,7 @@ template <typename Operation> std::optional<std::string> CPriceMemory::WithDatab
             return std::nullopt;
         } catch (const SqliteError& failure) {
             code = failure.Code();
-            if (!IsDamage(code))
+            if (!IsDamage(code) || m_access == Access::ReadOnly)
                 break;
             // Found damaged while in use: kept aside like one found at the start, and a fresh one begun.
             SetAside();
@@ -462,6 +479,9 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
             = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT 2");
         const SqliteStatement offers = PrepareStatement(db,
             "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
+        // Latest first: of equal lowest prices the latest look is kept.
+        const SqliteStatement allLooks = PrepareStatement(
+            db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT -1 OFFSET 1");
         for (std::size_t i = 0; i < isbns.size(); ++i) {
             std::vector<std::pair<std::int64_t, std::int64_t>> ids;
             {
@@ -493,6 +513,26 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
                 if (lowest)
                     previous.lowest = previousOffers[*lowest];
                 history.previous = std::move(previous);
+            }
+            if (history.latest.lowest && history.latest.lowest->price) {
+                history.lowestSeen = history.latest;
+                const CStatementUse use(allLooks.get());
+                BindText(allLooks.get(), 1, isbns[i]);
+                while (Step(db, allLooks.get())) {
+                    PriceLook look;
+                    look.seen = sqlite3_column_int64(allLooks.get(), 1);
+                    const std::vector<SeenOffer> lookOffers
+                        = ReadLookOffers(db, offers.get(), sqlite3_column_int64(allLooks.get(), 0));
+                    const std::optional<std::size_t> lowest = LowestCountedOffer(lookOffers, rules);
+                    if (!lowest)
+                        continue;
+                    const Price& best = *history.lowestSeen->lowest->price;
+                    const std::optional<Price>& price = lookOffers[*lowest].price;
+                    if (price && price->currency == best.currency && price->cents < best.cents) {
+                        look.lowest = lookOffers[*lowest];
+                        history.lowestSeen = std::move(look);
+                    }
+                }
             }
             histories[i] = std::move(history);
         }

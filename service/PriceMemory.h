@@ -49,9 +49,14 @@ struct PriceHistory
 {
     PriceLook latest;
     std::optional<PriceLook> previous;
+    // Of every look kept, the latest one whose lowest counted price (in the currency of the latest lowest
+    // price) was the lowest; nothing when the latest look has no counted price.
+    std::optional<PriceLook> lowestSeen = std::nullopt;
 
     // How far the latest lowest price is below the one of the look before (same currency only).
     std::optional<Price> Drop() const;
+    // How far it is above it.
+    std::optional<Price> Rise() const;
 };
 
 // One look at a book as recorded: when, and every offer seen.
@@ -83,8 +88,11 @@ public:
     // cheapest of each week in each condition (and currency), so the lowest price ever seen stays.
     static constexpr int kEveryLookDays = 60;
 
+    // ReadOnly: the file is only read, never made, changed or set aside (a reader beside the program).
+    enum class Access { ReadWrite, ReadOnly };
+
     // Nothing is opened yet: the file is opened on first use.
-    explicit CPriceMemory(std::string strPath);
+    explicit CPriceMemory(std::string strPath, Access access = Access::ReadWrite);
     ~CPriceMemory();
     CPriceMemory(const CPriceMemory&) = delete;
     CPriceMemory& operator=(const CPriceMemory&) = delete;
@@ -170,6 +178,7 @@ private:
 
     std::mutex m_mutex;
     std::string m_strPath;
+    Access m_access = Access::ReadWrite;
     sqlite3* m_pDb = nullptr;
     bool m_bTried = false;
     std::string m_strSetAside;

@@ -59,7 +59,7 @@ std::vector<std::string> Environment(
     const WorkingFolder& folder, const std::string& service = "http://127.0.0.1:9")
 {
     return { "FOLIOQUEST_SERVICE_URL=" + service, "FOLIOQUEST_ACCESS_CODE=" + kTestAccessCode,
-        "XDG_CONFIG_HOME=" + folder.path().string() };
+        "XDG_CONFIG_HOME=" + folder.path().string(), "XDG_DATA_HOME=" + (folder / "data").string() };
 }
 
 // No screen at all: a start that hands its work over needs none.
@@ -126,8 +126,10 @@ TEST(ProgramTest, ImportListWithoutARunningCopyAddsTheBooksWithoutAWindow)
         EXPECT_NE(strOut.find("Line 9: 9780000000095 is not known to the book service\n"), std::string::npos)
             << strOut;
     }
-    const std::vector<std::string> arrBooks
-        = folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books;
+    // No list in the folder: the books go to the list of the menu's window, in the data folder.
+    const std::filesystem::path dataList = folder / "data" / "folioquest" / "MyList.arc";
+    EXPECT_FALSE(std::filesystem::exists(folder / "MyList.arc"));
+    const std::vector<std::string> arrBooks = folioquest::DecodeSavedList(ReadFile(dataList)).books;
     ASSERT_EQ(arrBooks.size(), 4u);
     EXPECT_EQ(folioquest::ExtractIsbn(arrBooks[0]), "9780131816299");
 
@@ -139,7 +141,7 @@ TEST(ProgramTest, ImportListWithoutARunningCopyAddsTheBooksWithoutAWindow)
             program.ReadRest().find("The book service could not be reached after 0 of"), std::string::npos);
         EXPECT_EQ(program.Wait(), 1);
     }
-    EXPECT_EQ(folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books, arrBooks);
+    EXPECT_EQ(folioquest::DecodeSavedList(ReadFile(dataList)).books, arrBooks);
 }
 
 // The running copy takes the booklist (so nothing writes the list behind its back) and has written the
@@ -164,8 +166,9 @@ TEST(ProgramTest, ImportListIsHandedToTheRunningCopyAndSurvivesAKill)
     {
         CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "term.csv" },
             Headless(Environment(folder, server.Base())), (folder / "stderr.txt").string());
-        EXPECT_EQ(
-            program.ReadRest(), "folioquest: wrote 4 books to " + (folder / "term.csv").string() + "\n");
+        EXPECT_EQ(program.ReadRest(),
+            "folioquest: wrote 4 books of " + (folder / "MyList.arc").string() + " to "
+                + (folder / "term.csv").string() + "\n");
         EXPECT_EQ(program.Wait(), 0);
     }
     EXPECT_NE(ReadFile(folder / "term.csv").find(",9780131103627,"), std::string::npos);
@@ -267,12 +270,15 @@ TEST(ProgramTest, ExportListWritesTheCsvWithoutAWindow)
     }
     // No screen at all: the export needs none.
     const std::vector<std::string> arrEnvironment = { "QT_QPA_PLATFORM=xcb",
-        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.path().string() };
+        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.path().string(),
+        "XDG_DATA_HOME=" + (folder / "data").string() };
 
     {
         CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "list.csv" }, arrEnvironment,
             (folder / "stderr.txt").string());
-        EXPECT_EQ(program.ReadRest(), "folioquest: wrote 2 books to list.csv\n");
+        EXPECT_EQ(program.ReadRest(),
+            "folioquest: wrote 2 books of " + (folder / "MyList.arc").string() + " to "
+                + (folder / "list.csv").string() + "\n");
         EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
     }
     const std::string strCsv = ReadFile(folder / "list.csv");
@@ -293,8 +299,9 @@ TEST(ProgramTest, ExportListWritesTheCsvWithoutAWindow)
             arrEnvironment, (folder / "stderr.txt").string());
         EXPECT_EQ(program.Wait(), 1);
     }
-    EXPECT_NE(
-        ReadFile(folder / "stderr.txt").find("Cannot write \"no/such/folder/list.csv\""), std::string::npos)
+    EXPECT_NE(ReadFile(folder / "stderr.txt")
+                  .find("Cannot write \"" + (folder / "no/such/folder/list.csv").string() + "\""),
+        std::string::npos)
         << ReadFile(folder / "stderr.txt");
     {
         CChildProcess program(
@@ -323,12 +330,72 @@ TEST(ProgramTest, ExportListWithUnreadablePricesSaysSoAndFails)
         EXPECT_EQ(program.Wait(), 1);
     }
     const std::string strErr = ReadFile(folder / "stderr.txt");
-    EXPECT_NE(strErr.find("folioquest: \"list.csv\" was written without the prices: the price memory "
-                          "\"prices.sqlite\" cannot be used: unable to open database file."),
+    EXPECT_NE(strErr.find("list.csv\" was written without the prices: the price memory "
+                          "\"prices.sqlite\" cannot be used: "),
         std::string::npos)
         << strErr;
     EXPECT_NE(ReadFile(folder / "list.csv").find("Topology,James R. Munkres,2000,9780131816299,,,,,,\r\n"),
         std::string::npos);
+}
+
+// From a folder without a list (the home folder, say) the options work on the list of the menu's window,
+// say which it is, and only read the remembered prices; with no list anywhere the export fails.
+TEST(ProgramTest, ExportListFromAnotherFolderReadsTheMenusList)
+{
+    WorkingFolder folder;
+    const std::filesystem::path data = folder / "data" / "folioquest";
+    std::filesystem::create_directories(data);
+    WriteFile(data / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    const std::vector<std::string> arrEnvironment = Headless(Environment(folder));
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "term.csv" }, arrEnvironment,
+            (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(),
+            "folioquest: wrote 2 books of " + (data / "MyList.arc").string() + " to "
+                + (folder / "term.csv").string() + "\n");
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
+    }
+    EXPECT_NE(ReadFile(folder / "term.csv").find(",9781285741550,"), std::string::npos);
+    // Reading made no price memory, here or there.
+    EXPECT_FALSE(std::filesystem::exists(folder / "prices.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(data / "prices.sqlite"));
+
+    // A list in the folder itself wins.
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList({ kTwoBooks[0] }));
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "own.csv" }, arrEnvironment,
+            (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(),
+            "folioquest: wrote 1 book of " + (folder / "MyList.arc").string() + " to "
+                + (folder / "own.csv").string() + "\n");
+        EXPECT_EQ(program.Wait(), 0);
+    }
+
+    // No list anywhere: said, a failing exit, nothing written.
+    WorkingFolder empty;
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", "none.csv" },
+            Headless(Environment(empty)), (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+    }
+    EXPECT_NE(ReadFile(folder / "stderr.txt").find("there is no saved list to export"), std::string::npos)
+        << ReadFile(folder / "stderr.txt");
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(ProgramTest, AnOptionNotUnderstoodPrintsTheUsageAndEndsWithTwo)
+{
+    WorkingFolder folder;
+    for (const std::vector<std::string>& arguments :
+        { std::vector<std::string> { "--bogus" }, { "stray" }, { "--export-list", "a.csv", "--bogus" } }) {
+        CChildProcess program(
+            FOLIOQUEST_PROGRAM, arguments, Headless(Environment(folder)), (folder / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 2) << arguments.front();
+        EXPECT_EQ(ReadFile(folder / "stderr.txt").rfind("Usage: folioquest", 0), 0u)
+            << ReadFile(folder / "stderr.txt");
+    }
 }
 
 } // namespace

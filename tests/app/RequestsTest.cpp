@@ -11,7 +11,9 @@
 #include "service/SavedList.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 
 using namespace folioquest;
@@ -851,48 +853,53 @@ TEST_F(RequestsTest, NextAndPreviousStayWithinThePages)
     EXPECT_FALSE(dlg.IsDownloading());
 }
 
-TEST_F(RequestsTest, BackRepeatsTheShownPageWithTheBoxText)
+TEST_F(RequestsTest, BackFromAResultReturnsToItsPageWithItsRowCurrent)
 {
     WindowHarness window(m_server.Settings());
     CFolioquestDlg& dlg = window.Dlg();
     SearchFor(window, "alg");
     window.ClickControl(IDC_NEXT);
     ASSERT_TRUE(window.WaitForDownloads());
-    OpenRow(window, 0);
-
-    // New words typed at home without searching, then a saved book opened: Back asks for them, page 2.
-    window.ClickControl(IDC_SEARCH_TAB);
-    window.TypeKeywords("geo");
-    window.ClickControl(IDC_SAVED_TAB);
-    window.Click(window.ListCell(0, 1));
-    ASSERT_TRUE(window.WaitForDownloads());
+    OpenRow(window, 1);
     window.ClickControl(IDC_BACK);
     ASSERT_TRUE(window.WaitForDownloads());
 
-    EXPECT_EQ(Searches().back().Param("keywords"), "geo");
+    EXPECT_EQ(Searches().back().Param("keywords"), "alg");
     EXPECT_EQ(Searches().back().Param("page"), "2");
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
     EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 2 of 3"));
-    EXPECT_EQ(window.ListTexts().front(), Row(PageEntry("geo", 2, 1)));
+    EXPECT_EQ(dlg.GetList().GetCurrentRow(), 1);
+    EXPECT_TRUE(static_cast<CPictureControl&>(*dlg.GetDlgItem(IDC_SEARCH_TAB)).IsSelected());
 }
 
-TEST_F(RequestsTest, BackBeforeAnySearchAsksForPageZero)
+// A book opened from My List goes back to My List, in a fresh run too: no search is asked for, and the
+// highlighted tab is the view's.
+TEST_F(RequestsTest, BackFromABookOfMyListReturnsToMyListWithItsRowCurrent)
 {
-    WriteFile(m_folder / "MyList.arc", EncodeSavedList({ Row({ "Kept Book", "9780000000301" }) }));
-    WindowHarness window(m_server.Settings());
-    window.TypeKeywords("early");
-    window.ClickControl(IDC_SAVED_TAB);
-    window.Click(window.ListCell(0, 1));
-    ASSERT_TRUE(window.WaitForDownloads());
-    ASSERT_EQ(DetailsRequests().size(), 1u);
-    EXPECT_EQ(DetailsRequests()[0].Param("ISBN"), "9780000000301");
+    WriteFile(m_folder / "MyList.arc",
+        EncodeSavedList({ Row({ "Kept Book", "9780000000301" }), Row({ "Other Book", "9780000000318" }) }));
+    for (const bool bSearchedBefore : { false, true }) {
+        SCOPED_TRACE(bSearchedBefore);
+        WindowHarness window(m_server.Settings());
+        CFolioquestDlg& dlg = window.Dlg();
+        if (bSearchedBefore)
+            SearchFor(window, "alg");
+        const std::size_t nSearches = Searches().size();
+        window.ClickControl(IDC_SAVED_TAB);
+        const int nRow = bSearchedBefore ? 0 : 1;
+        window.Click(window.ListCell(nRow, 1));
+        ASSERT_TRUE(window.WaitForDownloads());
+        ASSERT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
 
-    window.ClickControl(IDC_BACK);
-    ASSERT_TRUE(window.WaitForDownloads());
-    ASSERT_EQ(Searches().size(), 1u);
-    EXPECT_EQ(Searches()[0].Param("keywords"), "early");
-    EXPECT_EQ(Searches()[0].Param("page"), "0");
-    EXPECT_EQ(window.PageCaption(), QStringLiteral("Page 0 of 3"));
+        window.ClickControl(IDC_BACK);
+        ASSERT_TRUE(window.WaitForDownloads());
+        EXPECT_EQ(Searches().size(), nSearches);
+        EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSavedList);
+        EXPECT_EQ(dlg.GetList().GetItemCount(), 2);
+        EXPECT_EQ(dlg.GetList().GetCurrentRow(), nRow);
+        EXPECT_TRUE(static_cast<CPictureControl&>(*dlg.GetDlgItem(IDC_SAVED_TAB)).IsSelected());
+        EXPECT_FALSE(static_cast<CPictureControl&>(*dlg.GetDlgItem(IDC_SEARCH_TAB)).IsSelected());
+    }
 }
 
 TEST_F(RequestsTest, ResultsRowIsSavedOnceAndOpenedEveryTime)
@@ -953,8 +960,8 @@ TEST_F(RequestsTest, ClicksThatHitNoBookDoNothing)
 
 TEST_F(RequestsTest, AMessageRowHasNoPictureAndNoActionWhateverItSays)
 {
-    for (const std::string strMessage :
-        { "No results were found.", "Invalid access code.", "The access code is not valid." }) {
+    // The service's own refusal of the access code is no row at all (see the access code's tests).
+    for (const std::string strMessage : { "No results were found.", "The access code is not valid." }) {
         SCOPED_TRACE(strMessage);
         m_server.On(kSearchPath, CScriptedServer::Document(MessageDocument(strMessage)));
         m_server.On(kDetailsPath, CScriptedServer::Document(MessageDocument(strMessage)));
@@ -1139,3 +1146,74 @@ TEST_F(RequestsTest, DoubleClickOnCompareOpensTheBookAndBuysNothing)
 }
 
 } // namespace
+
+// What the context menu offers while it is open, and the item `choose` picks (none: the menu closes).
+static QStringList MenuTexts(const std::function<void()>& open, const QString& strChoose = {})
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr || !texts.isEmpty())
+            return;
+        QAction* pChosen = nullptr;
+        for (QAction* pAction : pMenu->actions()) {
+            texts << pAction->text();
+            if (!strChoose.isEmpty() && pAction->text() == strChoose)
+                pChosen = pAction;
+        }
+        QMetaObject::invokeMethod(
+            pMenu,
+            [pMenu, pChosen] {
+                if (pChosen != nullptr)
+                    pChosen->trigger();
+                pMenu->close();
+            },
+            Qt::QueuedConnection);
+    });
+    poll.start();
+    open();
+    WaitUntil([&] { return !texts.isEmpty() && QApplication::activePopupWidget() == nullptr; }, 5000);
+    return texts;
+}
+
+TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
+{
+    // No URL handler and the offscreen desktop: nothing on this "computer" opens a web page.
+    WindowHarness window(m_server.Settings());
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    QGuiApplication::clipboard()->clear();
+
+    const SeenBox box = window.Answering(
+        [](QMessageBox& shown) {
+            for (QAbstractButton* pButton : shown.buttons())
+                if (pButton->text() == QStringLiteral("&Copy address"))
+                    QTest::keyClick(pButton, Qt::Key_Space);
+        },
+        [&] { window.Click(window.ListCell(1, 2)); });
+    ASSERT_TRUE(box.bSeen);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.strText.contains(QStringLiteral("https://south.example/buy/2")))
+        << box.strText.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://south.example/buy/2"));
+
+    // The offer rows' menu copies the current row's address; a right click makes its row current.
+    QGuiApplication::clipboard()->clear();
+    const QStringList texts = MenuTexts(
+        [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); },
+        QStringLiteral("Copy &address"));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.front(), QStringLiteral("Copy &address"));
+    EXPECT_EQ(window.Dlg().GetList().GetCurrentRow(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://north.example/buy/1"));
+
+    // A results row has no address to copy.
+    window.ClickControl(IDC_BACK);
+    ASSERT_TRUE(window.WaitForDownloads());
+    const QStringList resultTexts = MenuTexts(
+        [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); });
+    EXPECT_FALSE(resultTexts.contains(QStringLiteral("Copy &address")))
+        << resultTexts.join(QLatin1Char('|')).toStdString();
+}

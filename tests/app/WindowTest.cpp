@@ -561,6 +561,7 @@ TEST_F(WindowTest, ExportMyListFromTheContextMenuWritesTheChosenFile)
     // The user picks the item in the menu, then names the file in the dialog and presses Enter.
     bool bMenu = false;
     bool bDialog = false;
+    QString strTold;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -583,14 +584,22 @@ TEST_F(WindowTest, ExportMyListFromTheContextMenuWritesTheChosenFile)
             pName->setText(QString::fromStdString(strTarget));
             QMetaObject::invokeMethod(
                 pName, [pName] { QTest::keyClick(pName, Qt::Key_Return); }, Qt::QueuedConnection);
+        } else if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                   pBox && strTold.isEmpty()) {
+            strTold = pBox->text();
+            QMetaObject::invokeMethod(
+                pBox, [pBox] { QTest::keyClick(pBox, Qt::Key_Return); }, Qt::QueuedConnection);
         }
     });
     poll.start();
     QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(strTarget); }));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(strTarget) && !strTold.isEmpty(); }));
     poll.stop();
     EXPECT_TRUE(bMenu);
     EXPECT_TRUE(bDialog);
+    // The student hears where the list went.
+    EXPECT_EQ(strTold,
+        QStringLiteral("Wrote 2 books of My List to \"%1\".").arg(QString::fromStdString(strTarget)));
     const std::string strCsv = ReadFile(strTarget);
     EXPECT_EQ(strCsv,
         "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n"

@@ -3,8 +3,12 @@
 // The book server's command line: options with their values joined by "=" or in the next word, and what
 // is said about mistakes (never a connection string's password).
 #include "ServerOptions.h"
+#include "FeedImport.h"
+#include "TestData.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -70,4 +74,25 @@ TEST(ServerOptions, ConnectionLimitsHaveSoundDefaultsAndCanBeSet)
     EXPECT_EQ(set.options.limits.keepAliveTimeoutSeconds, 60);
     EXPECT_EQ(set.options.limits.maxHeaderBytes, 8192u);
     EXPECT_EQ(set.options.limits.maxConnections, 50000u);
+}
+
+// The help of each command and the manual page say the same of what is optional: the catalogue is
+// catalogue.sqlite unless named.
+TEST(ServerOptions, HelpAndManualAgreeThatTheCatalogueIsOptional)
+{
+    std::ifstream in(TestDataPath("..", "../packaging/man/folioquest-bookserver.1"));
+    std::stringstream manual;
+    manual << in.rdbuf();
+    ASSERT_FALSE(manual.str().empty());
+    for (const char* pszCommand : { "import\\-offers", "offers\\-init" })
+        EXPECT_NE(manual.str().find(
+                      std::string(".B folioquest\\-bookserver ") + pszCommand + "\n.RB [ \\-\\-catalogue"),
+            std::string::npos)
+            << pszCommand;
+    EXPECT_EQ(
+        folioquest::ImportOffersUsage().rfind(
+            "Usage: folioquest-bookserver import-offers [--catalogue PATH] [--offers URL] --store NAME", 0),
+        0u);
+    EXPECT_NE(folioquest::ServerUsage().find("import-offers [--catalogue PATH]"), std::string::npos);
+    EXPECT_NE(folioquest::ServerUsage().find("offers-init [--catalogue PATH]"), std::string::npos);
 }

@@ -9,10 +9,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -309,6 +311,30 @@ TEST_F(ListCtrlExTest, SavedListRowFillsEmptyCellsWithPicturesInOrder)
     EXPECT_EQ(CountPixels(image, Cell(1, 2), IsColour(kRed)), 0);
     EXPECT_GT(CountPixels(image, Cell(1, 1), [](QRgb p) { return qGray(p) < 100; }), 20)
         << "the text is drawn";
+}
+
+// A note cut to fit is there whole for the pointer (its tooltip); one that fits needs none.
+TEST_F(ListCtrlExTest, ACutNoteShowsWholeInItsTooltip)
+{
+    BuildView(m_list, m_window, kViews[2], nullptr);
+    for (int i = 0; i < 2; ++i)
+        m_list.InsertItem(i, kBookRow);
+    const std::string strLong
+        = "$64.00 new at Student Co-op Bookstore and Supplies (Signed, with the workbook) now, up $14.01 "
+          "\u00B7 lowest $49.99 on 17 Dec";
+    m_list.SetItemNote(0, strLong);
+    m_list.SetItemNote(1, "$7.50 used at Shop B now");
+    m_list.grab();
+    // What the row's first cell shows for the pointer: nothing when the event is left to others.
+    const auto tooltipOver = [this](int nRow) {
+        const QPoint ptCell = m_list.visualRect(m_list.model()->index(nRow, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, ptCell, m_list.viewport()->mapToGlobal(ptCell));
+        QCoreApplication::sendEvent(m_list.viewport(), &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipOver(0), QString::fromStdString(strLong));
+    EXPECT_EQ(tooltipOver(1), QString());
+    QToolTip::hideText();
 }
 
 TEST_F(ListCtrlExTest, SavedListRowShowsItsNoteUnderTheTextInTheSameHeight)

@@ -268,6 +268,11 @@ TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
     EXPECT_TRUE(arrMarked.contains(QStringLiteral("# Frequently asked questions")));
     EXPECT_TRUE(arrMarked.contains(QStringLiteral("# How do I remove a book from My List?")));
     EXPECT_EQ(arrMarked.filter(QRegularExpression(QStringLiteral("^# "))).size(), 10);
+    // Moving to another computer takes the list and the prices it remembers.
+    EXPECT_TRUE(strHelp.contains(
+        QStringLiteral("and the prices it has seen are in prices.sqlite beside it. Copy both "
+                       "files to the same folder on another computer")))
+        << strHelp.toStdString();
 
     EXPECT_TRUE(folioquest::PictureText(129).contains(QStringLiteral("Start Searching For Book!")));
     // A picture that shows no words of its own has none.

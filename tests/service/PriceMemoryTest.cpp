@@ -71,8 +71,7 @@ TEST(PriceMemory, TwoLooksGiveTheLatestLowestAndTheDrop)
     ASSERT_TRUE(history.previous);
     EXPECT_EQ(history.previous->lowest->price, (Price { "$", 875 }));
     EXPECT_EQ(history.Drop(), (Price { "$", 125 }));
-    EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }),
-        "Lowest seen: $7.50 used at Shop B, 14 Dec 2026, down $1.25");
+    EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }), "$7.50 used at Shop B now, down $1.25");
     // Every offer of every look is kept, the unreadable price as its text.
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), 5);
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers WHERE price = 'n/a' AND cents IS NULL"), 1);
@@ -107,18 +106,50 @@ TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
     };
     const CalendarDate date { 2026, 12, 4 };
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "$9.00"), look(1, "$8.00") }, date),
-        "Lowest seen: $9.00 new at Shop A, 4 Dec 2026");
-    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date),
-        "Lowest seen: $8.00 new at Shop A, 4 Dec 2026");
-    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date),
-        "Lowest seen: $8.00 at Shop A, 4 Dec 2026");
+        "$9.00 new at Shop A now, up $1.00");
+    EXPECT_EQ(
+        PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date), "$8.00 new at Shop A now");
+    EXPECT_EQ(
+        PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date), "$8.00 at Shop A now");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, std::nullopt), look(1, "$8.00") }, date),
         "No price seen, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "13.50 CHF") }, date),
-        "Lowest seen: 12.34 CHF new at Shop A, 4 Dec 2026, down 1.16 CHF");
+        "12.34 CHF new at Shop A now, down 1.16 CHF");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "$13.50") }, date),
-        "Lowest seen: 12.34 CHF new at Shop A, 4 Dec 2026")
+        "12.34 CHF new at Shop A now")
         << "no drop between currencies";
+}
+
+// A store's price falls and rises again: the line shows today's price, the rise, and the low with its day.
+TEST(PriceMemory, TheLowestPriceEverSeenStaysOnTheLineWithItsDate)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    const std::int64_t kNoon = 12 * 60 * 60;
+    const auto record = [&](const char* pszIsbn, const char* pszPrice, std::int64_t seen) {
+        ASSERT_TRUE(memory.Record(pszIsbn,
+            { Offer("Student Co-op", "New", pszPrice), Offer("Rentaleaf", "Rental", "$9.00") }, seen));
+    };
+    record("9780000000002", "$59.50", kDec14 + kNoon);
+    record("9780000000002", "$49.99", kDec14 + 3 * kDay + kNoon);
+    record("9780000000002", "$59.50", kDec14 + 4 * kDay + kNoon);
+    record("9780000000002", "$49.99", kDec14 + 5 * kDay + kNoon);
+    record("9780000000002", "$64.00", kDec14 + 6 * kDay + kNoon);
+    // A year ago, lower still.
+    record("9780000000019", "$45.00", kDec14 - 365 * kDay + kNoon);
+    record("9780000000019", "$52.00", kDec14 + kNoon);
+    record("9780000000019", "$50.00", kDec14 + kDay + kNoon);
+
+    const auto histories = memory.Histories({ "9780000000002", "9780000000019" });
+    ASSERT_TRUE(histories[0] && histories[1]);
+    ASSERT_TRUE(histories[0]->lowestSeen);
+    EXPECT_EQ(histories[0]->lowestSeen->seen, kDec14 + 5 * kDay + kNoon) << "the latest of equal lows";
+    EXPECT_EQ(PriceLine(*histories[0], CalendarDate { 2026, 12, 20 }),
+        "$64.00 new at Student Co-op now, up $14.01 \u00B7 lowest $49.99 on 19 Dec");
+    EXPECT_EQ(PriceLine(*histories[1], CalendarDate { 2026, 12, 15 }),
+        "$50.00 new at Student Co-op now, down $2.00 \u00B7 lowest $45.00 on 14 Dec 2025");
+    // The rental is not counted: it is no low either.
+    EXPECT_EQ(histories[1]->lowestSeen->lowest->store, "Student Co-op");
 }
 
 TEST(PriceMemory, KeepsEveryRecentLookAndTheCheapestOfEachOlderWeek)
