@@ -318,8 +318,8 @@ def main():
         keys("ctrl+2")
         speech.expect_text("My List, 1 book")
         row = speech.expect(f"the saved book {titles[2]!r} with its lowest price",
-                            lambda s: s.startswith(titles[2]) and "Lowest seen: $" in s)
-        if row.index(titles[2]) > row.index("Lowest seen"):
+                            lambda s: s.startswith(titles[2]) and re.search(r"\$[0-9.]+ \w+ at .* now", s))
+        if row.index(titles[2]) > row.index(" now"):
             raise AssertionError(f"the saved book's price is read before its title: {row!r}")
         speech.expect_text(f"Remove: {titles[2]}")
         said = speech.this_step()

@@ -210,7 +210,7 @@ TEST(ProgramTest, RefreshListChecksEveryBookWithAndWithoutARunningCopy)
     {
         const auto [nExit, strOut] = refresh({ "--refresh-list" });
         EXPECT_EQ(nExit, 1) << strOut << ReadFile(folder / "stderr.txt");
-        EXPECT_EQ(strOut.rfind("9780131816299 Topology: Lowest seen: $", 0), 0u) << strOut;
+        EXPECT_EQ(strOut.rfind("9780131816299 Topology: $", 0), 0u) << strOut;
         EXPECT_NE(strOut.find("\n9780000000095 Unknown: not checked: "), std::string::npos) << strOut;
         EXPECT_TRUE(strOut.ends_with("\nChecked 2 of 3 books; 1 could not be checked\n")) << strOut;
     }
