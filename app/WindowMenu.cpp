@@ -28,7 +28,7 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
     // The current row's commands come first.
     if (const std::optional<QString> address
         = m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
-        menu.addAction(QStringLiteral("Copy &address"), this,
+        menu.addAction(QStringLiteral("Copy a&ddress"), this,
             [strAddress = *address] { QGuiApplication::clipboard()->setText(strAddress); });
     if (m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
         menu.addAction(

@@ -233,20 +233,18 @@ run_layout() {
     done
     return 1
   }
-  # Item $1 (counted from 1) of the window's menu, opened on the tab band; leaves the window it opens in
-  # $found.
+  # The item of the window's menu whose underlined letter is $1, opened on the tab band (the items of
+  # the list's current row come first, so an item's place varies); leaves the window it opens in $found.
   menu_item() {
-    local i
     known=$(program_windows | tr '\n' ' ')
     click "$main" 60 30 3
     wait_for 5 new_live_window || fail "no context menu appeared"
     known="$known $found"
-    for ((i = 0; i < $1; i++)); do xdotool key Down; done
-    xdotool key Return
+    xdotool key "$1"
     wait_for 10 new_live_window || fail "menu item $1 opened no window"
   }
 
-  menu_item 2
+  menu_item p
   local dialog=$found
   wait_settled "$dialog" "" 3
   shot "$dialog" "$layout-preferences"
@@ -254,7 +252,7 @@ run_layout() {
 
   # A booklist pasted into "Add a booklist": two books of the catalogue (one as an ISBN-10), a misprint, and
   # one the service does not know; then its summary, and My List with the books added.
-  menu_item 3
+  menu_item b
   dialog=$found
   wait_settled "$dialog" "" 2
   local line
@@ -299,7 +297,7 @@ run_layout() {
     local menu=$found
     wait_for 2 has_content "$menu" || true
     shot "$menu" "$layout-context-menu"
-    xdotool key Down Return
+    xdotool key a
     wait_for 10 found_window "$about_size" || fail "no About box of $about_size"
     local about=$found
     wait_settled "$about" "" 3

@@ -1203,9 +1203,9 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     QGuiApplication::clipboard()->clear();
     const QStringList texts = MenuTexts(
         [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); },
-        QStringLiteral("Copy &address"));
+        QStringLiteral("Copy a&ddress"));
     ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.front(), QStringLiteral("Copy &address"));
+    EXPECT_EQ(texts.front(), QStringLiteral("Copy a&ddress"));
     EXPECT_EQ(window.Dlg().GetList().GetCurrentRow(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://north.example/buy/1"));
 
@@ -1214,6 +1214,6 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     ASSERT_TRUE(window.WaitForDownloads());
     const QStringList resultTexts = MenuTexts(
         [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); });
-    EXPECT_FALSE(resultTexts.contains(QStringLiteral("Copy &address")))
+    EXPECT_FALSE(resultTexts.contains(QStringLiteral("Copy a&ddress")))
         << resultTexts.join(QLatin1Char('|')).toStdString();
 }

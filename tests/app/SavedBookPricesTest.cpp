@@ -87,7 +87,7 @@ TEST_F(SavedBookPricesTest, TargetAndHistoryFromTheMenuAndTheKeys)
     ASSERT_TRUE(WaitUntil([&] { return !texts.isEmpty(); }));
     EXPECT_EQ(list.GetCurrentRow(), 1);
     EXPECT_EQ(texts.mid(0, 4),
-        (QStringList { QStringLiteral("Copy &address"), QStringLiteral("&Tell me below\u2026\tCtrl+T"),
+        (QStringList { QStringLiteral("Copy a&ddress"), QStringLiteral("&Tell me below\u2026\tCtrl+T"),
             QStringLiteral("Price &history\tCtrl+H"), QString() }));
 
     // Ctrl+T: the box asks in the book's currency; the line shows the target after the price.
