@@ -8,8 +8,10 @@
 #include "BookServer.h"
 #include "CatalogueBuilder.h"
 #include "CataloguePool.h"
+#include "Isbn.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,33 @@
 namespace appbench {
 
 inline const std::string kBenchAccessCode = "BenchAccessCode0123456789abcde";
+
+// The ISBN of the nth book of a term's reading list.
+inline std::string TermReaderIsbn(int nBook)
+{
+    std::string isbn = "97800000" + std::to_string(1000 + nBook);
+    return isbn + folioquest::Isbn13CheckDigit(isbn);
+}
+
+// A term's reading list of nBooks books, "Term Reader, part 1" on, three offers each (new, used, rental).
+inline void AddTermReaders(folioquest::CCatalogueBuilder& builder, int nBooks)
+{
+    builder.AddStore("north-books", "North Books");
+    builder.AddStore("south-sons", "South & Sons");
+    for (int i = 0; i < nBooks; ++i)
+        builder.AddBook(folioquest::Book { TermReaderIsbn(i), "Term Reader, part " + std::to_string(i + 1),
+                            "Ann Author", "2016" },
+            { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
+                { "north-books", "", "Rental", "$19.99" } },
+            {});
+}
+
+// A libcurl write function that appends to the std::string user points to.
+inline std::size_t AppendToString(char* data, std::size_t size, std::size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
 
 class BenchBookServer
 {

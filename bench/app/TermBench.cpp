@@ -12,8 +12,6 @@
 #include "app/FolioquestDlg.h"
 #include "service/RequestAddress.h"
 
-#include "CatalogueBuilder.h"
-#include "Isbn.h"
 
 #include <curl/curl.h>
 
@@ -36,43 +34,18 @@ using namespace appbench;
 
 constexpr int kBooklistBooks = 100;
 
-std::string BenchIsbn(int nBook)
-{
-    std::string isbn = "97800000" + std::to_string(1000 + nBook);
-    return isbn + folioquest::Isbn13CheckDigit(isbn);
-}
-
-// A catalogue of the booklist's books, three offers each.
-void FillBooklistCatalogue(folioquest::CCatalogueBuilder& builder)
-{
-    builder.AddStore("north-books", "North Books");
-    builder.AddStore("south-sons", "South & Sons");
-    for (int i = 0; i < kBooklistBooks; ++i)
-        builder.AddBook(folioquest::Book { BenchIsbn(i), "Term Reader, part " + std::to_string(i + 1),
-                            "Ann Author", "2016" },
-            { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
-                { "north-books", "", "Rental", "$19.99" } },
-            {});
-}
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 // The floor: the details of every book, one request after another over one libcurl handle. -1 on failure.
 double BareDetailsLoop(const folioquest::ServiceSettings& settings)
 {
     CURL* pEasy = curl_easy_init();
     std::string body;
-    curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, AppendToString);
     curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &body);
     bool bOk = true;
     const auto start = Clock::now();
     for (int i = 0; i < kBooklistBooks && bOk; ++i) {
         body.clear();
-        const std::string address = folioquest::DetailsAddress(settings, BenchIsbn(i));
+        const std::string address = folioquest::DetailsAddress(settings, TermReaderIsbn(i));
         curl_easy_setopt(pEasy, CURLOPT_URL, address.c_str());
         bOk = curl_easy_perform(pEasy) == CURLE_OK && body.find("<offer>") != std::string::npos;
     }
@@ -118,10 +91,10 @@ double BooklistThroughTheWindow(const folioquest::ServiceSettings& settings, con
 
 void BooklistOf100(benchmark::State& state)
 {
-    BenchBookServer server(FillBooklistCatalogue);
+    BenchBookServer server([](auto& builder) { AddTermReaders(builder, kBooklistBooks); });
     std::string strBooklist;
     for (int i = 0; i < kBooklistBooks; ++i)
-        strBooklist += BenchIsbn(i) + "\n";
+        strBooklist += TermReaderIsbn(i) + "\n";
     PairedSamples samples;
     int nIteration = 0;
     for (auto _ : state) {

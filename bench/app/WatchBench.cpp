@@ -5,17 +5,13 @@
 // details requests made by a plain libcurl loop at the same concurrency (four threads, a handle each, its
 // connection kept); and the interface thread's longest pause meanwhile.
 #include "AppBenchSupport.h"
+#include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
 #include "app/PriceWatch.h"
 #include "service/BookRow.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
-
-#include "BookServer.h"
-#include "CatalogueBuilder.h"
-#include "CataloguePool.h"
-#include "Isbn.h"
 
 #include <curl/curl.h>
 
@@ -31,69 +27,7 @@ namespace {
 
 using namespace appbench;
 
-const std::string kAccessCode = "BenchAccessCode0123456789abcde";
 constexpr int kSavedBooks = 100;
-
-std::string BenchIsbn(int nBook)
-{
-    std::string isbn = "97800000" + std::to_string(1000 + nBook);
-    return isbn + folioquest::Isbn13CheckDigit(isbn);
-}
-
-// A book server on a loopback port over a catalogue of the saved books, three offers each.
-class BenchBookServer
-{
-public:
-    BenchBookServer()
-    {
-        const auto path = m_dir / "catalogue.sqlite";
-        {
-            folioquest::CCatalogueBuilder builder(path, "bench", "1");
-            builder.AddStore("north-books", "North Books");
-            builder.AddStore("south-sons", "South & Sons");
-            for (int i = 0; i < kSavedBooks; ++i)
-                builder.AddBook(folioquest::Book { BenchIsbn(i), "Term Reader, part " + std::to_string(i + 1),
-                                    "Ann Author", "2016" },
-                    { { "north-books", "", "New", "$84.50" }, { "south-sons", "", "Used", "$41.00" },
-                        { "north-books", "", "Rental", "$19.99" } },
-                    {});
-            builder.Finish();
-        }
-        m_pPool = std::make_unique<folioquest::CCataloguePool>(path);
-        m_pServer = std::make_unique<folioquest::CBookServer>(
-            *m_pPool, folioquest::BookServerSettings { kAccessCode, {}, {} });
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_pServer->Serve(); });
-        for (int i = 0; i < 1000 && !m_pServer->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~BenchBookServer()
-    {
-        m_pServer->Stop();
-        m_thread.join();
-    }
-
-    folioquest::ServiceSettings Settings() const
-    {
-        folioquest::ServiceSettings settings;
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(m_nPort);
-        settings.accessCode = kAccessCode;
-        return settings;
-    }
-
-private:
-    TempDir m_dir;
-    std::unique_ptr<folioquest::CCataloguePool> m_pPool;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
-    int m_nPort = 0;
-    std::thread m_thread;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
 
 // The floor: the details of every book, four threads taking the next book in turn, each over one libcurl
 // handle. -1 on failure.
@@ -107,11 +41,11 @@ double BareDetailsLoop(const folioquest::ServiceSettings& settings)
         arrThreads.emplace_back([&] {
             CURL* pEasy = curl_easy_init();
             std::string body;
-            curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, Collect);
+            curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, AppendToString);
             curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &body);
             for (int i = nNext++; i < kSavedBooks && bOk; i = nNext++) {
                 body.clear();
-                const std::string address = folioquest::DetailsAddress(settings, BenchIsbn(i));
+                const std::string address = folioquest::DetailsAddress(settings, TermReaderIsbn(i));
                 curl_easy_setopt(pEasy, CURLOPT_URL, address.c_str());
                 if (curl_easy_perform(pEasy) != CURLE_OK || body.find("<offer>") == std::string::npos)
                     bOk = false;
@@ -138,7 +72,7 @@ CheckRun CheckBesideAWindow(const folioquest::ServiceSettings& settings, Heartbe
     std::vector<std::string> arrRows;
     for (int i = 0; i < kSavedBooks; ++i)
         arrRows.push_back(folioquest::MakeBookRow(
-            "Term Reader, part " + std::to_string(i + 1), "Ann Author", "2016", BenchIsbn(i)));
+            "Term Reader, part " + std::to_string(i + 1), "Ann Author", "2016", TermReaderIsbn(i)));
     folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
     // Open, as the window's memory is long before a check.
     memory.Histories({});
@@ -174,7 +108,7 @@ CheckRun CheckBesideAWindow(const folioquest::ServiceSettings& settings, Heartbe
 
 void CheckOf100(benchmark::State& state)
 {
-    BenchBookServer server;
+    BenchBookServer server([](auto& builder) { AddTermReaders(builder, kSavedBooks); });
     Heartbeat beat;
     PairedSamples samples;
     std::vector<double> arrPauses;
