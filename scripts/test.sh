@@ -6,7 +6,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the Qt-free service library and its tests configured without Qt (so nothing there comes to
 # need Qt), then the threaded tests (the window and its requests, end to end, the downloads, the program,
-# the saved list's writer and the one-copy lock, the book server and its feed import) under
+# the saved list's writer and the one-copy lock, the check of every saved book, the book server and its
+# feed import) under
 # ThreadSanitizer, then every fuzzer for a minute from its committed seeds (one per core at a time), then
 # a build of the benchmark preset (so the README's benchmark command keeps working).
 set -euo pipefail
@@ -20,7 +21,8 @@ cmake --workflow --preset asan
 cmake --workflow --preset noqt
 
 threaded_tests=(folioquest_app_window_tests folioquest_app_requests_tests folioquest_app_end_to_end_tests
-  folioquest_service_tests folioquest_app_program_tests folioquest_app_parts_tests folioquest_bookserver_tests)
+  folioquest_service_tests folioquest_app_program_tests folioquest_app_parts_tests folioquest_app_price_watch_tests
+  folioquest_bookserver_tests)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_tests[@]}"
 ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\."
