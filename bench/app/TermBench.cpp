@@ -12,7 +12,6 @@
 #include "app/FolioquestDlg.h"
 #include "service/RequestAddress.h"
 
-
 #include <curl/curl.h>
 
 #include <fcntl.h>
