@@ -199,24 +199,6 @@ std::optional<Price> PriceHistory::Rise() const
     return Price { now.currency, now.cents - before.cents };
 }
 
-std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers)
-{
-    std::optional<std::size_t> lowest;
-    for (std::size_t i = 0; i < offers.size(); ++i) {
-        const std::optional<Price>& price = offers[i].price;
-        if (!price)
-            continue;
-        if (!lowest) {
-            lowest = i;
-            continue;
-        }
-        const Price& best = *offers[*lowest].price;
-        if (price->currency == best.currency && price->cents < best.cents)
-            lowest = i;
-    }
-    return lowest;
-}
-
 CPriceMemory::CPriceMemory(std::string strPath, Access access)
     : m_strPath(std::move(strPath))
     , m_access(access)

@@ -175,6 +175,11 @@ std::optional<std::size_t> Lowest(const std::vector<SeenOffer>& offers, const Co
 
 } // namespace
 
+std::optional<std::size_t> LowestOffer(const std::vector<SeenOffer>& offers)
+{
+    return Lowest(offers, [](const SeenOffer&) { return true; });
+}
+
 std::optional<std::size_t> LowestCountedOffer(const std::vector<SeenOffer>& offers, const PriceRules& rules)
 {
     return Lowest(offers, [&rules](const SeenOffer& offer) { return rules.Counts(offer.store, offer.note); });
