@@ -17,6 +17,8 @@ shift
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# Built once above: the runs below share the build tree, so none of them may configure it again.
+export FOLIOQUEST_FUZZ_BUILT=1
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

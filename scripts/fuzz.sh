@@ -6,7 +6,8 @@
 # TARGET: search_results, book_details, saved_list (the client's readers, fuzz/service), merchant_feed,
 # onix_price_list or catalogue_csv (the book server's, fuzz/bookserver). The committed seeds under
 # fuzz/AREA/corpus/TARGET are copied into fuzz/corpus-run/TARGET, which keeps what the run finds;
-# crashes land in fuzz/corpus-run/TARGET-artifacts.
+# crashes land in fuzz/corpus-run/TARGET-artifacts. FOLIOQUEST_FUZZ_BUILT=1 skips the configure and build,
+# for callers that built every target first (two configures of one build tree at once break it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +25,10 @@ if [ -z "$seeds" ] || [ ! -d "$seeds" ]; then
 fi
 area=$(basename "$(dirname "$(dirname "$seeds")")")
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "fuzz_$target"
+if [ "${FOLIOQUEST_FUZZ_BUILT:-0}" != 1 ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target "fuzz_$target"
+fi
 
 run=fuzz/corpus-run/$target
 artifacts=fuzz/corpus-run/$target-artifacts
