@@ -76,8 +76,6 @@ CPriceChecker::Settings CPriceChecker::SettingsFor(const ServiceSettings& servic
             .count();
     };
     settings.bAlerts = service.notify;
-    if (pMemory)
-        settings.fnTarget = [pMemory](const std::string& strIsbn) { return pMemory->Target(strIsbn); };
     return settings;
 }
 
@@ -114,11 +112,7 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
     if (pRun->nWorkersLeft == 0) {
         // Nothing to check: finished at once, but on a later turn of the event loop like any other end.
         pRun->nWorkersLeft = 1;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_arrDone.push_back(false);
-        }
-        emit handedOver();
+        HandOver(false);
         return true;
     }
     for (int n = 0; n < pRun->nWorkersLeft; ++n)
@@ -133,20 +127,12 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
                     break;
                 if (!FetchOne(settings, session, *pCancel, *pRun, nIndex))
                     break;
-                {
-                    const std::lock_guard lock(m_mutex);
-                    m_arrDone.push_back(true);
-                }
-                emit handedOver();
+                HandOver(true);
             }
             // The last to end records what was fetched, in one transaction.
             if (--pRun->nWorkersRunning == 0)
                 Settle(settings, *pRun);
-            {
-                const std::lock_guard lock(m_mutex);
-                m_arrDone.push_back(false);
-            }
-            emit handedOver();
+            HandOver(false);
         });
     }
     return true;
@@ -216,14 +202,15 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
             run.arrFound[n]->strLine = "not checked: the price memory could not keep the look";
         return;
     }
-    const std::vector<std::optional<PriceHistory>> arrAfter = pMemory->Histories(arrIsbns, rules);
+    const std::vector<std::optional<Price>> arrTargets = pMemory->Targets(arrIsbns);
     for (std::size_t i = 0; i < arrRead.size(); ++i) {
         Book& book = *run.arrFound[arrRead[i]];
         book.bChecked = true;
-        if (i < arrAfter.size() && arrAfter[i])
-            book.strLine = PriceLine(*arrAfter[i], LocalDate(arrAfter[i]->latest.seen), rules);
-        if (settings.fnTarget)
-            book.target = settings.fnTarget(book.strIsbn);
+        // The history now: the looks before and this one.
+        std::vector<RecordedLook> arrLooks = arrBefore[i];
+        arrLooks.push_back({ seen, SeenOffers(*run.arrOffers[arrRead[i]]) });
+        book.strLine = PriceLine(HistoryOf(arrLooks, rules), LocalDate(seen), rules);
+        book.target = arrTargets[i];
         if (!settings.bAlerts)
             continue;
         const std::vector<RecordedLook>& looks = arrBefore[i];
@@ -249,47 +236,62 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
     }
 }
 
+void CPriceChecker::HandOver(bool bFetched)
+{
+    bool bWasEmpty = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        bWasEmpty = m_arrDone.empty();
+        m_arrDone.push_back(bFetched);
+    }
+    // One call takes everything handed over until it runs: the interface thread is woken once per batch,
+    // not once per book.
+    if (bWasEmpty)
+        emit handedOver();
+}
+
 void CPriceChecker::TakeHandOvers()
 {
-    for (;;) {
-        bool bFetched = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_arrDone.empty())
-                return;
-            bFetched = m_arrDone.front();
-            m_arrDone.pop_front();
-        }
-        const std::shared_ptr<Run> pRun = m_pRun;
-        if (!m_bRunning || !pRun)
-            continue;
-        if (bFetched) {
-            ++pRun->nDone;
-            if (m_onProgress)
-                m_onProgress(pRun->nDone, int(pRun->arrRows.size()));
-            continue;
-        }
-        if (--pRun->nWorkersLeft > 0)
-            continue;
-        JoinWorkers();
-        m_bRunning = false;
-        Outcome outcome;
-        outcome.nTotal = int(pRun->arrRows.size());
-        outcome.bCancelled = pRun->bCancelled;
-        for (std::optional<Book>& book : pRun->arrFound) {
-            if (!book)
-                continue;
-            ++(book->bChecked ? outcome.nChecked : outcome.nFailed);
-            outcome.books.push_back(std::move(*book));
-        }
-        m_pRun.reset();
-        for (const Book& book : outcome.books)
-            if (book.alert != PriceAlert::None && m_onAlert)
-                m_onAlert(book);
-        if (m_onFinished)
-            m_onFinished(outcome);
-        return;
+    std::deque<bool> arrDone;
+    {
+        const std::lock_guard lock(m_mutex);
+        arrDone.swap(m_arrDone);
     }
+    const std::shared_ptr<Run> pRun = m_pRun;
+    if (!m_bRunning || !pRun)
+        return;
+    int nFetched = 0;
+    int nEnded = 0;
+    for (const bool bFetched : arrDone)
+        ++(bFetched ? nFetched : nEnded);
+    if (nFetched > 0) {
+        pRun->nDone += nFetched;
+        if (m_onProgress)
+            m_onProgress(pRun->nDone, int(pRun->arrRows.size()));
+        // Whoever was told may have ended the check.
+        if (!m_bRunning || m_pRun != pRun)
+            return;
+    }
+    pRun->nWorkersLeft -= nEnded;
+    if (nEnded == 0 || pRun->nWorkersLeft > 0)
+        return;
+    JoinWorkers();
+    m_bRunning = false;
+    Outcome outcome;
+    outcome.nTotal = int(pRun->arrRows.size());
+    outcome.bCancelled = pRun->bCancelled;
+    for (std::optional<Book>& book : pRun->arrFound) {
+        if (!book)
+            continue;
+        ++(book->bChecked ? outcome.nChecked : outcome.nFailed);
+        outcome.books.push_back(std::move(*book));
+    }
+    m_pRun.reset();
+    for (const Book& book : outcome.books)
+        if (book.alert != PriceAlert::None && m_onAlert)
+            m_onAlert(book);
+    if (m_onFinished)
+        m_onFinished(outcome);
 }
 
 void CPriceChecker::Cancel()

@@ -67,12 +67,9 @@ public:
         bool bAlerts = true;
         int nConcurrent = kMaxConcurrent;
         folioquest::DownloadLimits limits;
-        // The student's target for a book, if any (SettingsFor: the one the memory keeps).
-        std::function<std::optional<folioquest::Price>(const std::string& strIsbn)> fnTarget;
     };
 
-    // The settings of a check with the system's clock, the service settings' notification switch, and the
-    // targets the memory keeps.
+    // The settings of a check with the system's clock and the service settings' notification switch.
     static Settings SettingsFor(
         const folioquest::ServiceSettings& service, folioquest::CPriceMemory* pMemory);
 
@@ -101,7 +98,7 @@ public:
     static std::string BookLine(const Book& book);
 
 signals:
-    // Emitted on a checking thread when it has put something into m_arrDone; delivered queued.
+    // Emitted on a checking thread when it has put something into an empty m_arrDone; delivered queued.
     void handedOver();
 
 private:
@@ -110,8 +107,10 @@ private:
     static bool FetchOne(const Settings& settings, folioquest::CDocumentSession& session,
         folioquest::DownloadCancel& cancel, Run& run, std::size_t nIndex);
     // Once every book is fetched: the looks recorded in one go, each weighed for a notification, and the
-    // price lines read.
+    // price lines made.
     static void Settle(const Settings& settings, Run& run);
+    // From a checking thread: a book fetched (or failed), or the thread ended.
+    void HandOver(bool bFetched);
     void TakeHandOvers();
     void JoinWorkers();
 

@@ -16,13 +16,20 @@ CPriceWatch::CPriceWatch(
     , m_pWindow(pWindow)
     , m_fnOpen(std::move(fnOpen))
 {
+    m_progressTimer.setSingleShot(true);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CPriceWatch::OpenProgress);
+    m_stepTimer.setSingleShot(true);
+    connect(&m_stepTimer, &QTimer::timeout, this, &CPriceWatch::ShowProgress);
     m_checker.m_onProgress = [this](int nDone, int nTotal) {
-        if (!m_pProgress)
-            return;
-        m_pProgress->setMaximum(std::max(1, nTotal));
-        m_pProgress->setValue(nDone);
-        m_pProgress->setLabelText(
-            QStringLiteral("Checking %1 of %2").arg(std::min(nDone + 1, std::max(1, nTotal))).arg(nTotal));
+        m_nDone = nDone;
+        m_nTotal = nTotal;
+        // The bar moves at most every kProgressStep; the books come faster than anyone reads them.
+        const auto sinceShown = std::chrono::steady_clock::now() - m_lastShown;
+        if (nDone == nTotal || sinceShown >= kProgressStep)
+            ShowProgress();
+        else if (!m_stepTimer.isActive())
+            // A step held back still shows, should the next book be long in coming.
+            m_stepTimer.start(std::chrono::ceil<std::chrono::milliseconds>(kProgressStep - sinceShown));
     };
     m_checker.m_onAlert = [this](const CPriceChecker::Book& book) {
         const auto [strSummary, strBody] = AlertText(book);
@@ -44,26 +51,39 @@ bool CPriceWatch::Check(std::vector<std::string> arrRows, bool bShowProgress, Do
 {
     if (m_checker.IsRunning())
         return false;
+    m_nTotal = int(arrRows.size());
+    m_nDone = 0;
     m_fnDone = std::move(fnDone);
-    if (bShowProgress && m_pWindow) {
-        // Beside the window, not over it: the student goes on using the window meanwhile.
-        m_pProgress = new QProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Cancel"),
-            0, std::max<int>(1, int(arrRows.size())), m_pWindow);
-        m_pProgress->setWindowTitle(QStringLiteral("Check prices now"));
-        m_pProgress->setAccessibleName(QStringLiteral("Checking prices"));
-        m_pProgress->setWindowModality(Qt::NonModal);
-        m_pProgress->setMinimumDuration(0);
-        m_pProgress->setAutoClose(false);
-        m_pProgress->setAutoReset(false);
-        connect(m_pProgress, &QProgressDialog::canceled, this, [this] { m_checker.Cancel(); });
-        m_pProgress->show();
-    }
     if (!m_checker.Start(std::move(arrRows))) {
-        CloseProgress();
         m_fnDone = nullptr;
         return false;
     }
+    // A list checked in a moment shows no dialog that flashes and goes; a longer check shows it.
+    if (bShowProgress && m_pWindow) {
+        if (m_progressDelay.count() <= 0)
+            OpenProgress();
+        else
+            m_progressTimer.start(m_progressDelay);
+    }
     return true;
+}
+
+void CPriceWatch::OpenProgress()
+{
+    if (!m_checker.IsRunning() || !m_pWindow || m_pProgress)
+        return;
+    // Beside the window, not over it: the student goes on using the window meanwhile.
+    m_pProgress = new QProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Cancel"), 0,
+        std::max(1, m_nTotal), m_pWindow);
+    m_pProgress->setWindowTitle(QStringLiteral("Check prices now"));
+    m_pProgress->setAccessibleName(QStringLiteral("Checking prices"));
+    m_pProgress->setWindowModality(Qt::NonModal);
+    m_pProgress->setMinimumDuration(0);
+    m_pProgress->setAutoClose(false);
+    m_pProgress->setAutoReset(false);
+    connect(m_pProgress, &QProgressDialog::canceled, this, [this] { m_checker.Cancel(); });
+    ShowProgress();
+    m_pProgress->show();
 }
 
 void CPriceWatch::CancelAndWait()
@@ -73,8 +93,23 @@ void CPriceWatch::CancelAndWait()
     m_fnDone = nullptr;
 }
 
+void CPriceWatch::ShowProgress()
+{
+    m_stepTimer.stop();
+    if (!m_pProgress)
+        return;
+    m_lastShown = std::chrono::steady_clock::now();
+    const int nTotal = std::max(1, m_nTotal);
+    m_pProgress->setMaximum(nTotal);
+    m_pProgress->setValue(m_nDone);
+    m_pProgress->setLabelText(
+        QStringLiteral("Checking %1 of %2").arg(std::min(m_nDone + 1, nTotal)).arg(m_nTotal));
+}
+
 void CPriceWatch::CloseProgress()
 {
+    m_progressTimer.stop();
+    m_stepTimer.stop();
     if (m_pProgress)
         m_pProgress->deleteLater();
     m_pProgress = nullptr;

@@ -2,13 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Check prices now" for a window: the price checker, a progress dialog beside the window ("Checking 4 of
-// 27", Cancel) that leaves the window free to use, and a desktop notification for each book whose price
-// became worth telling about, whose default action opens that book.
+// 27", Cancel) that leaves the window free to use and shows once the check takes a while, and a desktop
+// notification for each book whose price became worth telling about, whose default action opens that book.
 #include "DesktopNotifier.h"
 #include "PriceChecker.h"
 
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,18 +35,32 @@ public:
 
     CPriceChecker& Checker() { return m_checker; }
     CDesktopNotifier& Notifier() { return m_notifier; }
+    // The dialog while it is shown, else null.
     QProgressDialog* ProgressDialog() const { return m_pProgress; }
+    // How long a check runs before the dialog shows; zero shows it at once.
+    static constexpr std::chrono::milliseconds kProgressDelay { 400 };
+    // The least time between two moves of the bar.
+    static constexpr std::chrono::milliseconds kProgressStep { 50 };
+    void SetProgressDelay(std::chrono::milliseconds delay) { m_progressDelay = delay; }
 
     // What a notification about a book says: its summary and its body.
     static std::pair<QString, QString> AlertText(const CPriceChecker::Book& book);
 
 private:
+    void OpenProgress();
+    void ShowProgress();
     void CloseProgress();
 
     CPriceChecker m_checker;
     CDesktopNotifier m_notifier;
     QPointer<QWidget> m_pWindow;
     QPointer<QProgressDialog> m_pProgress;
+    QTimer m_progressTimer;
+    QTimer m_stepTimer;
+    std::chrono::milliseconds m_progressDelay = kProgressDelay;
+    std::chrono::steady_clock::time_point m_lastShown;
+    int m_nDone = 0;
+    int m_nTotal = 0;
     Open m_fnOpen;
     Done m_fnDone;
 };

@@ -99,6 +99,36 @@ std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::in
     return seen;
 }
 
+// Reads every look kept of a book, oldest first, with its offers.
+class CLookReader
+{
+public:
+    explicit CLookReader(sqlite3* db)
+        : m_pDb(db)
+        , m_looks(PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id"))
+        , m_offers(PrepareStatement(db,
+              "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY "
+              "position"))
+    {
+    }
+
+    std::vector<RecordedLook> Read(std::string_view isbn) const
+    {
+        std::vector<RecordedLook> looks;
+        const CStatementUse use(m_looks.get());
+        BindText(m_looks.get(), 1, isbn);
+        while (Step(m_pDb, m_looks.get()))
+            looks.push_back({ sqlite3_column_int64(m_looks.get(), 1),
+                ReadLookOffers(m_pDb, m_offers.get(), sqlite3_column_int64(m_looks.get(), 0)) });
+        return looks;
+    }
+
+private:
+    sqlite3* m_pDb;
+    SqliteStatement m_looks;
+    SqliteStatement m_offers;
+};
+
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
 
 // Weeks start on Monday, 00:00 UTC (1 January 1970 was a Thursday).
@@ -176,6 +206,45 @@ private:
 };
 
 } // namespace
+
+PriceHistory HistoryOf(const std::vector<RecordedLook>& looks, const PriceRules& rules)
+{
+    PriceHistory history;
+    if (looks.empty())
+        return history;
+    const RecordedLook& latest = looks.back();
+    history.latest.seen = latest.seen;
+    if (const std::optional<std::size_t> lowest = LowestCountedOffer(latest.offers, rules))
+        history.latest.lowest = latest.offers[*lowest];
+    history.latest.bUncountedPrices = std::any_of(latest.offers.begin(), latest.offers.end(),
+        [&rules](const SeenOffer& offer) { return offer.price && !rules.Counts(offer.store, offer.note); });
+    if (looks.size() > 1) {
+        const RecordedLook& before = looks[looks.size() - 2];
+        PriceLook previous;
+        previous.seen = before.seen;
+        // A drop compares like with like: the look before in the latest lowest offer's condition.
+        const std::optional<std::size_t> lowest = history.latest.lowest
+            ? LowestOfCondition(before.offers, rules, ConditionOf(history.latest.lowest->note))
+            : LowestCountedOffer(before.offers, rules);
+        if (lowest)
+            previous.lowest = before.offers[*lowest];
+        history.previous = std::move(previous);
+    }
+    if (history.latest.lowest && history.latest.lowest->price) {
+        history.lowestSeen = history.latest;
+        // Latest first: of equal lowest prices the latest look is kept.
+        for (auto look = looks.rbegin() + 1; look != looks.rend(); ++look) {
+            const std::optional<std::size_t> lowest = LowestCountedOffer(look->offers, rules);
+            if (!lowest)
+                continue;
+            const Price& best = *history.lowestSeen->lowest->price;
+            const std::optional<Price>& price = look->offers[*lowest].price;
+            if (price && price->currency == best.currency && price->cents < best.cents)
+                history.lowestSeen = PriceLook { look->seen, look->offers[*lowest] };
+        }
+    }
+    return history;
+}
 
 std::optional<Price> PriceHistory::Drop() const
 {
@@ -457,66 +526,12 @@ PriceHistories CPriceMemory::ReadHistories(const std::vector<std::string>& isbns
         histories.assign(isbns.size(), std::nullopt);
         // One read transaction: every book as of the same moment.
         CTransaction transaction(db, "BEGIN");
-        const SqliteStatement looks
-            = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT 2");
-        const SqliteStatement offers = PrepareStatement(db,
-            "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
-        // Latest first: of equal lowest prices the latest look is kept.
-        const SqliteStatement allLooks = PrepareStatement(
-            db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id DESC LIMIT -1 OFFSET 1");
+        const CLookReader reader(db);
         for (std::size_t i = 0; i < isbns.size(); ++i) {
-            std::vector<std::pair<std::int64_t, std::int64_t>> ids;
-            {
-                const CStatementUse use(looks.get());
-                BindText(looks.get(), 1, isbns[i]);
-                while (Step(db, looks.get()))
-                    ids.emplace_back(
-                        sqlite3_column_int64(looks.get(), 0), sqlite3_column_int64(looks.get(), 1));
-            }
-            if (ids.empty())
+            const std::vector<RecordedLook> looks = reader.Read(isbns[i]);
+            if (looks.empty())
                 continue;
-            PriceHistory history;
-            const std::vector<SeenOffer> latestOffers = ReadLookOffers(db, offers.get(), ids[0].first);
-            history.latest.seen = ids[0].second;
-            if (const std::optional<std::size_t> lowest = LowestCountedOffer(latestOffers, rules))
-                history.latest.lowest = latestOffers[*lowest];
-            history.latest.bUncountedPrices
-                = std::any_of(latestOffers.begin(), latestOffers.end(), [&rules](const SeenOffer& offer) {
-                      return offer.price && !rules.Counts(offer.store, offer.note);
-                  });
-            if (ids.size() > 1) {
-                const std::vector<SeenOffer> previousOffers = ReadLookOffers(db, offers.get(), ids[1].first);
-                PriceLook previous;
-                previous.seen = ids[1].second;
-                // A drop compares like with like: the look before in the latest lowest offer's condition.
-                const std::optional<std::size_t> lowest = history.latest.lowest
-                    ? LowestOfCondition(previousOffers, rules, ConditionOf(history.latest.lowest->note))
-                    : LowestCountedOffer(previousOffers, rules);
-                if (lowest)
-                    previous.lowest = previousOffers[*lowest];
-                history.previous = std::move(previous);
-            }
-            if (history.latest.lowest && history.latest.lowest->price) {
-                history.lowestSeen = history.latest;
-                const CStatementUse use(allLooks.get());
-                BindText(allLooks.get(), 1, isbns[i]);
-                while (Step(db, allLooks.get())) {
-                    PriceLook look;
-                    look.seen = sqlite3_column_int64(allLooks.get(), 1);
-                    const std::vector<SeenOffer> lookOffers
-                        = ReadLookOffers(db, offers.get(), sqlite3_column_int64(allLooks.get(), 0));
-                    const std::optional<std::size_t> lowest = LowestCountedOffer(lookOffers, rules);
-                    if (!lowest)
-                        continue;
-                    const Price& best = *history.lowestSeen->lowest->price;
-                    const std::optional<Price>& price = lookOffers[*lowest].price;
-                    if (price && price->currency == best.currency && price->cents < best.cents) {
-                        look.lowest = lookOffers[*lowest];
-                        history.lowestSeen = std::move(look);
-                    }
-                }
-            }
-            histories[i] = std::move(history);
+            histories[i] = HistoryOf(looks, rules);
         }
         transaction.Commit();
     });
@@ -562,17 +577,9 @@ std::vector<std::vector<RecordedLook>> CPriceMemory::LooksOf(const std::vector<s
     WithDatabase([&](sqlite3* db) {
         books.assign(isbns.size(), {});
         CTransaction transaction(db, "BEGIN");
-        const SqliteStatement select
-            = PrepareStatement(db, "SELECT id, seen FROM looks WHERE isbn = ?1 ORDER BY id");
-        const SqliteStatement offers = PrepareStatement(db,
-            "SELECT store, note, price, cents, currency, link FROM offers WHERE look = ?1 ORDER BY position");
-        for (std::size_t i = 0; i < isbns.size(); ++i) {
-            const CStatementUse use(select.get());
-            BindText(select.get(), 1, isbns[i]);
-            while (Step(db, select.get()))
-                books[i].push_back({ sqlite3_column_int64(select.get(), 1),
-                    ReadLookOffers(db, offers.get(), sqlite3_column_int64(select.get(), 0)) });
-        }
+        const CLookReader reader(db);
+        for (std::size_t i = 0; i < isbns.size(); ++i)
+            books[i] = reader.Read(isbns[i]);
         transaction.Commit();
     });
     books.resize(isbns.size());
@@ -581,17 +588,28 @@ std::vector<std::vector<RecordedLook>> CPriceMemory::LooksOf(const std::vector<s
 
 std::optional<Price> CPriceMemory::Target(std::string_view isbn)
 {
+    return Targets({ std::string(isbn) }).front();
+}
+
+std::vector<std::optional<Price>> CPriceMemory::Targets(const std::vector<std::string>& isbns)
+{
     const std::lock_guard lock(m_mutex);
-    std::optional<Price> target;
+    std::vector<std::optional<Price>> targets;
     WithDatabase([&](sqlite3* db) {
-        target.reset();
+        targets.assign(isbns.size(), std::nullopt);
+        CTransaction transaction(db, "BEGIN");
         const SqliteStatement select
             = PrepareStatement(db, "SELECT cents, currency FROM targets WHERE isbn = ?1");
-        BindText(select.get(), 1, isbn);
-        if (Step(db, select.get()))
-            target = Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) };
+        for (std::size_t i = 0; i < isbns.size(); ++i) {
+            const CStatementUse use(select.get());
+            BindText(select.get(), 1, isbns[i]);
+            if (Step(db, select.get()))
+                targets[i] = Price { ColumnText(select.get(), 1), sqlite3_column_int64(select.get(), 0) };
+        }
+        transaction.Commit();
     });
-    return target;
+    targets.resize(isbns.size());
+    return targets;
 }
 
 bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)

@@ -66,6 +66,9 @@ struct RecordedLook
     std::vector<SeenOffer> offers;
 };
 
+// What the looks of a book (oldest first) say of its price, as the rules count the offers.
+PriceHistory HistoryOf(const std::vector<RecordedLook>& looks, const PriceRules& rules);
+
 // What the memory holds of some books, or why it could not be read.
 struct PriceHistories
 {
@@ -129,6 +132,8 @@ public:
 
     // The price below which the student wants to hear of the book; nothing when none is set.
     std::optional<Price> Target(std::string_view isbn);
+    // The same for several books at once, in the order of isbns.
+    std::vector<std::optional<Price>> Targets(const std::vector<std::string>& isbns);
     // Sets the book's target, or clears it with nothing. False when it could not be kept.
     bool SetTarget(std::string_view isbn, std::optional<Price> target);
 

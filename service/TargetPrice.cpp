@@ -16,9 +16,10 @@ std::string WithTarget(std::string strLine, const std::optional<Price>& target)
 void AddTargets(
     CPriceMemory& memory, const std::vector<std::string>& isbns, std::vector<std::string>& arrLines)
 {
+    const std::vector<std::optional<Price>> targets = memory.Targets(isbns);
     for (std::size_t i = 0; i < isbns.size() && i < arrLines.size(); ++i)
         if (!isbns[i].empty())
-            arrLines[i] = WithTarget(std::move(arrLines[i]), memory.Target(isbns[i]));
+            arrLines[i] = WithTarget(std::move(arrLines[i]), targets[i]);
 }
 
 std::string BookCurrency(const std::vector<RecordedLook>& looks, const PriceRules& rules)

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checking the prices of 100 saved books against the local book server, as "Check prices now" does beside
-// a shown window (four at once, every look recorded in a fresh price memory), against the same 100
-// details requests made by a plain libcurl loop at the same concurrency (four threads, a handle each, its
-// connection kept); and the interface thread's longest pause meanwhile.
+// a shown window (four at once, every look recorded in a fresh price memory; its progress dialog shows
+// only once a check has taken 400 ms, so not in one this quick), against the same 100 details requests
+// made by a plain libcurl loop at the same concurrency (four threads, a handle each, its connection
+// kept); and the interface thread's longest pause meanwhile.
 #include "AppBenchSupport.h"
 #include "BenchBookServer.h"
 #include "GoalReporter.h"
@@ -64,8 +65,8 @@ struct CheckRun
     double fLongestPause = 0;
 };
 
-// The measurement: the check of 100 saved books beside a shown, painted window with its progress dialog,
-// every look recorded in a fresh price memory, to the outcome. fElapsed -1 on failure.
+// The measurement: the check of 100 saved books beside a shown, painted window, every look recorded in a
+// fresh price memory, to the outcome. fElapsed -1 on failure.
 CheckRun CheckBesideAWindow(const folioquest::ServiceSettings& settings, Heartbeat& beat)
 {
     TempDir folder;

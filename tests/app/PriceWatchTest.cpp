@@ -260,8 +260,8 @@ TEST(PriceWatch, WithoutANotificationServiceNothingShowsAndNothingFails)
     }
 }
 
-// Ten books, never more than four requests at once; the dialog says how far it is, and Cancel stops it
-// with nothing recorded for the books not fetched.
+// Ten books, never more than four requests at once; the dialog shows once the check takes a while and
+// says how far it is, and Cancel stops it with nothing recorded for the books not fetched.
 TEST(PriceWatch, ChecksAtMostFourAtOnceWithProgressAndCancel)
 {
     TempDir dir;
@@ -289,7 +289,8 @@ TEST(PriceWatch, ChecksAtMostFourAtOnceWithProgressAndCancel)
     std::optional<CPriceChecker::Outcome> outcome;
     ASSERT_TRUE(watch.Check(arrRows, true, [&](const CPriceChecker::Outcome& done) { outcome = done; }));
     EXPECT_FALSE(watch.Check(arrRows, true, {})) << "one check at a time";
-    ASSERT_NE(watch.ProgressDialog(), nullptr);
+    EXPECT_EQ(watch.ProgressDialog(), nullptr) << "no dialog that flashes and goes";
+    ASSERT_TRUE(WaitUntil([&] { return watch.ProgressDialog() && watch.ProgressDialog()->isVisible(); }));
     EXPECT_FALSE(watch.ProgressDialog()->isModal()) << "the window stays free to use";
     ASSERT_TRUE(WaitUntil([&] { return server.Held() == 4; }));
     server.Release();
