@@ -943,14 +943,18 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    // A right click on a row makes it the row the menu's row commands work on.
+    // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
+    // tabs, the search box, below the last row) names no row, so they are left out.
+    bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
     if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
         const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
         if (m_list->rect().contains(ptList))
-            if (const int nRow = m_list->HitTest(ptList); nRow >= 0)
+            if (const int nRow = m_list->HitTest(ptList); nRow >= 0) {
                 m_list->SetCurrentRow(nRow);
+                bOnRow = true;
+            }
     }
-    m_pMenu->ShowAt(pEvent->globalPos());
+    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow);
 }
 
 CPriceMemory* CFolioquestDlg::GetPriceMemory() const

@@ -22,15 +22,15 @@ CWindowMenu::CWindowMenu(QWidget& window, int nDpi, Actions actions)
 {
 }
 
-void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard)
+void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, bool bRowCommands)
 {
     QMenu menu(&m_window);
     // The current row's commands come first.
     if (const std::optional<QString> address
-        = m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
+        = bRowCommands && m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
         menu.addAction(QStringLiteral("Copy a&ddress"), this,
             [strAddress = *address] { QGuiApplication::clipboard()->setText(strAddress); });
-    if (m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
+    if (bRowCommands && m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
         menu.addAction(
             QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, [this] { m_actions.fnSetTarget(); });
         menu.addAction(

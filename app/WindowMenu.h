@@ -40,8 +40,9 @@ public:
 
     CWindowMenu(QWidget& window, int nDpi, Actions actions);
 
-    // Opened by a key, the menu starts on its first item, so Enter takes it.
-    void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard = false);
+    // Opened by a key, the menu starts on its first item, so Enter takes it. Without bRowCommands (a
+    // right click beside the rows) the current row's commands are left out.
+    void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard = false, bool bRowCommands = true);
     // Over the middle of what shows of the control with the focus.
     void ShowAtFocus();
 

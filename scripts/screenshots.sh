@@ -244,8 +244,28 @@ run_layout() {
     wait_for 10 new_live_window || fail "menu item $1 opened no window"
   }
 
-  menu_item p
+  # A saved book's target ("Tell me below…", Ctrl+T) and its price history (Ctrl+H), from the keyboard.
+  xdotool windowfocus --sync "$main" || true
+  xdotool key ctrl+2
+  known=$(program_windows | tr '\n' ' ')
+  xdotool key ctrl+t
+  wait_for 10 new_live_window || fail "Ctrl+T opened no window"
   local dialog=$found
+  wait_settled "$dialog" "" 2
+  xdotool type --delay 20 "20"
+  shot "$dialog" "$layout-target"
+  xdotool key Return
+  known=$(program_windows | tr '\n' ' ')
+  xdotool windowfocus --sync "$main" || true
+  xdotool key ctrl+h
+  wait_for 10 new_live_window || fail "Ctrl+H opened no window"
+  dialog=$found
+  wait_settled "$dialog" "" 3
+  shot "$dialog" "$layout-price-history"
+  xdotool key Escape
+
+  menu_item p
+  dialog=$found
   wait_settled "$dialog" "" 3
   shot "$dialog" "$layout-preferences"
   xdotool key Escape

@@ -1208,6 +1208,12 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     EXPECT_EQ(texts.front(), QStringLiteral("Copy a&ddress"));
     EXPECT_EQ(window.Dlg().GetList().GetCurrentRow(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://north.example/buy/1"));
+    // A right click beside the rows (on the tab band) names no row: no row commands.
+    const QStringList bandTexts = MenuTexts(
+        [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, QPoint(150, 30)); });
+    EXPECT_FALSE(bandTexts.isEmpty());
+    EXPECT_FALSE(bandTexts.contains(QStringLiteral("Copy a&ddress")))
+        << bandTexts.join(QLatin1Char('|')).toStdString();
 
     // A results row has no address to copy.
     window.ClickControl(IDC_BACK);
