@@ -84,6 +84,8 @@ CPriceChecker::CPriceChecker(Settings settings, QObject* pParent)
     , m_settings(std::move(settings))
 {
     connect(this, &CPriceChecker::handedOver, this, &CPriceChecker::TakeHandOvers, Qt::QueuedConnection);
+    m_progressPoll.setInterval(kProgressPoll);
+    connect(&m_progressPoll, &QTimer::timeout, this, &CPriceChecker::TakeHandOvers);
 }
 
 CPriceChecker::~CPriceChecker()
@@ -107,6 +109,7 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
     pRun->nWorkersLeft = std::min(nWorkers, int(pRun->arrRows.size()));
     m_pRun = pRun;
     m_bRunning = true;
+    m_progressPoll.start();
     if (m_onProgress)
         m_onProgress(0, int(pRun->arrRows.size()));
     if (pRun->nWorkersLeft == 0) {
@@ -238,15 +241,13 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
 
 void CPriceChecker::HandOver(bool bFetched)
 {
-    bool bWasEmpty = false;
     {
         const std::lock_guard lock(m_mutex);
-        bWasEmpty = m_arrDone.empty();
         m_arrDone.push_back(bFetched);
     }
-    // One call takes everything handed over until it runs: the interface thread is woken once per batch,
-    // not once per book.
-    if (bWasEmpty)
+    // Books fetched are taken up by the interface thread's poll, which wakes it a few times a second
+    // rather than once per book; a thread's end is told at once.
+    if (!bFetched)
         emit handedOver();
 }
 
@@ -277,6 +278,7 @@ void CPriceChecker::TakeHandOvers()
         return;
     JoinWorkers();
     m_bRunning = false;
+    m_progressPoll.stop();
     Outcome outcome;
     outcome.nTotal = int(pRun->arrRows.size());
     outcome.bCancelled = pRun->bCancelled;
@@ -313,6 +315,7 @@ void CPriceChecker::CancelAndWait()
     }
     m_pRun.reset();
     m_bRunning = false;
+    m_progressPoll.stop();
 }
 
 void CPriceChecker::JoinWorkers()

@@ -11,7 +11,9 @@
 #include "service/ServiceSettings.h"
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +34,8 @@ class CPriceChecker : public QObject
 
 public:
     static constexpr int kMaxConcurrent = 4;
+    // How often the interface thread takes up the books fetched meanwhile.
+    static constexpr std::chrono::milliseconds kProgressPoll { 50 };
     // Seconds since 1970 (UTC); called on the checking threads.
     using Clock = std::function<std::int64_t()>;
 
@@ -73,7 +77,7 @@ public:
     static Settings SettingsFor(
         const folioquest::ServiceSettings& service, folioquest::CPriceMemory* pMemory);
 
-    // On the interface thread.
+    // On the interface thread; progress at most every kProgressPoll.
     std::function<void(int nDone, int nTotal)> m_onProgress;
     std::function<void(const Book&)> m_onAlert;
     std::function<void(const Outcome&)> m_onFinished;
@@ -98,7 +102,7 @@ public:
     static std::string BookLine(const Book& book);
 
 signals:
-    // Emitted on a checking thread when it has put something into an empty m_arrDone; delivered queued.
+    // Emitted on a checking thread when it has ended; delivered queued.
     void handedOver();
 
 private:
@@ -119,6 +123,7 @@ private:
     std::shared_ptr<Run> m_pRun;
     std::vector<std::thread> m_arrWorkers;
 
+    QTimer m_progressPoll;
     std::mutex m_mutex;
     // From the checking threads: true for a book fetched (or failed), false for a thread that has ended.
     std::deque<bool> m_arrDone;

@@ -18,18 +18,10 @@ CPriceWatch::CPriceWatch(
 {
     m_progressTimer.setSingleShot(true);
     connect(&m_progressTimer, &QTimer::timeout, this, &CPriceWatch::OpenProgress);
-    m_stepTimer.setSingleShot(true);
-    connect(&m_stepTimer, &QTimer::timeout, this, &CPriceWatch::ShowProgress);
     m_checker.m_onProgress = [this](int nDone, int nTotal) {
         m_nDone = nDone;
         m_nTotal = nTotal;
-        // The bar moves at most every kProgressStep; the books come faster than anyone reads them.
-        const auto sinceShown = std::chrono::steady_clock::now() - m_lastShown;
-        if (nDone == nTotal || sinceShown >= kProgressStep)
-            ShowProgress();
-        else if (!m_stepTimer.isActive())
-            // A step held back still shows, should the next book be long in coming.
-            m_stepTimer.start(std::chrono::ceil<std::chrono::milliseconds>(kProgressStep - sinceShown));
+        ShowProgress();
     };
     m_checker.m_onAlert = [this](const CPriceChecker::Book& book) {
         const auto [strSummary, strBody] = AlertText(book);
@@ -95,10 +87,8 @@ void CPriceWatch::CancelAndWait()
 
 void CPriceWatch::ShowProgress()
 {
-    m_stepTimer.stop();
     if (!m_pProgress)
         return;
-    m_lastShown = std::chrono::steady_clock::now();
     const int nTotal = std::max(1, m_nTotal);
     m_pProgress->setMaximum(nTotal);
     m_pProgress->setValue(m_nDone);
@@ -109,7 +99,6 @@ void CPriceWatch::ShowProgress()
 void CPriceWatch::CloseProgress()
 {
     m_progressTimer.stop();
-    m_stepTimer.stop();
     if (m_pProgress)
         m_pProgress->deleteLater();
     m_pProgress = nullptr;

@@ -39,8 +39,6 @@ public:
     QProgressDialog* ProgressDialog() const { return m_pProgress; }
     // How long a check runs before the dialog shows; zero shows it at once.
     static constexpr std::chrono::milliseconds kProgressDelay { 400 };
-    // The least time between two moves of the bar.
-    static constexpr std::chrono::milliseconds kProgressStep { 50 };
     void SetProgressDelay(std::chrono::milliseconds delay) { m_progressDelay = delay; }
 
     // What a notification about a book says: its summary and its body.
@@ -56,9 +54,7 @@ private:
     QPointer<QWidget> m_pWindow;
     QPointer<QProgressDialog> m_pProgress;
     QTimer m_progressTimer;
-    QTimer m_stepTimer;
     std::chrono::milliseconds m_progressDelay = kProgressDelay;
-    std::chrono::steady_clock::time_point m_lastShown;
     int m_nDone = 0;
     int m_nTotal = 0;
     Open m_fnOpen;

@@ -8,6 +8,8 @@
 #include "WindowHarness.h"
 
 #include "service/BookRow.h"
+#include "service/LocalDate.h"
+#include "service/PriceLine.h"
 #include "service/PriceMemory.h"
 
 #include <QDBusConnection>
@@ -197,6 +199,13 @@ TEST(PriceWatch, AScriptedSequenceOfPricesBringsANotificationOnlyForNews)
         EXPECT_EQ(outcome->books[0].bChecked, step.pszPrice != nullptr);
         EXPECT_EQ(outcome->nFailed, step.pszPrice ? 0 : 1);
         EXPECT_EQ(outcome->books[0].alert, step.expected);
+        if (step.pszPrice) {
+            const std::optional<PriceHistory> history = memory.History(kIsbn, settings.service.priceRules);
+            ASSERT_TRUE(history);
+            EXPECT_EQ(outcome->books[0].strLine,
+                PriceLine(*history, LocalDate(history->latest.seen), settings.service.priceRules))
+                << "the line the window shows after the check";
+        }
         if (step.expected != PriceAlert::None)
             ++nNotified;
         ASSERT_TRUE(WaitUntil([&] { return service.m_arrShown.size() == nNotified; }));
