@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BooklistImporter.h"
 
+#include "ProgressDialog.h"
+
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -68,14 +70,9 @@ void CBooklistImporter::ShowProgress()
 {
     if (!m_bRunning || !m_pWindow || m_pProgress)
         return;
-    m_pProgress = new QProgressDialog(
-        QStringLiteral("Looking up the booklist's ISBNs\u2026"), QStringLiteral("Cancel"), 0, 0, m_pWindow);
-    m_pProgress->setWindowTitle(QStringLiteral("Add a booklist"));
-    m_pProgress->setAccessibleName(QStringLiteral("Adding the booklist"));
-    m_pProgress->setWindowModality(Qt::WindowModal);
-    m_pProgress->setMinimumDuration(0);
-    m_pProgress->setAutoClose(false);
-    m_pProgress->setAutoReset(false);
+    m_pProgress = NewProgressDialog(QStringLiteral("Looking up the booklist's ISBNs\u2026"),
+        QStringLiteral("Add a booklist"), QStringLiteral("Adding the booklist"), 0, Qt::WindowModal,
+        m_pWindow);
     connect(m_pProgress, &QProgressDialog::canceled, this, &CBooklistImporter::Cancel);
     m_pProgress->show();
     if (m_nTotal > 0)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PriceWatch.h"
 
+#include "ProgressDialog.h"
 #include "service/PriceText.h"
 
 #include <QWidget>
@@ -65,14 +66,9 @@ void CPriceWatch::OpenProgress()
     if (!m_checker.IsRunning() || !m_pWindow || m_pProgress)
         return;
     // Beside the window, not over it: the student goes on using the window meanwhile.
-    m_pProgress = new QProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Cancel"), 0,
-        std::max(1, m_nTotal), m_pWindow);
-    m_pProgress->setWindowTitle(QStringLiteral("Check prices now"));
-    m_pProgress->setAccessibleName(QStringLiteral("Checking prices"));
-    m_pProgress->setWindowModality(Qt::NonModal);
-    m_pProgress->setMinimumDuration(0);
-    m_pProgress->setAutoClose(false);
-    m_pProgress->setAutoReset(false);
+    m_pProgress
+        = NewProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Check prices now"),
+            QStringLiteral("Checking prices"), std::max(1, m_nTotal), Qt::NonModal, m_pWindow);
     connect(m_pProgress, &QProgressDialog::canceled, this, [this] { m_checker.Cancel(); });
     ShowProgress();
     m_pProgress->show();
