@@ -158,7 +158,9 @@ std::optional<std::string> EnterListFolder(
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    command.strPath = fs::absolute(command.strPath, ec).string();
+    // A file named on the command line is where the student was; an ISBN to open stays as it is.
+    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList)
+        command.strPath = fs::absolute(command.strPath, ec).string();
     const fs::path workingDir = fs::current_path(ec);
     const fs::path folder = ListFolder(workingDir, DataFolder(pszXdgDataHome, pszHome));
     if (command.kind == CommandLine::Kind::ExportList && !fs::exists(folder / kSavedListFile, ec))

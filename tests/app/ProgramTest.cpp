@@ -229,6 +229,11 @@ TEST(ProgramTest, RefreshListChecksEveryBookWithAndWithoutARunningCopy)
         ASSERT_TRUE(history);
         EXPECT_TRUE(history->previous) << "the running copy recorded a second look";
     }
+    // A notification's action opens its book in the running copy.
+    {
+        const auto [nExit, strOut] = refresh({ "--open-book", "9780131816299" });
+        EXPECT_EQ(nExit, 0) << strOut << ReadFile(folder / "stderr.txt");
+    }
     EXPECT_EQ(refresh({ "--refresh-list", "now" }).first, 2);
     EXPECT_EQ(folioquest::DecodeSavedList(ReadFile(folder / "MyList.arc")).books, arrBooks)
         << "the list is only read";
