@@ -39,7 +39,6 @@ void CDesktopNotifier::Notify(
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), strAppId);
-    hints.insert(QStringLiteral("category"), QStringLiteral("presence"));
     call << QStringLiteral("Folioquest") << uint(0) << strAppId << strSummary << strBody
          << QStringList { QStringLiteral("default"), QStringLiteral("Open in Folioquest") } << hints
          << int(-1);

@@ -8,6 +8,7 @@
 #include "service/PriceLine.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
+#include "service/TargetPrice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -212,8 +213,8 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
         // The history now: the looks before and this one.
         std::vector<RecordedLook> arrLooks = arrBefore[i];
         arrLooks.push_back({ seen, SeenOffers(*run.arrOffers[arrRead[i]]) });
-        book.strLine = PriceLine(HistoryOf(arrLooks, rules), LocalDate(seen), rules);
         book.target = arrTargets[i];
+        book.strLine = WithTarget(PriceLine(HistoryOf(arrLooks, rules), LocalDate(seen), rules), book.target);
         if (!settings.bAlerts)
             continue;
         const std::vector<RecordedLook>& looks = arrBefore[i];

@@ -45,7 +45,7 @@ public:
         std::string strRow; // as saved
         std::string strIsbn;
         bool bChecked = false; // its details were read and recorded
-        std::string strLine; // the price line after the look, or why it could not be checked
+        std::string strLine; // the price line after the look (with its target), or why it was not checked
         folioquest::PriceAlert alert = folioquest::PriceAlert::None;
         std::optional<folioquest::Price> price; // the lowest counted price now
         std::optional<folioquest::Price> target;

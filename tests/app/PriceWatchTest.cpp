@@ -11,6 +11,7 @@
 #include "service/LocalDate.h"
 #include "service/PriceLine.h"
 #include "service/PriceMemory.h"
+#include "service/TargetPrice.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -203,7 +204,8 @@ TEST(PriceWatch, AScriptedSequenceOfPricesBringsANotificationOnlyForNews)
             const std::optional<PriceHistory> history = memory.History(kIsbn, settings.service.priceRules);
             ASSERT_TRUE(history);
             EXPECT_EQ(outcome->books[0].strLine,
-                PriceLine(*history, LocalDate(history->latest.seen), settings.service.priceRules))
+                WithTarget(PriceLine(*history, LocalDate(history->latest.seen), settings.service.priceRules),
+                    Price { "$", 3500 }))
                 << "the line the window shows after the check";
         }
         if (step.expected != PriceAlert::None)
