@@ -3,7 +3,10 @@
 #include "Announcer.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
+#include <QTimer>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -71,4 +74,41 @@ void CAnnouncer::Say(const QString& strMessage)
     hide();
     setAccessibleName(strMessage);
     show();
+}
+
+void CAnnouncer::SayWhenActive(const QString& strMessage)
+{
+    QWidget* pWindow = window();
+    if (pWindow->isActiveWindow()) {
+        m_strWaiting.clear();
+        Say(strMessage);
+        return;
+    }
+    m_strWaiting = strMessage;
+    if (!m_bWatching) {
+        pWindow->installEventFilter(this);
+        m_bWatching = true;
+    }
+}
+
+bool CAnnouncer::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == window() && pEvent->type() == QEvent::WindowActivate && !m_strWaiting.isEmpty()) {
+        // The focus is given back after the activation: the sentence follows what is read there.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_strWaiting.isEmpty())
+                Say(std::exchange(m_strWaiting, QString()));
+        });
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+CAnnouncer* MakeDialogAnnouncer(QWidget* pPart)
+{
+    QWidget* pOwner = pPart->window()->parentWidget();
+    if (pOwner == nullptr)
+        return new CAnnouncer(pPart);
+    auto* pAnnouncer = new CAnnouncer(pOwner->window());
+    QObject::connect(pPart, &QObject::destroyed, pAnnouncer, [pAnnouncer] { delete pAnnouncer; });
+    return pAnnouncer;
 }

@@ -865,7 +865,7 @@ void CFolioquestDlg::TellAccessCodeRefused()
     if (m_bStopRequested || m_bEnding)
         return;
     if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
-        EditPreferences();
+        EditPreferences(true);
 }
 
 void CFolioquestDlg::ShowCover()
@@ -915,7 +915,9 @@ void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
 {
     if (m_bEnding || m_bStopRequested)
         return;
-    ShowUnopenedAddress(this, url);
+    // The box closes on the copy: without a word the student could not tell it from Close.
+    if (ShowUnopenedAddress(this, url) && !m_bEnding)
+        m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied"));
 }
 
 std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
@@ -1074,23 +1076,32 @@ bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines,
 {
     if (m_bEnding)
         return false;
-    return m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
-        if (m_viewMode == ViewSavedList) {
-            ShowRememberedPrices();
-            m_list->viewport()->update();
-        }
-        const std::string strSummary = CPriceChecker::SummaryLine(outcome);
-        const bool bComplete = !outcome.bCancelled && outcome.nFailed == 0;
-        if (fnTold) {
-            std::string strLines;
-            for (const CPriceChecker::Book& book : outcome.books)
-                strLines += CPriceChecker::BookLine(book) + "\n";
-            fnTold(strLines + strSummary + "\n", bComplete);
-        } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
-            // A check that left books out is not a success to pass over in silence.
-            ShowInformation(this, Text(strSummary + "."));
-        }
-    });
+    const bool bStarted
+        = m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
+              if (m_viewMode == ViewSavedList) {
+                  ShowRememberedPrices();
+                  m_list->viewport()->update();
+              }
+              const std::string strSummary = CPriceChecker::SummaryLine(outcome);
+              const bool bComplete = !outcome.bCancelled && outcome.nFailed == 0;
+              if (fnTold) {
+                  std::string strLines;
+                  for (const CPriceChecker::Book& book : outcome.books)
+                      strLines += CPriceChecker::BookLine(book) + "\n";
+                  fnTold(strLines + strSummary + "\n", bComplete);
+              } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
+                  // A check that left books out is not a success to pass over in silence.
+                  ShowInformation(this, Text(strSummary + "."));
+              } else if (!m_bEnding) {
+                  // The progress dialog goes without a word: the end of the check is said in the window.
+                  m_pAnnouncer->SayWhenActive(Text(strSummary + "."));
+              }
+          });
+    // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
+    // started from the keyboard is heard at once.
+    if (bStarted && !fnTold)
+        m_pAnnouncer->Say(QStringLiteral("Checking prices\u2026"));
+    return bStarted;
 }
 
 void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
@@ -1136,7 +1147,7 @@ void CFolioquestDlg::Activate()
     }
 }
 
-void CFolioquestDlg::EditPreferences()
+void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
     std::vector<std::string> arrStores;
     if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
@@ -1144,6 +1155,8 @@ void CFolioquestDlg::EditPreferences()
     CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
     preferences.SetNotify(m_settings.notify);
     preferences.ShowService(m_settings);
+    if (bAccessCode)
+        preferences.ServiceBox()->AccessCodeEdit().setFocus();
     if (preferences.exec() != QDialog::Accepted || m_bEnding)
         return;
     const PriceRules rules = preferences.Rules();

@@ -111,7 +111,8 @@ public:
     // The web address of the current row (an offer's page; a saved book's lowest price seen), if any.
     std::optional<QString> CurrentRowAddress() const;
     // Asks what counts as the price, keeps the answer in the settings and shows the prices by it.
-    void EditPreferences();
+    // bAccessCode: opened to mend a refused access code, on that box.
+    void EditPreferences(bool bAccessCode = false);
     void ApplyPriceRules(const folioquest::PriceRules& rules);
     // The service address and access code of Preferences: stored, and used from the next request on.
     void ApplyServiceSettings(QSettings& stored, const CServiceBox& service);

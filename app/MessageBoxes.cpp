@@ -42,7 +42,7 @@ void ShowInformation(QWidget* pParent, const QString& strText)
     box.exec();
 }
 
-void ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
+bool ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
 {
     const bool bMail = url.scheme() == QLatin1String("mailto");
     const QString strAddress = bMail ? url.path() : url.toString();
@@ -56,8 +56,10 @@ void ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
     QPushButton* pCopy = box.addButton(QStringLiteral("&Copy address"), QMessageBox::ActionRole);
     box.setDefaultButton(pCopy);
     box.exec();
-    if (box.clickedButton() == pCopy)
-        QGuiApplication::clipboard()->setText(strAddress);
+    if (box.clickedButton() != pCopy)
+        return false;
+    QGuiApplication::clipboard()->setText(strAddress);
+    return true;
 }
 
 bool AskToOpenPreferencesForTheAccessCode(QWidget* pParent)

@@ -15,6 +15,7 @@ void ShowWarning(QWidget* pParent, const QString& strText);
 // A message with an OK button (what a finished task did).
 void ShowInformation(QWidget* pParent, const QString& strText);
 // An address the desktop did not open: the box shows it, and "Copy address" puts it on the clipboard.
-void ShowUnopenedAddress(QWidget* pParent, const QUrl& url);
+// True when it was copied.
+bool ShowUnopenedAddress(QWidget* pParent, const QUrl& url);
 // The book service refused the access code: where to set it. True when the student asks for Preferences.
 bool AskToOpenPreferencesForTheAccessCode(QWidget* pParent);

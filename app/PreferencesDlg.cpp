@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -132,6 +133,9 @@ void CPreferencesDlg::ShowService(const ServiceSettings& settings)
         return;
     m_pService = new CServiceBox(settings, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pService);
+    // The focus starts in the box at the top, as the eye does; made last, it is already last in the Tab
+    // order, so Tab goes on down the dialog from it and comes back to it.
+    m_pService->AddressEdit().setFocus();
     connect(m_pService, &CServiceBox::usableChanged, this, &CPreferencesDlg::UpdateOk);
     UpdateOk();
 }

@@ -69,6 +69,8 @@ void CPriceWatch::OpenProgress()
     m_pProgress
         = NewProgressDialog(QStringLiteral("Checking prices\u2026"), QStringLiteral("Check prices now"),
             QStringLiteral("Checking prices"), std::max(1, m_nTotal), Qt::NonModal, m_pWindow);
+    // Nor does it take the keys: a space typed in the window 400 ms later would press its Cancel.
+    m_pProgress->setAttribute(Qt::WA_ShowWithoutActivating);
     connect(m_pProgress, &QProgressDialog::canceled, this, [this] { m_checker.Cancel(); });
     ShowProgress();
     m_pProgress->show();

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ServiceBox.h"
 
+#include "Announcer.h"
 #include "controls/LinkOpener.h"
 #include "service/ServiceCheck.h"
 
-#include <QAccessible>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,11 +29,13 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     m_pAccessCode->setAccessibleName(QStringLiteral("Access code"));
     m_pAccessCode->setAccessibleDescription(
         QStringLiteral("Hidden; leave it empty to keep the code you have"));
-    m_pTest = new QPushButton(QStringLiteral("&Test connection"), this);
+    // Alt+T is the desktop notifications' box of Preferences.
+    m_pTest = new QPushButton(QStringLiteral("T&est connection"), this);
     m_pAnswer = new QLabel(this);
     m_pAnswer->setWordWrap(true);
     m_pAnswer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_pAnswer->setAccessibleName(QStringLiteral("What the service answered"));
+    m_pAnnouncer = MakeDialogAnnouncer(this);
 
     auto* pForm = new QFormLayout;
     pForm->addRow(QStringLiteral("Service &address:"), m_pAddress);
@@ -105,8 +107,10 @@ void CServiceBox::OnTest()
 {
     StopTest();
     const ServiceSettings settings = Settings();
-    m_pTest->setEnabled(false);
+    // The button stays enabled while the service is asked: disabled, it would pass the focus on, and the
+    // student would be taken away from the answer's place. Pressed again, it asks afresh.
     m_pAnswer->setText(QStringLiteral("Asking the book service\u2026"));
+    m_pAnnouncer->Say(m_pAnswer->text());
     m_pCancel = std::make_shared<DownloadCancel>();
     // The answer is handed over under a lock of the standard library and taken on the interface thread
     // through a queued signal. The box outlives the worker: it joins it when it goes.
@@ -134,8 +138,7 @@ void CServiceBox::TakeAnswer()
     }
     m_pAnswer->setText(QString::fromStdString(strAnswer));
     m_pTest->setEnabled(IsAddressUsable());
-    // Said to a screen reader as it appears.
-    QAccessibleEvent event(m_pAnswer, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    // The label is not where the focus is: its new text alone would go unheard.
+    m_pAnnouncer->Say(m_pAnswer->text());
     emit tested();
 }

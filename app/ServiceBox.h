@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+class CAnnouncer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +57,7 @@ private:
     QLineEdit* m_pAccessCode = nullptr;
     QPushButton* m_pTest = nullptr;
     QLabel* m_pAnswer = nullptr;
+    CAnnouncer* m_pAnnouncer = nullptr;
     std::shared_ptr<folioquest::DownloadCancel> m_pCancel;
     std::mutex m_mutex;
     std::string m_strAnswer; // handed over by the worker, under m_mutex

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TargetDlg.h"
 
+#include "Announcer.h"
 #include "DialogFont.h"
 #include "service/TargetPrice.h"
 
@@ -56,6 +57,7 @@ CTargetDlg::CTargetDlg(const std::string& strTitle, std::string strCurrency,
     m_pProblem->setTextFormat(Qt::PlainText);
     m_pProblem->setWordWrap(true);
     m_pProblem->hide();
+    m_pAnnouncer = MakeDialogAnnouncer(this);
 
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, [this] {
@@ -94,7 +96,11 @@ void CTargetDlg::UpdateOk()
 {
     const bool bValid = IsValid();
     m_pButtons->button(QDialogButtonBox::Ok)->setEnabled(bValid);
-    // Said once the box holds something that is no amount, and read out with the box.
+    // Said once the box holds something that is no amount (the dimmed OK alone is silent), and read out
+    // with the box while it does.
+    if (!bValid && m_pProblem->isHidden())
+        m_pAnnouncer->Say(m_pProblem->text());
     m_pProblem->setVisible(!bValid);
-    m_pAmount->setAccessibleDescription(bValid ? QString() : m_pProblem->text());
+    m_pAmount->setAccessibleDescription(
+        bValid ? QStringLiteral("Amount in ") + QString::fromStdString(m_strCurrency) : m_pProblem->text());
 }

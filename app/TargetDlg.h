@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class CAnnouncer;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -36,4 +37,5 @@ private:
     QLineEdit* m_pAmount = nullptr;
     QLabel* m_pProblem = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
+    CAnnouncer* m_pAnnouncer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ServerHarness.h"
 #include "WindowHarness.h"
 
+#include "app/Announcer.h"
 #include "app/PreferencesDlg.h"
 #include "app/ServiceBox.h"
 #include "controls/PictureControl.h"
@@ -123,13 +124,17 @@ TEST_F(AccessCodeTest, TestConnectionSaysWhatTheServiceAnswered)
     preferences.show();
     CServiceBox& service = *preferences.ServiceBox();
     QSignalSpy tested(&service, &CServiceBox::tested);
+    const CAnnouncer& announcer = *service.findChild<CAnnouncer*>();
     const auto test = [&] {
         tested.clear();
-        QTest::mouseClick(&service.TestButton(), Qt::LeftButton);
-        // The dialog goes on while the service is asked.
-        EXPECT_FALSE(service.TestButton().isEnabled());
+        service.TestButton().setFocus();
+        QTest::keyClick(&service.TestButton(), Qt::Key_Space);
+        // The dialog goes on while the service is asked, and the focus stays on the button.
+        EXPECT_EQ(announcer.LastMessage(), QStringLiteral("Asking the book service\u2026"));
         EXPECT_TRUE(tested.wait(20000));
-        EXPECT_TRUE(service.TestButton().isEnabled());
+        EXPECT_TRUE(service.TestButton().hasFocus());
+        // The answer is said, not only shown.
+        EXPECT_EQ(announcer.LastMessage(), service.Answer().text());
         return service.Answer().text();
     };
     EXPECT_EQ(test(),

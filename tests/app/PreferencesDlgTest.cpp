@@ -3,10 +3,14 @@
 // The Preferences dialog: what counts as the price, chosen from the keyboard, read back as rules.
 #include "app/PreferencesDlg.h"
 #include "WindowHarness.h"
+#include "app/ServiceBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace folioquest;
 
@@ -48,4 +52,35 @@ TEST(PreferencesDlg, SomeConditionMustCountAndLeftOutStoresStayListed)
     EXPECT_FALSE(pOk->isEnabled()) << "with no condition counted no book would have a price";
     dlg.ConditionBox(Condition::Rental).setChecked(true);
     EXPECT_TRUE(pOk->isEnabled());
+}
+
+// With the book service's box at the top, the focus starts there and Tab follows the boxes down the
+// dialog and back; every mnemonic reaches its own control.
+TEST(PreferencesDlg, TabFollowsTheBoxesFromTheServiceDown)
+{
+    CPreferencesDlg dlg(PriceRules {}, { "North Books" }, nullptr);
+    ServiceSettings settings;
+    // Nothing listens on port 9 of this machine: a test asks nobody.
+    settings.baseAddress = "http://127.0.0.1:9";
+    dlg.ShowService(settings);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    CServiceBox& service = *dlg.ServiceBox();
+    QDialogButtonBox& buttons = *dlg.findChild<QDialogButtonBox*>();
+    const QWidget* arrExpected[] { &service.AddressEdit(), &service.AccessCodeEdit(), &service.TestButton(),
+        &dlg.ConditionBox(Condition::New), &dlg.ConditionBox(Condition::Used),
+        &dlg.ConditionBox(Condition::Rental), &dlg.StoreList(), &dlg.NotifyBox(),
+        buttons.button(QDialogButtonBox::Ok), buttons.button(QDialogButtonBox::Cancel) };
+    for (const QWidget* pExpected : arrExpected) {
+        ASSERT_EQ(QApplication::focusWidget(), pExpected) << pExpected->metaObject()->className();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), &service.AddressEdit());
+
+    // Alt+E tests the connection; Alt+T stays the notifications' box. Each clicks a moment later.
+    QTest::keyClick(&dlg, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([&] { return !service.Answer().text().isEmpty(); }));
+    QTest::keyClick(&dlg, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([&] { return !dlg.NotifyBox().isChecked(); }));
 }

@@ -4,6 +4,7 @@
 // reader reads, both against the looks recorded in the price memory; and the target price as it is typed.
 #include "TempDir.h"
 #include "WindowHarness.h"
+#include "app/Announcer.h"
 #include "app/PriceHistoryDlg.h"
 #include "app/TargetDlg.h"
 #include "service/LocalDate.h"
@@ -209,11 +210,15 @@ TEST(TargetDlg, TakesAnAmountInTheBooksCurrencyOrNothing)
         { "0", false, std::nullopt },
         { "cheap", false, std::nullopt },
     };
+    const QString strProblem = QStringLiteral("Write an amount in $, such as 40.00.");
+    const CAnnouncer& announcer = *dlg.findChild<CAnnouncer*>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         amount.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(pOk->isEnabled(), c.bValid);
-        EXPECT_EQ(amount.accessibleDescription().isEmpty(), c.bValid);
+        EXPECT_EQ(amount.accessibleDescription(), c.bValid ? QStringLiteral("Amount in $") : strProblem);
+        // The dimmed OK says nothing: the problem is said as it comes.
+        EXPECT_EQ(announcer.LastMessage(), c.bValid ? QString() : strProblem);
         if (c.bValid) {
             EXPECT_EQ(dlg.Target(), c.target);
         }

@@ -6,6 +6,7 @@
 #include "ScriptedServer.h"
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
+#include "app/Announcer.h"
 #include "controls/PictureControl.h"
 #include "resources/Resources.h"
 #include "service/SavedList.h"
@@ -1198,6 +1199,12 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     EXPECT_TRUE(box.strText.contains(QStringLiteral("https://south.example/buy/2")))
         << box.strText.toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://south.example/buy/2"));
+    // The box closed on the copy, and the window says it was copied once it is in front again (the
+    // desktop brings it back; here the test does).
+    const CAnnouncer& announcer = *window.Dlg().findChild<CAnnouncer*>();
+    window.Dlg().activateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return announcer.LastMessage() == QStringLiteral("Address copied"); }))
+        << announcer.LastMessage().toStdString();
 
     // The offer rows' menu copies the current row's address; a right click makes its row current.
     QGuiApplication::clipboard()->clear();
