@@ -3,7 +3,10 @@
 #include "Announcer.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <mutex>
 #include <utility>
@@ -48,7 +51,37 @@ QAccessibleInterface* AppFactory(const QString& strClassName, QObject* pObject)
     return nullptr;
 }
 
+// Gives an empty edit box the focus as a click would: nothing is selected before the focus is reported.
+class CEmptyEditFocus : public QObject
+{
+public:
+    explicit CEmptyEditFocus(QLineEdit& edit)
+        : QObject(&edit)
+    {
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(pEvent)->reason();
+        auto* pEdit = static_cast<QLineEdit*>(pWatched);
+        if (!pEdit->text().isEmpty()
+            || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+                && reason != Qt::ShortcutFocusReason))
+            return false;
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(pEdit, &plain);
+        return true;
+    }
+};
+
 } // namespace
+
+void KeepFocusOfEmptyEditSpoken(QLineEdit& edit)
+{
+    edit.installEventFilter(new CEmptyEditFocus(edit));
+}
 
 void InstallAppAccessibility()
 {

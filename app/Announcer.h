@@ -6,6 +6,8 @@
 // the window looks the same with it.
 #include <QWidget>
 
+class QLineEdit;
+
 class CAnnouncer : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,10 @@ private:
 // reads a notification inside a dialog after the dialog's name and every loose label in it, so each
 // sentence would come with the dialog read again. It goes with pPart. A dialog over no window keeps it.
 CAnnouncer* MakeDialogAnnouncer(QWidget* pPart);
+
+// Lets screen readers say an empty edit box that Tab or its mnemonic brings the focus to: the box would
+// select its nothing first, and a screen reader takes that for the news and leaves the box unnamed.
+void KeepFocusOfEmptyEditSpoken(QLineEdit& edit);
 
 // Registers the roles screen readers need for the window's own classes: the notification of CAnnouncer,
 // the main window as a frame (an application window, not a dialog over one), and the loading bar named

@@ -29,6 +29,7 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     m_pAccessCode->setAccessibleName(QStringLiteral("Access code"));
     m_pAccessCode->setAccessibleDescription(
         QStringLiteral("Hidden; leave it empty to keep the code you have"));
+    KeepFocusOfEmptyEditSpoken(*m_pAccessCode);
     // Alt+T is the desktop notifications' box of Preferences.
     m_pTest = new QPushButton(QStringLiteral("T&est connection"), this);
     m_pAnswer = new QLabel(this);

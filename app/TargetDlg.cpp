@@ -48,6 +48,7 @@ CTargetDlg::CTargetDlg(const std::string& strTitle, std::string strCurrency,
     if (target)
         m_pAmount->setText(AmountText(*target));
     pQuestion->setBuddy(m_pAmount);
+    KeepFocusOfEmptyEditSpoken(*m_pAmount);
     auto* pCurrency = new QLabel(strCurrencyText, this);
     pCurrency->setTextFormat(Qt::PlainText);
 

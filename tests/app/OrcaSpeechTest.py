@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Folioquest team
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What the real Orca says to someone who uses folioquest by ear, from the keyboard alone.
+"""What the real Orca says to someone who uses folioquest by ear, from the keyboard alone: the window and its
+dialogs (a mail address nothing opens, a target price, checking prices, the price history, Preferences and a
+refused access code).
 
 Runs the program under Xvfb with a window manager, on a private D-Bus session with its own accessibility
 bus, against a folioquest-bookserver on a loopback port (behind a forwarder that makes each answer take a
@@ -243,8 +245,15 @@ def main():
         speech = Speech(orca_log)
         speech.expect_text("Screen reader on.")
 
+        # This desktop has no program for mail: its opener fails, as "xdg-open" does without one.
+        opener_dir = os.path.join(work, "bin")
+        os.makedirs(opener_dir)
+        with open(os.path.join(opener_dir, "xdg-open"), "w") as opener:
+            opener.write("#!/bin/sh\nexit 3\n")
+        os.chmod(os.path.join(opener_dir, "xdg-open"), 0o755)
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb",
-                       FOLIOQUEST_SERVICE_URL=f"http://127.0.0.1:{forwarder.port}")
+                       FOLIOQUEST_SERVICE_URL=f"http://127.0.0.1:{forwarder.port}",
+                       PATH=opener_dir + os.pathsep + env.get("PATH", ""))
         processes.append(start([program], app_env, log_file("folioquest"), cwd=data))
 
         def keys(*names):
@@ -341,6 +350,109 @@ def main():
             if len(heard) > 300:
                 raise AssertionError(f"{key} read more than a line of the help page: {heard!r}")
 
+        said_before_dialogs = len(speech.utterances())
+
+        # The support mail that no program opens: the box says why and where to write; the copy is said.
+        speech.begin_step()
+        keys("Tab")
+        speech.expect_text("support@folioquest.example link")
+        speech.begin_step()
+        keys("Return")
+        speech.expect_text("No mail program opened a message. You can write to this address from your mail:")
+        speech.expect_text("Copy address push button")
+        speech.begin_step()
+        keys("alt+c")
+        speech.expect_text("notification Address copied")
+
+        # A target price: the box and its amount, a wrong amount said as it is typed, and the target said
+        # with the saved book when the box has closed.
+        speech.begin_step()
+        keys("ctrl+2")
+        speech.expect_text("My List, 1 book")
+        speech.begin_step()
+        keys("ctrl+t")
+        speech.expect_text("Tell me below dialog Leave it empty for no target.")
+        speech.expect_text(f"Tell me when \u201c{titles[2]}\u201d is below: text.")
+        speech.expect_text("Amount in ")
+        speech.begin_step()
+        type_text("abc")
+        problem = speech.expect_text("notification Write an amount in ")
+        if any("dialog" in said for said in speech.this_step()):
+            raise AssertionError(f"the wrong amount brought the whole dialog again: {speech.this_step()}")
+        speech.begin_step()
+        keys("ctrl+a")
+        type_text("1000")
+        keys("Return")
+        speech.expect(f"the saved book {titles[2]!r} with its target",
+                      lambda s: s.startswith(titles[2]) and "target $1000.00" in s)
+        if sum(problem in said for said in speech.utterances()) != 1:
+            raise AssertionError(f"the wrong amount was said more than once: {problem!r}")
+
+        # Checking prices from the menu: said as it starts and as it ends; the focus stays on the book.
+        speech.begin_step()
+        keys("shift+F10")
+        speech.expect_text("Copy address")
+        speech.begin_step()
+        keys("c")
+        speech.expect_text("notification Checking prices")
+        speech.expect_text("notification Checked 1 of 1 book.")
+        if any(said.startswith("Checking prices dialog") or said.startswith("Cancel push button")
+               for said in speech.this_step()):
+            raise AssertionError(f"the progress dialog took the focus: {speech.this_step()}")
+
+        # The price history: its summary on opening, a look of the table by the arrows, and back to the book.
+        speech.begin_step()
+        keys("ctrl+h")
+        speech.expect_text(f"Price history dialog {titles[2]} Lowest ever: $")
+        speech.expect_text(f"Price history of {titles[2]}")
+        speech.expect_text("table with 2 rows 4 columns")
+        speech.begin_step()
+        keys("Up")
+        speech.expect("a price of the table", lambda s: re.fullmatch(r"\$[0-9.,]+\.", s) is not None)
+        speech.expect_text("Lowest ever")
+        speech.begin_step()
+        keys("Escape")
+        speech.expect("the saved book again", lambda s: s.startswith(titles[2]))
+
+        # Preferences: it opens on the service's address; Test connection says what the service answered.
+        speech.begin_step()
+        keys("shift+F10")
+        speech.expect_text("Copy address")
+        speech.begin_step()
+        keys("p")
+        speech.expect_text("Preferences dialog")
+        speech.expect_text("Service address: text.")
+        speech.begin_step()
+        keys("alt+e")
+        speech.expect_text("notification Asking the book service")
+        speech.expect_text("answered and accepts the access code.")
+        speech.begin_step()
+        keys("alt+c")
+        speech.expect_text("Access code: password text.")
+        type_text("wrongcode")
+        keys("alt+e")
+        speech.expect_text("does not accept this access code.")
+        speech.begin_step()
+        keys("Return")
+        speech.expect_text("My List")
+
+        # The refused code: the box says where it is set, and takes the student to that very box.
+        speech.begin_step()
+        keys("ctrl+1")
+        keys("ctrl+a")
+        type_text("algebra")
+        keys("Return")
+        speech.expect_text("The book service did not accept the access code.")
+        speech.expect_text("Open Preferences… push button")
+        speech.begin_step()
+        keys("Return")
+        speech.expect_text("Preferences dialog")
+        speech.expect_text("Access code: password text.")
+        type_text(ACCESS_CODE)
+        speech.begin_step()
+        keys("Return")
+        speech.expect_text("Folioquest frame")
+
         # A search that finds nothing, and one that cannot reach the service.
         speech.begin_step()
         keys("ctrl+1")
@@ -360,9 +472,10 @@ def main():
         speech.expect_text("Can't connect to the server")
         keys("Return")
 
-        # The frame was announced once, and no dialog of the program was announced as the program.
+        # The frame was announced once until a dialog closed over it, and no dialog of the program was
+        # announced as the program.
         said_all = speech.utterances()
-        if sum(s.startswith("Folioquest frame") for s in said_all) != 1 or any(
+        if sum(s.startswith("Folioquest frame") for s in said_all[:said_before_dialogs]) != 1 or any(
                 s.startswith("Folioquest dialog") for s in said_all):
             raise AssertionError(f"the window is not announced once as a frame: {said_all}")
         print("ok: the window is announced once, as the frame Folioquest")
