@@ -30,7 +30,7 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     m_pAccessCode->setAccessibleDescription(
         QStringLiteral("Hidden; leave it empty to keep the code you have"));
     KeepFocusOfEmptyEditSpoken(*m_pAccessCode);
-    // Alt+T is the desktop notifications' box of Preferences.
+    // Alt+T belongs to the box of Preferences that turns desktop notifications on.
     m_pTest = new QPushButton(QStringLiteral("T&est connection"), this);
     m_pAnswer = new QLabel(this);
     m_pAnswer->setWordWrap(true);
