@@ -262,7 +262,8 @@ void CFolioquestDlg::CreateControls()
             [this] { return m_bEnding; }, [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
             [this] { return CurrentRowAddress(); }, [this] { return m_pBookCommands->IsAvailable(); },
             [this] { m_pBookCommands->SetTarget(); }, [this] { m_pBookCommands->ShowHistory(); },
-            [this] { CheckPrices(); } });
+            [this] { CheckPrices(); },
+            [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); } });
     m_pKeys = new CKeyboardCues(*this,
         { [this](int nTab) { ChangeTab(Tab(nTab)); },
             [this] {

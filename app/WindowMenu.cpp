@@ -28,8 +28,11 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, bool bRowCo
     // The current row's commands come first.
     if (const std::optional<QString> address
         = bRowCommands && m_actions.fnRowAddress ? m_actions.fnRowAddress() : std::nullopt)
-        menu.addAction(QStringLiteral("Copy a&ddress"), this,
-            [strAddress = *address] { QGuiApplication::clipboard()->setText(strAddress); });
+        menu.addAction(QStringLiteral("Copy a&ddress"), this, [this, strAddress = *address] {
+            QGuiApplication::clipboard()->setText(strAddress);
+            if (m_actions.fnAddressCopied)
+                m_actions.fnAddressCopied();
+        });
     if (bRowCommands && m_actions.fnSavedBookCurrent && m_actions.fnSavedBookCurrent()) {
         menu.addAction(
             QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, [this] { m_actions.fnSetTarget(); });

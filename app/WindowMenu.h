@@ -36,6 +36,8 @@ public:
         std::function<void()> fnPriceHistory;
         // Checks the price of every saved book.
         std::function<void()> fnCheckPrices = {};
+        // An address was put on the clipboard (the menu closes without a word otherwise).
+        std::function<void()> fnAddressCopied = {};
     };
 
     CWindowMenu(QWidget& window, int nDpi, Actions actions);

@@ -1206,8 +1206,10 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     EXPECT_TRUE(WaitUntil([&] { return announcer.LastMessage() == QStringLiteral("Address copied"); }))
         << announcer.LastMessage().toStdString();
 
-    // The offer rows' menu copies the current row's address; a right click makes its row current.
+    // The offer rows' menu copies the current row's address, and says so; a right click makes its row
+    // current.
     QGuiApplication::clipboard()->clear();
+    window.Dlg().findChild<CAnnouncer*>()->Say(QStringLiteral("Something else"));
     const QStringList texts = MenuTexts(
         [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0)); },
         QStringLiteral("Copy a&ddress"));
@@ -1215,6 +1217,9 @@ TEST_F(RequestsTest, BuyNowThatNothingOpensShowsTheAddressToCopy)
     EXPECT_EQ(texts.front(), QStringLiteral("Copy a&ddress"));
     EXPECT_EQ(window.Dlg().GetList().GetCurrentRow(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://north.example/buy/1"));
+    window.Dlg().activateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return announcer.LastMessage() == QStringLiteral("Address copied"); }))
+        << announcer.LastMessage().toStdString();
     // A right click beside the rows (on the tab band) names no row: no row commands.
     const QStringList bandTexts = MenuTexts(
         [&] { QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, QPoint(150, 30)); });
