@@ -799,6 +799,9 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
         return;
     if (results.messageRow) {
         if (IsAccessCodeRefusal(*results.messageRow)) {
+            // Nothing was searched: the student is back at the search box with the words kept, to search
+            // again once the code is put right.
+            ShowHomeView();
             TellAccessCodeRefused();
         } else {
             m_list->InsertMessageRow(0, *results.messageRow);

@@ -12,6 +12,7 @@
 #include "service/SavedList.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -66,6 +67,9 @@ TEST_F(AccessCodeTest, AWrongCodeIsExplainedAndPutRightInPreferences)
     EXPECT_TRUE(searched.strText.contains(QStringLiteral("\"Access code\" in Preferences")));
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_TRUE(window.ListTexts().empty()) << "no result row";
+    // Back at the search box, the words kept for the search again.
+    EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewHome);
+    EXPECT_EQ(static_cast<QLineEdit&>(*dlg.GetDlgItem(IDC_KEYWORDS)).text(), QStringLiteral("algebra"));
 
     // A saved book's page: no offer row, no title card.
     window.ClickControl(IDC_SAVED_TAB);

@@ -452,11 +452,10 @@ def main():
         speech.begin_step()
         keys("Return")
         speech.expect_text("Folioquest frame")
+        # Back at the search box with the words kept.
+        speech.expect_text("Title, author or ISBN")
 
         # A search that finds nothing, and one that cannot reach the service.
-        speech.begin_step()
-        keys("ctrl+1")
-        speech.expect_text("Title, author or ISBN")
         speech.begin_step()
         keys("ctrl+a")
         type_text("zzzqqxj")
