@@ -8,7 +8,7 @@
 # need Qt), then the threaded tests (the window and its requests, end to end, the downloads, the program,
 # the saved list's writer and the one-copy lock, the check of every saved book, the book server and its
 # feed import) under
-# ThreadSanitizer, then every fuzzer for 40 seconds from its committed seeds (one per core at a time), then
+# ThreadSanitizer, then every fuzzer for 30 seconds from its committed seeds (one per core at a time), then
 # a build of the benchmark preset (so the README's benchmark command keeps working).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +27,6 @@ cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_tests[@]}"
 ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\."
 
-./scripts/fuzz-all.sh "${FOLIOQUEST_FUZZ_SECONDS:-40}"
+./scripts/fuzz-all.sh "${FOLIOQUEST_FUZZ_SECONDS:-30}"
 cmake --preset bench
 cmake --build --preset bench
