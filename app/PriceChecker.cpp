@@ -171,11 +171,12 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
     const PriceRules& rules = settings.service.priceRules;
     std::vector<std::size_t> arrRead;
     std::vector<std::string> arrIsbns;
+    std::vector<std::vector<SeenOffer>> arrSeen; // of each book read, its offers as a look keeps them
     for (std::size_t n = 0; n < run.arrOffers.size(); ++n) {
         if (!run.arrOffers[n] || !run.arrFound[n])
             continue;
         Book& book = *run.arrFound[n];
-        const std::vector<SeenOffer> offers = SeenOffers(*run.arrOffers[n]);
+        const std::vector<SeenOffer>& offers = arrSeen.emplace_back(SeenOffers(*run.arrOffers[n]));
         if (const std::optional<std::size_t> lowest = LowestCountedOffer(offers, rules)) {
             book.price = offers[*lowest].price;
             const char* pszCondition = ConditionWord(ConditionOf(offers[*lowest].note));
@@ -211,10 +212,11 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
         Book& book = *run.arrFound[arrRead[i]];
         book.bChecked = true;
         // The history now: the looks before and this one.
-        std::vector<RecordedLook> arrLooks = arrBefore[i];
-        arrLooks.push_back({ seen, SeenOffers(*run.arrOffers[arrRead[i]]) });
+        std::vector<RecordedLook> arrHistory = arrBefore[i];
+        arrHistory.push_back({ seen, std::move(arrSeen[i]) });
         book.target = arrTargets[i];
-        book.strLine = WithTarget(PriceLine(HistoryOf(arrLooks, rules), LocalDate(seen), rules), book.target);
+        book.strLine
+            = WithTarget(PriceLine(HistoryOf(arrHistory, rules), LocalDate(seen), rules), book.target);
         if (!settings.bAlerts)
             continue;
         const std::vector<RecordedLook>& looks = arrBefore[i];
