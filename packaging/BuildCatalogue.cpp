@@ -3,8 +3,8 @@
 // Builds the book server's catalogue of shipped textbooks, covers included, into the file named on the
 // command line, so that an installed server opens it at once instead of building it on first start.
 // Used while building the package; not installed.
-#include "CatalogueSources.h"
-#include "CoverRenderer.h"
+#include "bookserver/covers/CoverRenderer.h"
+#include "bookserver/import/CatalogueSources.h"
 
 #include <QGuiApplication>
 

@@ -145,7 +145,7 @@ dlu_centre() {
 run_layout() {
   local layout=$1 dpi=$2
   # Dialog base units (6, 13) scaled by DPI / 96 and truncated; the window's size and the places of its
-  # controls follow from them (app/DialogLayout.cpp has the template).
+  # controls follow from them (app/window/DialogLayout.cpp has the template).
   bx=$(( 6 * dpi / 96 )) by=$(( 13 * dpi / 96 ))
   local main_size splash_size about_size
   main_size="$(dlu_x 635)x$(dlu_y 370)"

@@ -8,7 +8,7 @@
 #include "service/SearchResultsReader.h"
 
 #ifdef FOLIOQUEST_CHECK_STORED_SETTINGS
-#include "app/SettingsLoader.h"
+#include "app/settings/SettingsLoader.h"
 #else
 #include "service/SettingsEnvironment.h"
 #endif

@@ -5,7 +5,7 @@
 // event (a paint, a hide) the way the program waits, the paired samples of a measurement and its floor,
 // a 1 ms heartbeat of the interface thread, and the process's resident memory.
 #include "HeadlessQt.h"
-#include "app/DialogLayout.h"
+#include "app/window/DialogLayout.h"
 #include "resources/Resources.h"
 
 #include <QApplication>

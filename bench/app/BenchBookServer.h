@@ -5,10 +5,10 @@
 #include "TempDir.h"
 #include "service/ServiceSettings.h"
 
-#include "BookServer.h"
-#include "CatalogueBuilder.h"
-#include "CataloguePool.h"
-#include "Isbn.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/CatalogueBuilder.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/catalogue/Isbn.h"
 
 #include <chrono>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // same points set as one pixel.
 #include "AppBenchSupport.h"
 #include "GoalReporter.h"
-#include "app/DialogFont.h"
-#include "app/PriceChart.h"
+#include "app/prices/PriceChart.h"
+#include "app/ui/DialogFont.h"
 
 #include <QImage>
 #include <QPainter>

@@ -11,14 +11,14 @@
 #include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
-#include "app/FolioquestDlg.h"
+#include "app/window/FolioquestDlg.h"
 #include "listview/ListCtrlEx.h"
 #include "service/RequestAddress.h"
 
-#include "CatalogueBuilder.h"
-#include "CoverRenderer.h"
-#include "Documents.h"
-#include "Isbn.h"
+#include "bookserver/answers/Documents.h"
+#include "bookserver/catalogue/CatalogueBuilder.h"
+#include "bookserver/catalogue/Isbn.h"
+#include "bookserver/covers/CoverRenderer.h"
 
 #include <curl/curl.h>
 #include <httplib.h>

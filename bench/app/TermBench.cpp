@@ -9,7 +9,7 @@
 #include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
-#include "app/FolioquestDlg.h"
+#include "app/window/FolioquestDlg.h"
 #include "service/RequestAddress.h"
 
 #include <curl/curl.h>

@@ -9,7 +9,7 @@
 #include "BenchBookServer.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
-#include "app/PriceWatch.h"
+#include "app/prices/PriceWatch.h"
 #include "service/BookRow.h"
 #include "service/PriceMemory.h"
 #include "service/RequestAddress.h"

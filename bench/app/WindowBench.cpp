@@ -7,7 +7,7 @@
 #include "AppBenchSupport.h"
 #include "GoalReporter.h"
 #include "TempDir.h"
-#include "app/FolioquestDlg.h"
+#include "app/window/FolioquestDlg.h"
 #include "controls/BitmapCtrl.h"
 #include "listview/ListCtrlEx.h"
 #include "service/BookRow.h"

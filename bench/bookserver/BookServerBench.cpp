@@ -5,15 +5,15 @@
 // Throughput is compared, in the same run, with the least any search server must do: the same HTTP engine
 // answering each search with the page that a bare FTS5 query over the same catalogue finds (and, for
 // reference, with our server answering a fixed document).
-#include "BookRecords.h"
-#include "BookServer.h"
-#include "Catalogue.h"
-#include "CataloguePool.h"
-#include "CatalogueSources.h"
-#include "FtsQuery.h"
 #include "GoalTable.h"
-#include "HttpEngine.h"
 #include "RunningServer.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/BookRecords.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/catalogue/FtsQuery.h"
+#include "bookserver/http/HttpEngine.h"
+#include "bookserver/import/CatalogueSources.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

@@ -7,9 +7,9 @@
 // among 2,000 idle connections with 1,000 half-sent requests; how long a stop takes with them open.
 #include "ChildProcess.h"
 #include "GoalTable.h"
-#include "OpenFileLimit.h"
 #include "RawClient.h"
 #include "TempDir.h"
+#include "bookserver/http/OpenFileLimit.h"
 
 #include <benchmark/benchmark.h>
 

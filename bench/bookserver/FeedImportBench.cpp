@@ -7,15 +7,15 @@
 // (built here once), or the one FOLIOQUEST_BENCH_FEED_CATALOGUE names. Also a catalogue built from
 // 100,000 ONIX product records, against one built from the same books without reading any file, and
 // the searches per second on each.
-#include "BackgroundPriority.h"
-#include "BookServer.h"
-#include "Catalogue.h"
-#include "CatalogueImport.h"
-#include "CataloguePool.h"
-#include "CatalogueSources.h"
-#include "FeedImport.h"
 #include "GoalTable.h"
-#include "SqliteOfferStore.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/import/BackgroundPriority.h"
+#include "bookserver/import/CatalogueImport.h"
+#include "bookserver/import/CatalogueSources.h"
+#include "bookserver/import/FeedImport.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 #include "service/SqliteHandles.h"
 
 #include <benchmark/benchmark.h>

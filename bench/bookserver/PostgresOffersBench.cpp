@@ -6,16 +6,16 @@
 //   beside the catalogue;
 // - a store feed of 1,000,000 lines imported as the command does it, against a bare COPY of the same rows
 //   into a table of the same shape with the same index.
-#include "BookServer.h"
-#include "Catalogue.h"
-#include "CataloguePool.h"
-#include "CatalogueSources.h"
-#include "FeedImport.h"
 #include "GoalTable.h"
 #include "PostgresCluster.h"
-#include "PostgresOfferStore.h"
 #include "RunningServer.h"
-#include "SqliteOfferStore.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/import/CatalogueSources.h"
+#include "bookserver/import/FeedImport.h"
+#include "bookserver/offers/PostgresOfferStore.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

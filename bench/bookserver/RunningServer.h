@@ -3,8 +3,8 @@
 #pragma once
 // A book server on a loopback port over one catalogue, serving on its own thread for as long as it
 // lives.
-#include "BookServer.h"
-#include "CataloguePool.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/CataloguePool.h"
 
 #include <chrono>
 #include <filesystem>

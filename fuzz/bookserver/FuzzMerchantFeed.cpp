@@ -5,8 +5,8 @@
 // read in one pass without a document, are what TinyXML reads of them wherever TinyXML reads them too
 // (UTF-8 text).
 #include "FeedOfferOracle.h"
-#include "MerchantFeed.h"
-#include "XmlChildren.h"
+#include "bookserver/feeds/MerchantFeed.h"
+#include "bookserver/feeds/XmlChildren.h"
 #include "service/XmlDocumentLoader.h"
 
 #include <tinyxml.h>

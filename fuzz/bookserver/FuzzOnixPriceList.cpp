@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as an ONIX for Books message: the price list's offers are ones the service can store and the
 // client can show; the catalogue's books have an ISBN-13 and a title on one line.
-#include "CatalogueImport.h"
 #include "FeedOfferOracle.h"
-#include "OnixReader.h"
+#include "bookserver/feeds/OnixReader.h"
+#include "bookserver/import/CatalogueImport.h"
 
 #include <cstdint>
 #include <sstream>

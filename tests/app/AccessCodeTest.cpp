@@ -5,9 +5,9 @@
 #include "ServerHarness.h"
 #include "WindowHarness.h"
 
-#include "app/Announcer.h"
-#include "app/PreferencesDlg.h"
-#include "app/ServiceBox.h"
+#include "app/settings/PreferencesDlg.h"
+#include "app/settings/ServiceBox.h"
+#include "app/ui/Announcer.h"
 #include "controls/PictureControl.h"
 #include "service/SavedList.h"
 

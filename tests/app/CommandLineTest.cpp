@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program makes of its command line, and which folder's list the options work on.
-#include "app/CommandLine.h"
+#include "app/program/CommandLine.h"
 #include "TempDir.h"
-#include "app/ListFolder.h"
+#include "app/program/ListFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

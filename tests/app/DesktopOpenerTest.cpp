@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's opener as the program runs it: its failure is heard, its success is not.
-#include "app/DesktopOpener.h"
+#include "app/platform/DesktopOpener.h"
 #include "TempDir.h"
 
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's geometry: dialog units to pixels at both DPIs, the layout rule and each view's
 // rectangles and list set-up.
-#include "app/DialogLayout.h"
+#include "app/window/DialogLayout.h"
 
 #include <gtest/gtest.h>
 

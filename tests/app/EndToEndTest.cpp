@@ -3,11 +3,11 @@
 // The real main window against the book server over the fixture catalogue on an ephemeral loopback port,
 // driven as a user drives it: search, pages, a book with its offers and cover, Buy Now, Back, the saved
 // list and the exit.
-#include "CoverRenderer.h"
-#include "FeedImport.h"
 #include "ServerHarness.h"
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
+#include "bookserver/covers/CoverRenderer.h"
+#include "bookserver/import/FeedImport.h"
 #include "controls/PictureControl.h"
 #include "service/ListExport.h"
 #include "service/LocalDate.h"

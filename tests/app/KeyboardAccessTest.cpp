@@ -3,10 +3,10 @@
 // The whole program from the keyboard alone, and as an assistive technology reads it: the real main window
 // against the book server over the fixture catalogue, driven with keys only (no mouse), its accessibility
 // tree read through QAccessible.
-#include "CoverRenderer.h"
 #include "ServerHarness.h"
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
+#include "bookserver/covers/CoverRenderer.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/LinkArea.h"
 #include "controls/PictureControl.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys: the shortcuts reach their actions, and the focus frames come with navigation keys
 // and go with a click.
-#include "app/KeyboardCues.h"
+#include "app/window/KeyboardCues.h"
 #include "widgetbase/FocusCues.h"
 
 #include <QLineEdit>

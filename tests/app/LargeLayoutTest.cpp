@@ -3,7 +3,7 @@
 // The main window on a screen of 120 DPI: the large layout's sizes, fonts, lists and information page.
 #include "WindowHarness.h"
 
-#include "app/DialogLayout.h"
+#include "app/window/DialogLayout.h"
 #include "controls/BitmapCtrl.h"
 #include "service/SavedList.h"
 

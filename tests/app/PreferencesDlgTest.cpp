@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Preferences dialog: what counts as the price, chosen from the keyboard, read back as rules.
-#include "app/PreferencesDlg.h"
+#include "app/settings/PreferencesDlg.h"
 #include "WindowHarness.h"
-#include "app/ServiceBox.h"
+#include "app/settings/ServiceBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

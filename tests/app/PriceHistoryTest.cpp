@@ -4,9 +4,9 @@
 // reader reads, both against the looks recorded in the price memory; and the target price as it is typed.
 #include "TempDir.h"
 #include "WindowHarness.h"
-#include "app/Announcer.h"
-#include "app/PriceHistoryDlg.h"
-#include "app/TargetDlg.h"
+#include "app/prices/PriceHistoryDlg.h"
+#include "app/prices/TargetDlg.h"
+#include "app/ui/Announcer.h"
 #include "service/LocalDate.h"
 #include "service/PriceMemory.h"
 

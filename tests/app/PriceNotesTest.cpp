@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered prices of the saved list: looks recorded at the time of the clock given, and the note of
 // each saved book.
-#include "app/PriceNotes.h"
+#include "app/prices/PriceNotes.h"
 #include "TempDir.h"
 #include "service/BookRow.h"
 #include "service/PriceMemory.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checking every saved book against a scripted book service, with the notifications going to a test
 // notification service on a private session bus.
-#include "app/PriceWatch.h"
+#include "app/prices/PriceWatch.h"
 #include "ScriptedServer.h"
 #include "TempDir.h"
 #include "WindowHarness.h"

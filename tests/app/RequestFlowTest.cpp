@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's request flow without a window: which request is under way, what each one hands over, the
 // cover taken over from its details, and failures by kind.
-#include "app/RequestFlow.h"
+#include "app/requests/RequestFlow.h"
 #include "ScriptedServer.h"
 #include "TempDir.h"
 #include "WindowHarness.h"

@@ -6,7 +6,7 @@
 #include "ScriptedServer.h"
 #include "UrlRecorder.h"
 #include "WindowHarness.h"
-#include "app/Announcer.h"
+#include "app/ui/Announcer.h"
 #include "controls/PictureControl.h"
 #include "resources/Resources.h"
 #include "service/SavedList.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a press on a list row does, for every view, cell and way of pressing.
-#include "app/RowActions.h"
+#include "app/window/RowActions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // with Ctrl+T and shown in its price line, its history with Ctrl+H, and the target gone with the book.
 #include "WindowHarness.h"
 
-#include "app/DialogLayout.h"
-#include "app/PriceHistoryDlg.h"
-#include "app/SavedBookCommands.h"
-#include "app/TargetDlg.h"
+#include "app/prices/PriceHistoryDlg.h"
+#include "app/prices/SavedBookCommands.h"
+#include "app/prices/TargetDlg.h"
+#include "app/window/DialogLayout.h"
 #include "service/PriceMemory.h"
 #include "service/SavedList.h"
 

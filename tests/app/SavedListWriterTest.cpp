@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The saved list written whenever it changes: on the writer's thread, a burst once, the exit's write last.
-#include "app/SavedListWriter.h"
+#include "app/savedlist/SavedListWriter.h"
 #include "WindowHarness.h"
 
 #include <QSignalSpy>

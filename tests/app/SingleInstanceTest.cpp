@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per folder: the messages between starts, and two copies of the part in one folder.
-#include "app/SingleInstance.h"
+#include "app/platform/SingleInstance.h"
 #include "WindowHarness.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // The splash screen and the About box.
 #include "WindowHarness.h"
 
-#include "app/AboutDlg.h"
-#include "app/DialogLayout.h"
-#include "app/SplashScreen.h"
+#include "app/window/AboutDlg.h"
+#include "app/window/DialogLayout.h"
+#include "app/window/SplashScreen.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/SpokenText.h"
+#include "app/window/SpokenText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "ServerHarness.h"
 #include "TestData.h"
 #include "WindowHarness.h"
-#include "app/BooklistImporter.h"
-#include "app/TermTotalLine.h"
+#include "app/booklist/BooklistImporter.h"
+#include "app/term/TermTotalLine.h"
 #include "service/SavedList.h"
 
 #include <QAccessible>

@@ -4,7 +4,7 @@
 // The real main window in a fresh working folder, driven as a user drives it: clicks and keys through
 // the window system, message boxes answered when they appear.
 #include "TempDir.h"
-#include "app/FolioquestDlg.h"
+#include "app/window/FolioquestDlg.h"
 #include "listview/ListCtrlEx.h"
 #include "widgetbase/Picture.h"
 

@@ -5,8 +5,8 @@
 #include "WindowHarness.h"
 
 #include "UrlRecorder.h"
-#include "app/DialogLayout.h"
-#include "app/ShutdownSignals.h"
+#include "app/platform/ShutdownSignals.h"
+#include "app/window/DialogLayout.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/PictureControl.h"

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A school's own catalogue, built from ONIX product records and CSV lists (with or without the shipped
 // textbooks), then searched through a running server as the client searches.
-#include "CatalogueImport.h"
-#include "CatalogueSources.h"
+#include "bookserver/import/CatalogueImport.h"
 #include "ServerHarness.h"
 #include "TestData.h"
+#include "bookserver/import/CatalogueSources.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Catalogue.h"
-#include "CatalogueBuilder.h"
-#include "CatalogueSources.h"
+#include "bookserver/catalogue/Catalogue.h"
 #include "FixtureCatalogue.h"
-#include "Isbn.h"
 #include "TempDir.h"
+#include "bookserver/catalogue/CatalogueBuilder.h"
+#include "bookserver/catalogue/Isbn.h"
+#include "bookserver/import/CatalogueSources.h"
 
 #include <gtest/gtest.h>
 

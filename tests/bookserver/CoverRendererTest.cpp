@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CoverRenderer.h"
+#include "bookserver/covers/CoverRenderer.h"
 #include "ImagePixels.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #pragma once
 // A feed's entries as lines a test compares: "isbn price (note) link" for each offer, "not a book",
 // "not available", or "fault LINE: what".
-#include "FeedEntries.h"
+#include "bookserver/feeds/FeedEntries.h"
 
 #include <string>
 #include <vector>

@@ -3,11 +3,11 @@
 // The feeds stores and publishers already publish, imported by the command as they come (from a file or
 // from a web server) and answered by a running server: a store's Merchant Center feed and a publisher's
 // ONIX price list reach the client's offers table; a bad feed is refused whole, naming the item and field.
-#include "Catalogue.h"
-#include "FeedImport.h"
 #include "ServerHarness.h"
-#include "SqliteOfferStore.h"
 #include "TestData.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/import/FeedImport.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 #include "service/BookDetailsReader.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Store feeds: the line checks, the import against the fixture catalogue, and a running server that
 // answers with a feed's offers from its next request on.
-#include "FeedImport.h"
-#include "Catalogue.h"
+#include "bookserver/import/FeedImport.h"
 #include "ServerHarness.h"
-#include "SqliteOfferStore.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 #include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
 #include "service/SearchResultsReader.h"

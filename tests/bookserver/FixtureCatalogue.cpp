@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixtureCatalogue.h"
 
-#include "CatalogueBuilder.h"
-#include "Isbn.h"
+#include "bookserver/catalogue/CatalogueBuilder.h"
+#include "bookserver/catalogue/Isbn.h"
 
 namespace fixture {
 

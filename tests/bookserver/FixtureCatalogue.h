@@ -3,7 +3,7 @@
 #pragma once
 // A small catalogue built for tests: 23 algebra books (three pages), a few books with awkward text,
 // two stores, and a stored cover for one book.
-#include "BookRecords.h"
+#include "bookserver/catalogue/BookRecords.h"
 
 #include <filesystem>
 #include <string>

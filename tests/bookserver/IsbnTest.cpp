@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Isbn.h"
+#include "bookserver/catalogue/Isbn.h"
 
 #include <gtest/gtest.h>
 

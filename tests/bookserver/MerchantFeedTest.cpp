@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merchant Center product feeds: what each item comes to, and the three forms of one store's feed.
-#include "MerchantFeed.h"
+#include "bookserver/feeds/MerchantFeed.h"
 #include "FeedEntryText.h"
 #include "TestData.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ONIX for Books 3.0: product records in reference names and short tags, and a publisher's price list
 // as a store's offers.
-#include "OnixReader.h"
+#include "bookserver/feeds/OnixReader.h"
 #include "FeedEntryText.h"
 #include "TestData.h"
 

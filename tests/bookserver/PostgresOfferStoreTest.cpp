@@ -4,16 +4,16 @@
 // store, atomic feed swaps, refused feeds, a stopped database (503, searches still answered, recovery
 // without a restart, the replica carrying on), the connection pool, the password kept out of every
 // output, and two server processes sharing one database.
-#include "PostgresOfferStore.h"
-#include "Catalogue.h"
-#include "CatalogueSources.h"
+#include "bookserver/offers/PostgresOfferStore.h"
 #include "ChildProcess.h"
-#include "Documents.h"
-#include "FeedImport.h"
 #include "PostgresCluster.h"
 #include "ServerHarness.h"
-#include "SqliteOfferStore.h"
 #include "TempDir.h"
+#include "bookserver/answers/Documents.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/import/CatalogueSources.h"
+#include "bookserver/import/FeedImport.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
 #include "service/SearchResultsReader.h"

@@ -3,15 +3,15 @@
 // The server's connections over real sockets: every answer byte for byte, hundreds of idle and half-sent
 // connections beside a search, the time limits, the header size limit, the connection cap, and a stop
 // with connections open.
-#include "BookServer.h"
-#include "Catalogue.h"
-#include "CataloguePool.h"
-#include "Documents.h"
 #include "FixtureCatalogue.h"
-#include "OfferSource.h"
-#include "OpenFileLimit.h"
 #include "RawClient.h"
 #include "TempDir.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/answers/Documents.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/http/OpenFileLimit.h"
+#include "bookserver/offers/OfferSource.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #pragma once
 // A book server on an ephemeral loopback port over the fixture catalogue, serving on its own thread,
 // with a client that saves answers to files the way the Folioquest client does.
-#include "BookServer.h"
-#include "CataloguePool.h"
 #include "FixtureCatalogue.h"
-#include "SqliteOfferStore.h"
 #include "TempDir.h"
+#include "bookserver/answers/BookServer.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/offers/SqliteOfferStore.h"
 #include "service/RequestAddress.h"
 
 #include <httplib.h>

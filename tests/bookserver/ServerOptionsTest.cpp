@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The book server's command line: options with their values joined by "=" or in the next word, and what
 // is said about mistakes (never a connection string's password).
-#include "ServerOptions.h"
-#include "FeedImport.h"
+#include "bookserver/program/ServerOptions.h"
 #include "TestData.h"
+#include "bookserver/import/FeedImport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // The folioquest-bookserver program itself: first start in an empty folder, the first line, the access
 // code from the environment, the log, and the way it stops.
 #include "ChildProcess.h"
-#include "OpenFileLimit.h"
 #include "RawClient.h"
 #include "TempDir.h"
+#include "bookserver/http/OpenFileLimit.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
 #include "service/SearchResultsReader.h"

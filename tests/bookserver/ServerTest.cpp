@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Round trips against a real server on a loopback port; every document is read by the client's own readers.
-#include "Documents.h"
 #include "ServerHarness.h"
+#include "bookserver/answers/Documents.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Catalogue.h"
-#include "CatalogueSources.h"
-#include "Isbn.h"
 #include "TempDir.h"
+#include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/Isbn.h"
+#include "bookserver/import/CatalogueSources.h"
 #include "service/SqliteHandles.h"
 
 #include <gtest/gtest.h>

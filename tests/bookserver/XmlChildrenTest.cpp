@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A feed item's fields read in one pass over its text: the children of the record, and their text and
 // attributes decoded as TinyXML decodes them.
-#include "XmlChildren.h"
+#include "bookserver/feeds/XmlChildren.h"
 
 #include <gtest/gtest.h>
 

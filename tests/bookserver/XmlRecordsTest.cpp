@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Large XML documents read record by record: where each record starts, the namespaces around it, and
 // the structural faults that end the reading.
-#include "XmlRecords.h"
+#include "bookserver/feeds/XmlRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XmlText.h"
-#include "Documents.h"
+#include "bookserver/feeds/XmlText.h"
+#include "bookserver/answers/Documents.h"
 #include "service/SearchResultsReader.h"
 
 #include <gtest/gtest.h>

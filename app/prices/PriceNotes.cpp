@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/prices/PriceNotes.h"
+
+#include "service/BookRow.h"
+#include "service/LocalDate.h"
+#include "service/PriceLine.h"
+#include "service/PriceMemory.h"
+#include "service/TargetPrice.h"
+#include "service/TermTotal.h"
+
+#include <chrono>
+
+using namespace folioquest;
+
+std::int64_t CPriceNotes::SystemClock()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+CPriceNotes::CPriceNotes(std::unique_ptr<CPriceMemory> pMemory, Clock clock)
+    : m_pMemory(std::move(pMemory))
+    , m_clock(std::move(clock))
+{
+}
+
+CPriceNotes::~CPriceNotes() = default;
+
+std::function<void(const BookDetails&)> CPriceNotes::RecorderFor(std::string strIsbn) const
+{
+    if (!m_pMemory)
+        return {};
+    return [pMemory = m_pMemory.get(), clock = m_clock, strIsbn = std::move(strIsbn)](
+               const BookDetails& details) {
+        // A document without offers of a book (unreadable, or a message) is no look at its prices.
+        if (!details.readable || details.messageRow)
+            return;
+        pMemory->RecordLater(strIsbn, details.offers, clock());
+    };
+}
+
+std::optional<std::string> CPriceNotes::TakeFailure() const
+{
+    return m_pMemory ? m_pMemory->TakeFailure() : std::nullopt;
+}
+
+std::vector<std::string> CPriceNotes::NotesFor(const std::vector<std::string>& arrBooks) const
+{
+    return PricesFor(arrBooks).arrNotes;
+}
+
+CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& arrBooks) const
+{
+    ListPrices prices;
+    prices.arrNotes.resize(arrBooks.size());
+    if (!m_pMemory) {
+        prices.strTotal = TermTotalLine(TermTotal { arrBooks.size(), {}, 0, 0 }, m_rules, false);
+        return prices;
+    }
+    std::vector<std::optional<PriceHistory>> arrHistories
+        = m_pMemory->Histories(ExtractIsbns(arrBooks), m_rules);
+    arrHistories.resize(arrBooks.size());
+    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
+        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
+            prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+    prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
+    AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes);
+    return prices;
+}

@@ -1,0 +1,1214 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window/FolioquestDlg.h"
+
+#include "app/booklist/BooklistDlg.h"
+#include "app/booklist/BooklistImporter.h"
+#include "app/prices/PriceNotes.h"
+#include "app/prices/PriceWatch.h"
+#include "app/prices/SavedBookCommands.h"
+#include "app/savedlist/SavedListWriter.h"
+#include "app/settings/PreferencesDlg.h"
+#include "app/settings/ServiceBox.h"
+#include "app/settings/SettingsLoader.h"
+#include "app/term/TermTotalLine.h"
+#include "app/ui/Announcer.h"
+#include "app/ui/DialogFont.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/window/InformationPicture.h"
+#include "app/window/KeyboardCues.h"
+#include "app/window/Pictures.h"
+#include "app/window/SplashScreen.h"
+#include "app/window/SpokenText.h"
+#include "app/window/WindowBackground.h"
+#include "app/window/WindowMenu.h"
+#include "controls/BitmapCtrl.h"
+#include "controls/Label.h"
+#include "controls/LinkArea.h"
+#include "controls/LinkOpener.h"
+#include "controls/PictureControl.h"
+#include "listview/ListCtrlEx.h"
+#include "resources/Resources.h"
+#include "service/BookRow.h"
+#include "service/Booklist.h"
+#include "service/BooklistImport.h"
+#include "service/Isbn.h"
+#include "service/ListExport.h"
+#include "service/PriceMemory.h"
+#include "service/RequestAddress.h"
+#include "service/SavedList.h"
+#include "service/ServiceCheck.h"
+#include "widgetbase/FocusCues.h"
+#include "widgetbase/LogFont.h"
+#include "widgetbase/NarrowText.h"
+#include "widgetbase/Picture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+using namespace folioquest;
+
+namespace {
+
+// The controls each view shows besides its list; the views without a list show none.
+struct ViewControls
+{
+    ViewMode view;
+    bool bSearchBox; // the keyword box and the search picture
+    bool bPageButtons;
+    bool bBack;
+    bool bProgress;
+    std::optional<ListView> list;
+};
+
+constexpr std::array<ViewControls, 5> kViews { {
+    { ViewHome, true, false, false, false, std::nullopt },
+    { ViewSearchResults, false, true, false, true, ListView::SearchResults },
+    { ViewBookDetails, false, false, true, true, ListView::BookDetails },
+    { ViewSavedList, false, false, false, false, ListView::SavedList },
+    { ViewInformation, false, false, false, false, std::nullopt },
+} };
+
+const ViewControls& ControlsOf(ViewMode view)
+{
+    for (const ViewControls& controls : kViews)
+        if (controls.view == view)
+            return controls;
+    return kViews.front();
+}
+
+// What the list's pictures do, as assistive technologies name them.
+QString ListPictureName(unsigned nId)
+{
+    switch (nId) {
+    case kBuyNowPicture:
+        return QStringLiteral("Buy now");
+    case kComparePricesPicture:
+        return QStringLiteral("Compare prices");
+    case kRemovePicture:
+        return QStringLiteral("Remove");
+    default:
+        return QString();
+    }
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+CFolioquestDlg::CFolioquestDlg(
+    ServiceSettings settings, std::chrono::milliseconds splashTime, QWidget* pParent)
+    : QDialog(pParent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
+    , m_settings(std::move(settings))
+    , m_splashTime(splashTime)
+    , m_nDpi(logicalDpiY())
+    , m_units(BaseUnitsForDpi(m_nDpi))
+    , m_dialogFont(DialogFont(m_nDpi))
+    , m_requests(RequestHandlers(), this)
+{
+    // Before any of the window's controls is seen by a screen reader.
+    InstallAppAccessibility();
+    setWindowTitle(QStringLiteral("Folioquest"));
+    setFont(m_dialogFont);
+    // The background is painted whole by paintEvent: nothing needs filling first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(MainClientSize(m_units));
+    // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
+    m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
+    CreateControls();
+    m_pPriceNotes = std::make_unique<CPriceNotes>(
+        m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
+    m_pPriceNotes->SetRules(m_settings.priceRules);
+    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes,
+        { [this]() -> std::optional<std::string> {
+             const int nRow = m_list->GetCurrentRow();
+             if (m_viewMode != ViewSavedList || nRow < 0 || std::size_t(nRow) >= m_savedBooks.size())
+                 return std::nullopt;
+             return m_savedBooks[std::size_t(nRow)];
+         },
+            [this] { ShowRememberedPrices(); }, [this] { return m_bEnding; } });
+    m_pImporter = new CBooklistImporter(m_settings, this, this);
+    m_pWatch = new CPriceWatch(
+        CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
+        [this](const std::string& strIsbn) { OpenSavedBook(strIsbn); }, QDBusConnection::sessionBus(), this);
+    m_pListWriter = std::make_unique<CSavedListWriter>(
+        [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
+    connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
+        if (!m_bEnding)
+            ReportUnsaved(strWhy.toStdString());
+    });
+}
+
+CFolioquestDlg::~CFolioquestDlg()
+{
+    // The workers hand their results to this window and record prices: they end before anything goes.
+    m_requests.CancelAndWait();
+    m_pImporter->CancelAndWait();
+    m_pWatch->CancelAndWait();
+}
+
+CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
+{
+    CRequestFlow::Handlers handlers;
+    handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
+    handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
+    handlers.fnStopped = [this] {
+        // The focus that waited on the bar goes to the view before the bar goes, not through the window's
+        // other controls.
+        if (m_progress->hasFocus())
+            FocusView();
+        m_progress->hide();
+    };
+    handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
+    handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };
+    handlers.fnCoverShown = [this] { ShowCover(); };
+    handlers.fnFailed = [this](CRequestFlow::Kind) {
+        ShowError(this, QStringLiteral("Can't connect to the server"));
+        // The box is gone: the listener goes on from the view, the list or the help page.
+        FocusView();
+    };
+    return handlers;
+}
+
+void CFolioquestDlg::CreateControls()
+{
+    const auto place = [this](int nId) { return MainControlRect(nId, m_units); };
+    // Static pictures let clicks through to the window, which tests their rectangles itself.
+    const auto picture = [this, &place](int nId) {
+        auto* pControl = new CPictureControl(this);
+        pControl->Create(nId, place(nId), this);
+        pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return pControl;
+    };
+    const auto button = [this, &place](int nId, const QString& strText) {
+        auto* pButton = new QPushButton(strText, this);
+        pButton->setGeometry(place(nId));
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
+        return pButton;
+    };
+
+    m_pKeywordsEdit = new QLineEdit(this);
+    m_pKeywordsEdit->setGeometry(place(IDC_KEYWORDS));
+    m_progress = new QProgressBar(this);
+    m_progress->setGeometry(place(IDC_PROGRESS));
+    m_progress->setTextVisible(false);
+    // While a request travels the bar holds the focus and says what is awaited; its ticks mean nothing
+    // to a listener (see InstallAppAccessibility).
+    m_progress->setObjectName(QStringLiteral("loadingBar"));
+    m_progress->setFocusPolicy(Qt::TabFocus);
+    m_progress->hide();
+    m_pNextButton = button(IDC_NEXT, QStringLiteral("Next >>"));
+    m_pPreviousButton = button(IDC_PREVIOUS, QStringLiteral("<<Previous"));
+    m_pBackButton = button(IDC_BACK, QStringLiteral(" Back"));
+    m_mainPicture = picture(IDC_MAIN_PICTURE);
+    m_searchTab = picture(IDC_SEARCH_TAB);
+    m_savedTab = picture(IDC_SAVED_TAB);
+    m_infoTab = picture(IDC_INFO_TAB);
+    m_pageLabel = new CLabel(this, CLabel::SS_CENTER, IDC_PAGE_LABEL);
+    m_pageLabel->setGeometry(place(IDC_PAGE_LABEL));
+    m_pageLabel->hide();
+    m_searchButton = picture(IDC_SEARCH_BUTTON);
+
+    m_list = new CListCtrlEx(this);
+    m_pTotalLine = new CTermTotalLine(this);
+    m_infoView = new CBitmapCtrl(this);
+    m_infoView->SetSupportMail(Text(m_settings.supportMail));
+    m_pAnnouncer = new CAnnouncer(this);
+    connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
+
+    // The template's controls first; then the pictures that act as controls (once they take the focus):
+    // the search picture (in the home view the next stop after the keyword box), the information page and
+    // its link, the tabs last.
+    DescribeControls();
+    const std::array<QWidget*, 11> arrTabOrder { m_pKeywordsEdit, m_pNextButton, m_pPreviousButton,
+        m_pBackButton, m_list, m_searchButton, m_infoView, &m_infoView->GetLinkArea(), m_searchTab,
+        m_savedTab, m_infoTab };
+    for (std::size_t n = 1; n < arrTabOrder.size(); ++n)
+        QWidget::setTabOrder(arrTabOrder[n - 1], arrTabOrder[n]);
+    connect(m_searchTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Search); });
+    connect(m_savedTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Saved); });
+    connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
+    connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
+
+    m_pMenu = new CWindowMenu(*this, m_nDpi,
+        { [this](const std::string& strPath) {
+             std::optional<std::string> failure = ExportList(strPath);
+             // Said where it went, since the file dialog named it in passing.
+             if (!failure)
+                 ShowInformation(this,
+                     QStringLiteral("Wrote %1 %2 of My List to \"%3\".")
+                         .arg(m_savedBooks.size())
+                         .arg(m_savedBooks.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"))
+                         .arg(QFile::decodeName(QByteArray::fromStdString(strPath))));
+             return failure;
+         },
+            [this] { return m_bEnding; }, [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
+            [this] { return CurrentRowAddress(); }, [this] { return m_pBookCommands->IsAvailable(); },
+            [this] { m_pBookCommands->SetTarget(); }, [this] { m_pBookCommands->ShowHistory(); },
+            [this] { CheckPrices(); },
+            [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); } });
+    m_pKeys = new CKeyboardCues(*this,
+        { [this](int nTab) { ChangeTab(Tab(nTab)); },
+            [this] {
+                // Back wherever Back is shown.
+                if (m_pBackButton->isVisible())
+                    OnCommand(IDC_BACK);
+            },
+            [this] { m_pMenu->ShowAtFocus(); } });
+}
+
+void CFolioquestDlg::DescribeControls()
+{
+    m_searchTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Search Book"));
+    m_savedTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("My List"));
+    m_infoTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Get Help"));
+    m_searchButton->SetAccessibleControl(QAccessible::Button, QStringLiteral("Search"));
+    m_searchButton->setAccessibleDescription(QStringLiteral("Start Searching For Book!"));
+    m_pKeywordsEdit->setAccessibleName(QStringLiteral("Title, author or ISBN"));
+    m_progress->setAccessibleName(QStringLiteral("Loading"));
+    m_pNextButton->setAccessibleName(QStringLiteral("Next page"));
+    m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
+    m_pBackButton->setAccessibleName(QStringLiteral("Back"));
+    m_infoView->setAccessibleName(QStringLiteral("Help page"));
+    m_infoView->SetPageText(CPageText(PictureTextWithHeadings(kInformationPage)));
+    m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
+}
+
+void CFolioquestDlg::FocusView()
+{
+    if (!isVisible() || m_bEnding)
+        return;
+    if (m_viewMode == ViewHome) {
+        // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
+        // a click on the tab leaves the view looking as a mouse user knows it.
+        if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
+            m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
+    } else if (m_viewMode == ViewInformation) {
+        m_infoView->setFocus(Qt::OtherFocusReason);
+    } else {
+        // The listener continues at the list's current row (the first when none is): the row is current
+        // before the list takes the focus, so the focus goes there at once.
+        if (m_list->GetCurrentRow() < 0)
+            m_list->SetCurrentRow(0);
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CFolioquestDlg::FocusWhileLoading()
+{
+    if (!isVisible() || m_bEnding || !isActiveWindow())
+        return;
+    // While the rows travel the bar says what is being waited for; the list takes the focus with them.
+    // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
+    m_progress->show();
+    m_progress->setFocus(Qt::OtherFocusReason);
+}
+
+int CFolioquestDlg::DoModal()
+{
+    if (!m_bInitialized)
+        OnInitDialog();
+    if (m_bEnding)
+        return 0;
+    return exec();
+}
+
+bool CFolioquestDlg::OnInitDialog()
+{
+    m_bInitialized = true;
+    // The About item lives in the window's context menu (contextMenuEvent).
+    // The program gives the application its icon before any window exists, and the window shows it;
+    // a window made without one brings its own.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(ApplicationIcon());
+
+    // The window opens in the middle of its screen, and the splash screen in the middle of the window.
+    if (const QScreen* pScreen = screen())
+        move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (m_splashTime.count() > 0) {
+        CSplashScreen splash(this, m_nDpi, m_splashTime);
+        splash.move(geometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
+        splash.exec();
+    }
+    if (m_bEnding)
+        return true;
+
+    m_savedBooks = LoadSavedListKeepingDamage(kSavedListFile).books;
+    m_bListLoaded = true;
+
+    m_layoutScale = LayoutScaleForClientHeight(height());
+    SetTabPictures(Tab::Search);
+    m_homePictureRect = m_mainPicture->geometry();
+
+    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
+    m_editFont
+        = FontFromLogFont(IsLargeLayout(m_layoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+    m_pKeywordsEdit->setFont(m_editFont);
+
+    m_pageLabel->SetLabelPointSize(14);
+    m_pageLabel->SetLabelFaceName(QStringLiteral("MS San Serif"), 0);
+    m_pageLabel->SetLabelTransparent(true);
+
+    m_progress->setRange(0, 100);
+
+    m_coverPicture = new CPictureControl(m_mainPicture);
+    m_coverPicture->Create(IDC_COVER, InitialCoverRect(), m_mainPicture);
+    m_coverPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A new control holds no cover that would need letting go of.
+    m_bCoverParked = true;
+
+    m_searchButton->LoadFromResource(kSearchButton, "PNG");
+    m_searchButton->setGeometry(QRect(m_searchButton->pos(), m_searchButton->GetImageSize()));
+
+    m_pKeywordsEdit->setText(Text(m_keywords));
+    ShowHomeView();
+    m_pKeywordsEdit->setFocus();
+    return true;
+}
+
+QWidget* CFolioquestDlg::GetDlgItem(int nId) const
+{
+    const std::array<std::pair<int, QWidget*>, 13> arrControls { { { IDC_KEYWORDS, m_pKeywordsEdit },
+        { IDC_LIST, m_list }, { IDC_MAIN_PICTURE, m_mainPicture }, { IDC_PROGRESS, m_progress },
+        { IDC_NEXT, m_pNextButton }, { IDC_PREVIOUS, m_pPreviousButton }, { IDC_BACK, m_pBackButton },
+        { IDC_SEARCH_TAB, m_searchTab }, { IDC_SAVED_TAB, m_savedTab }, { IDC_INFO_TAB, m_infoTab },
+        { IDC_COVER, m_coverPicture }, { IDC_PAGE_LABEL, m_pageLabel },
+        { IDC_SEARCH_BUTTON, m_searchButton } } };
+    for (const auto& [nControl, pWidget] : arrControls)
+        if (nControl == nId)
+            return pWidget;
+    return nullptr;
+}
+
+int CFolioquestDlg::GetViewMode() const
+{
+    if (m_viewMode == ViewBookDetails && m_requests.GetState() == CRequestFlow::State::Cover)
+        return ViewCoverDownload;
+    return m_viewMode;
+}
+
+void CFolioquestDlg::HideAllViews()
+{
+    m_strScannedIsbn.clear();
+    m_list->HideAndClear();
+    m_pKeywordsEdit->hide();
+    m_pPreviousButton->hide();
+    m_pNextButton->hide();
+    m_pBackButton->hide();
+    // The bar that has the focus stays while the next view is put up (FocusWhileLoading).
+    if (!m_progress->hasFocus())
+        m_progress->hide();
+    m_mainPicture->hide();
+    m_mainPicture->SetCaption("");
+    if (m_coverPicture) {
+        ParkCover();
+        m_coverPicture->hide();
+    }
+    m_pageLabel->hide();
+    m_pTotalLine->hide();
+    m_infoView->HideAndClear();
+    m_searchButton->hide();
+}
+
+void CFolioquestDlg::ParkCover()
+{
+    // The hidden cover control lets go of the last book's cover by holding the background instead. No
+    // request loads a cover into it any more: each view change starts a new request or abandons the last.
+    if (!m_bCoverParked)
+        m_coverPicture->LoadFromResource(kWoodBackground, "PNG");
+    m_bCoverParked = true;
+}
+
+void CFolioquestDlg::ShowViewControls(ViewMode view)
+{
+    m_viewMode = view;
+    const ViewControls& controls = ControlsOf(view);
+    m_pKeywordsEdit->setVisible(controls.bSearchBox);
+    m_searchButton->setVisible(controls.bSearchBox);
+    m_pPreviousButton->setVisible(controls.bPageButtons);
+    m_pNextButton->setVisible(controls.bPageButtons);
+    m_pBackButton->setVisible(controls.bBack);
+    m_progress->setVisible(controls.bProgress);
+    if (controls.list)
+        CreateList(*controls.list);
+}
+
+void CFolioquestDlg::ShowHomeView()
+{
+    ShowTab(Tab::Search);
+    m_requests.Abandon();
+    HideAllViews();
+    ShowViewControls(ViewHome);
+    m_mainPicture->setGeometry(m_homePictureRect);
+    m_mainPicture->show();
+    m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
+    m_mainPicture->setAccessibleName(QStringLiteral("Instructions"));
+    m_mainPicture->setAccessibleDescription(PictureText(kHomeInstructions));
+    FocusView();
+}
+
+// A request is sent before its view is built, which then happens while the request travels: nothing a
+// download brings is applied before the interface thread is back in its event loop.
+void CFolioquestDlg::StartSearch()
+{
+    m_nResultsRowToRestore = -1;
+    ShowTab(Tab::Search);
+    m_keywords = m_pKeywordsEdit->text().toStdString();
+    m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
+    FocusWhileLoading();
+    HideAllViews();
+    ShowViewControls(ViewSearchResults);
+    m_list->setAccessibleName(QStringLiteral("Search results"));
+    m_pAnnouncer->Say(QStringLiteral("Searching for ") + Text(m_keywords));
+}
+
+void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
+{
+    // The last book's cover goes before this book's can arrive; then the request travels while the view
+    // is built.
+    m_requests.WithdrawArrival();
+    ParkCover();
+    // The picture control takes loads from any thread: the cover is decoded on the worker.
+    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
+        [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
+    FocusWhileLoading();
+    HideAllViews();
+    m_bCoverParked = false;
+    ShowViewControls(ViewBookDetails);
+    m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
+    m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
+    m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
+    m_mainPicture->setAccessibleDescription(QString());
+    m_mainPicture->show();
+    m_list->setAccessibleName(Text(OffersListName(m_selectedRowText)));
+}
+
+void CFolioquestDlg::ShowSavedList(int nCurrentRow)
+{
+    ShowTab(Tab::Saved);
+    m_requests.Abandon();
+    HideAllViews();
+    ShowViewControls(ViewSavedList);
+    m_list->setAccessibleName(QStringLiteral("My List"));
+    m_list->InsertItems(0, m_savedBooks);
+    const std::string strTotal = ShowRememberedPrices();
+    if (nCurrentRow >= 0 && nCurrentRow < m_list->GetItemCount()) {
+        m_list->SetCurrentRow(nCurrentRow);
+        m_list->ScrollRowIntoView(nCurrentRow);
+    }
+    FocusView();
+    m_pAnnouncer->Say(Text(SavedListSpoken(m_savedBooks.size(), strTotal)));
+}
+
+std::string CFolioquestDlg::ShowRememberedPrices()
+{
+    const CPriceNotes::ListPrices prices = m_pPriceNotes->PricesFor(m_savedBooks);
+    for (std::size_t nRow = 0; nRow < prices.arrNotes.size(); ++nRow)
+        m_list->SetItemNote(int(nRow), prices.arrNotes[nRow]);
+    m_pTotalLine->Place(m_list->geometry(), height());
+    m_pTotalLine->SetTotal(Text(prices.strTotal));
+    m_pTotalLine->show();
+    // Prices that could not be remembered or read are said once, where the prices are shown.
+    if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
+        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
+    return prices.strTotal;
+}
+
+void CFolioquestDlg::ShowInformationPage()
+{
+    ShowTab(Tab::Information);
+    m_requests.Abandon();
+    HideAllViews();
+    ShowViewControls(ViewInformation);
+    m_infoView->Create(
+        CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
+    m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
+    m_infoView->SetBitmap(InformationBitmap(m_layoutScale));
+    update();
+    FocusView();
+}
+
+void CFolioquestDlg::CreateList(ListView view)
+{
+    const ListConfiguration config = ListConfigurationFor(view, m_layoutScale);
+    m_list->m_nRowLines = config.nRowLines;
+    m_list->m_bHighlightSelection = config.bHighlightSelection;
+    // The pictures stay decoded from one list to the next while the view's set is the same.
+    if (config.arrPictures != m_arrListPictures
+        || m_list->GetPictureCount() != int(config.arrPictures.size())) {
+        m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
+        m_arrListPictures = config.arrPictures;
+    }
+    std::vector<QString> arrPictureNames;
+    for (const unsigned nId : config.arrPictures)
+        arrPictureNames.push_back(ListPictureName(nId));
+    m_list->SetPictureNames(std::move(arrPictureNames));
+    m_list->Create(this, config.rcWindow, IDC_LIST);
+    for (std::size_t nCol = 0; nCol < config.arrColumns.size(); ++nCol)
+        m_list->InsertColumn(int(nCol), config.arrColumns[nCol].pszHeading, config.arrColumns[nCol].nWidth);
+    if (config.bOwnHeaderAndDialogFont) {
+        m_list->AttachHeader(m_list->GetHeaderCtrl());
+        m_list->SetFont(&m_dialogFont, true);
+    }
+    m_list->m_pNotifyWnd = this;
+}
+
+bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& point) const
+{
+    const QRect rcControl(control.mapTo(this, QPoint(0, 0)), control.size());
+    return rcControl.contains(point);
+}
+
+void CFolioquestDlg::SetTabPictures(Tab active)
+{
+    m_activeTab = active;
+    m_searchTab->LoadFromResource(active == Tab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
+    m_savedTab->LoadFromResource(active == Tab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
+    m_infoTab->LoadFromResource(active == Tab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
+    m_searchTab->SetSelected(active == Tab::Search);
+    m_savedTab->SetSelected(active == Tab::Saved);
+    m_infoTab->SetSelected(active == Tab::Information);
+}
+
+void CFolioquestDlg::ShowTab(Tab tab)
+{
+    if (tab == m_activeTab || !m_bInitialized)
+        return;
+    SetTabPictures(tab);
+    // The band behind the tabs is drawn again with them.
+    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
+}
+
+void CFolioquestDlg::ChangeTab(Tab tab)
+{
+    SetTabPictures(tab);
+    switch (tab) {
+    case Tab::Search:
+        ShowHomeView();
+        break;
+    case Tab::Saved:
+        ShowSavedList();
+        break;
+    case Tab::Information:
+        ShowInformationPage();
+        break;
+    }
+    // The band behind the tabs is drawn again with them.
+    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
+}
+
+void CFolioquestDlg::OnCommand(int nId)
+{
+    switch (nId) {
+    case IDOK:
+    case IDC_SEARCH_COMMAND:
+        OnOK();
+        break;
+    case IDC_NEXT:
+        OnNext();
+        break;
+    case IDC_PREVIOUS:
+        OnPrevious();
+        break;
+    case IDC_BACK:
+        OnBack();
+        break;
+    default:
+        break;
+    }
+}
+
+void CFolioquestDlg::OnOK()
+{
+    // A barcode scanner types a book's ISBN and Enter: its book opens once the service has found it.
+    const IsbnReading scanned = ReadScannedIsbn(m_pKeywordsEdit->text().toStdString());
+    if (scanned.verdict == IsbnReading::Verdict::BadCheckDigit) {
+        ShowError(this,
+            QStringLiteral("\"%1\" is not an ISBN: its check digit is wrong. Check the number and try again.")
+                .arg(m_pKeywordsEdit->text().trimmed()));
+        m_pKeywordsEdit->selectAll();
+        return;
+    }
+    if (scanned.verdict == IsbnReading::Verdict::Valid)
+        m_pKeywordsEdit->setText(Text(scanned.isbn13));
+    m_currentPage = 1;
+    StartSearch();
+    m_strScannedIsbn = scanned.isbn13;
+}
+
+void CFolioquestDlg::OnNext()
+{
+    if (m_currentPage < m_totalPages) {
+        ++m_currentPage;
+        StartSearch();
+    }
+}
+
+void CFolioquestDlg::OnPrevious()
+{
+    if (m_currentPage > 1) {
+        --m_currentPage;
+        StartSearch();
+    }
+}
+
+void CFolioquestDlg::OnBack()
+{
+    const BackTarget back = m_backTo;
+    if (back.view == ViewSavedList) {
+        ShowSavedList(back.nRow);
+        return;
+    }
+    StartSearch();
+    // The results page arrives later: its row is made current then.
+    m_nResultsRowToRestore = back.nRow;
+}
+
+void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
+{
+    if (nFlags & ListForwardedFlag) {
+        const int nRow = m_list->HitTest(point);
+        if (nRow < 0)
+            return;
+        int nColumn = -1;
+        QRect rcCell;
+        for (int nCol = 0; nCol < m_list->GetColumnCount() && nColumn < 0; ++nCol)
+            if (m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point))
+                nColumn = nCol;
+        DoRowAction(
+            RowActionFor(ViewMode(GetViewMode()), nColumn, RowTrigger::Click, m_list->IsMessageRow(nRow)),
+            nRow);
+        return;
+    }
+    if (IsPointInControl(*m_searchTab, point))
+        ChangeTab(Tab::Search);
+    else if (IsPointInControl(*m_savedTab, point))
+        ChangeTab(Tab::Saved);
+    else if (IsPointInControl(*m_infoTab, point))
+        ChangeTab(Tab::Information);
+    else if (m_searchButton->isVisible() && IsPointInControl(*m_searchButton, point))
+        OnOK();
+}
+
+bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
+{
+    if (nItem < 0 || nItem >= m_list->GetItemCount())
+        return false;
+    const bool bEnter = nKey == Qt::Key_Return || nKey == Qt::Key_Enter;
+    if (!bEnter && nKey != Qt::Key_Delete)
+        return false;
+    const bool bMessageRow = m_list->IsMessageRow(nItem);
+    const RowAction action = RowActionFor(
+        ViewMode(GetViewMode()), -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete, bMessageRow);
+    DoRowAction(action, nItem);
+    // Enter on a book's row is the row's, whatever it does now; on a message it is the window's search.
+    return action != RowAction::None || (bEnter && !bMessageRow);
+}
+
+void CFolioquestDlg::OnCellPicturePress(int nItem, int nSubItem)
+{
+    if (nItem < 0 || nItem >= m_list->GetItemCount())
+        return;
+    DoRowAction(
+        RowActionFor(ViewMode(GetViewMode()), nSubItem, RowTrigger::Press, m_list->IsMessageRow(nItem)),
+        nItem);
+}
+
+void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
+{
+    switch (action) {
+    case RowAction::None:
+        break;
+    case RowAction::OpenAndSave:
+    case RowAction::Open:
+        // Back returns to this view with this row current.
+        m_backTo = { m_viewMode, nRow };
+        OpenRow(m_list->GetItemText(nRow, 0), action == RowAction::OpenAndSave);
+        break;
+    case RowAction::BuyNow:
+        // Only web pages are opened from an offer; any other kind of address is ignored.
+        if (std::size_t(nRow) < m_offerLinks.size()) {
+            const QString strLink = Text(m_offerLinks[std::size_t(nRow)]);
+            if (WebAddressUrl(strLink).isValid() && !OpenWebAddress(strLink))
+                OnAddressNotOpened(WebAddressUrl(strLink));
+        }
+        break;
+    case RowAction::AskRemove:
+        AskToDeleteBook(nRow);
+        break;
+    }
+}
+
+void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
+{
+    // A row that names no book is neither kept nor requested.
+    const std::optional<std::string> isbn = ExtractIsbn(strRowText);
+    if (!isbn)
+        return;
+    if (bSave && AddToSavedList(m_savedBooks, strRowText))
+        SavedListChanged();
+    m_selectedRowText = strRowText;
+    OpenBookDetails(*isbn);
+}
+
+void CFolioquestDlg::AskToDeleteBook(int nRow)
+{
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_bEnding)
+        return;
+    if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
+        return;
+    const std::string strRemoved = m_list->GetItemText(nRow, 0);
+    m_list->DeleteItem(nRow);
+    RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
+    SavedListChanged();
+    m_pBookCommands->BookRemoved(strRemoved, m_savedBooks);
+    ShowRememberedPrices();
+}
+
+void CFolioquestDlg::SavedListChanged()
+{
+    m_pListWriter->Changed([this] { return m_savedBooks; });
+}
+
+void CFolioquestDlg::SetProgressPosition(int nPosition)
+{
+    // The bar limits the position to its range.
+    m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
+}
+
+void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
+{
+    if (!results.readable)
+        return;
+    if (results.messageRow) {
+        if (IsAccessCodeRefusal(*results.messageRow)) {
+            // Nothing was searched: the student is back at the search box with the words kept, to search
+            // again once the code is put right.
+            ShowHomeView();
+            TellAccessCodeRefused();
+        } else {
+            m_list->InsertMessageRow(0, *results.messageRow);
+            FocusView();
+            m_pAnnouncer->Say(DisplayText(*results.messageRow));
+        }
+        return;
+    }
+    if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
+        if (const std::optional<std::string> row = RowOfIsbn(results, strIsbn)) {
+            // The book searched for by its ISBN: opened (and so saved) at once; Back shows its results.
+            m_backTo = { ViewSearchResults, -1 };
+            OpenRow(*row, true);
+            return;
+        }
+    }
+    m_totalPages = results.totalPages.value_or(0);
+    m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
+    m_pageLabel->show();
+    m_list->InsertItems(0, results.rows);
+    if (const int nRow = std::exchange(m_nResultsRowToRestore, -1);
+        nRow >= 0 && nRow < m_list->GetItemCount()) {
+        // Back: the results come back at the row of the book that was open.
+        m_list->SetCurrentRow(nRow);
+        m_list->ScrollRowIntoView(nRow);
+    }
+    FocusView();
+    m_pAnnouncer->Say(
+        Text(SearchResultsSpoken(results.foundBooks, results.rows.size(), m_currentPage, m_totalPages)));
+}
+
+void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
+{
+    m_offerLinks.clear();
+    m_arrShownOffers.clear();
+    if (!details.readable)
+        return;
+    if (details.messageRow) {
+        if (IsAccessCodeRefusal(*details.messageRow)) {
+            TellAccessCodeRefused();
+        } else {
+            m_list->InsertMessageRow(0, *details.messageRow);
+            FocusView();
+            m_pAnnouncer->Say(DisplayText(*details.messageRow));
+        }
+        return;
+    }
+    m_mainPicture->SetCaption(m_selectedRowText);
+    for (std::size_t nRow = 0; nRow < details.offers.size(); ++nRow) {
+        const BookOffer& offer = details.offers[nRow];
+        m_offerLinks.push_back(offer.link);
+        m_list->InsertItem(int(nRow), offer.store);
+        m_list->SetItemText(int(nRow), 1, PriceCell(offer));
+    }
+    m_arrShownOffers = details.offers;
+    DimUncountedOffers();
+    // The offers come cheapest first: the listener starts on the first.
+    FocusView();
+    m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
+}
+
+void CFolioquestDlg::TellAccessCodeRefused()
+{
+    // A refusal is no result and no offer: the student hears where the code is set.
+    if (m_bStopRequested || m_bEnding)
+        return;
+    if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
+        EditPreferences(true);
+}
+
+void CFolioquestDlg::ShowCover()
+{
+    // The worker has loaded the picture into the control already.
+    m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
+    m_coverPicture->setAccessibleName(
+        QStringLiteral("Cover of ") + Text(m_selectedRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
+    m_coverPicture->show();
+    m_mainPicture->update();
+}
+
+void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
+{
+    QPainter painter(this);
+    m_pBackground->Paint(painter, pEvent->region(), size(), m_layoutScale);
+}
+
+void CFolioquestDlg::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonDown(MouseKeyFlags(*pEvent) & ~ListForwardedFlag, pEvent->position().toPoint());
+    QDialog::mousePressEvent(pEvent);
+}
+
+void CFolioquestDlg::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    pEvent->accept();
+}
+
+void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    switch (pEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnCommand(IDOK);
+        return;
+    case Qt::Key_Escape:
+        OnClose();
+        return;
+    default:
+        QDialog::keyPressEvent(pEvent);
+    }
+}
+
+void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
+{
+    if (m_bEnding || m_bStopRequested)
+        return;
+    // The box closes on the copy: without a word the student could not tell it from Close.
+    if (ShowUnopenedAddress(this, url) && !m_bEnding)
+        m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied"));
+}
+
+std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
+{
+    const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
+    if (nRow < 0 || m_list->IsMessageRow(nRow))
+        return std::nullopt;
+    std::string strLink;
+    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size()) {
+        strLink = m_offerLinks[std::size_t(nRow)];
+    } else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size()) {
+        // A saved book's address is the store page of its lowest price seen.
+        if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
+            if (const std::optional<std::string> isbn = ExtractIsbn(m_savedBooks[std::size_t(nRow)]))
+                if (const std::optional<PriceHistory> history
+                    = pMemory->History(*isbn, m_settings.priceRules);
+                    history && history->latest.lowest)
+                    strLink = history->latest.lowest->link;
+    }
+    const QUrl url = WebAddressUrl(Text(strLink));
+    if (!url.isValid())
+        return std::nullopt;
+    return url.toString();
+}
+
+void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
+    // tabs, the search box, below the last row) names no row, so they are left out.
+    bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
+    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
+        const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
+        if (m_list->rect().contains(ptList))
+            if (const int nRow = m_list->HitTest(ptList); nRow >= 0) {
+                m_list->SetCurrentRow(nRow);
+                bOnRow = true;
+            }
+    }
+    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow);
+}
+
+CPriceMemory* CFolioquestDlg::GetPriceMemory() const
+{
+    return m_pPriceNotes->Memory();
+}
+
+std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
+{
+    const ListExportResult result
+        = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory(), m_settings.priceRules);
+    // Rows without their prices are no success either: the user hears why the prices are missing.
+    return result.failure ? result.failure : result.pricesMissing;
+}
+
+void CFolioquestDlg::reject()
+{
+    OnClose();
+}
+
+void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
+{
+    OnClose();
+    // Ended by the answer Yes; still open after No.
+    if (isVisible())
+        pEvent->ignore();
+    else
+        pEvent->accept();
+}
+
+void CFolioquestDlg::OnClose()
+{
+    if (m_bEnding)
+        return;
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_bEnding)
+        return;
+    const std::string strFailure = CloseDown();
+    if (!strFailure.empty())
+        ReportUnsaved(strFailure);
+    QDialog::done(0);
+}
+
+void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
+{
+    if (m_bStopRequested)
+        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
+    else
+        ShowError(this, Text(strFailure));
+}
+
+void CFolioquestDlg::EndSession()
+{
+    m_bStopRequested = true;
+    // Questions and messages still open are answered No: nobody is there to answer them.
+    for (int nGuard = 0; nGuard < 16; ++nGuard) {
+        auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (pModal == nullptr || pModal == this)
+            break;
+        pModal->reject();
+    }
+    // An exit already under way (the list saved, or its failure on the screen) ends from where it is,
+    // without saving a second time.
+    if (m_bEnding)
+        return;
+    if (!m_bListLoaded) {
+        // Still starting: the list was not read, so there is nothing to keep.
+        m_bEnding = true;
+        return;
+    }
+    const std::string strFailure = CloseDown();
+    if (!strFailure.empty())
+        ReportUnsaved(strFailure);
+    QDialog::done(0);
+}
+
+std::string CFolioquestDlg::CloseDown()
+{
+    m_bEnding = true;
+    m_requests.CancelAndWait();
+    // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
+    // this copy has ended.
+    m_pImporter->CancelAndWait();
+    m_pWatch->CancelAndWait();
+    m_progress->hide();
+    HideAllViews();
+    for (const CRequestFlow::Kind kind :
+        { CRequestFlow::Kind::SearchResults, CRequestFlow::Kind::BookDetails, CRequestFlow::Kind::Cover })
+        std::remove(CRequestFlow::InfoFor(kind).pszTargetFile);
+    m_list->ClearPictures();
+    return m_pListWriter->WriteNow(m_savedBooks).value_or(std::string());
+}
+
+bool CFolioquestDlg::AddBooklist(
+    const std::string& strText, std::function<void(const std::string& strSummary, bool bComplete)> fnTold)
+{
+    if (m_bEnding || m_pImporter->IsRunning())
+        return false;
+    return m_pImporter->Start(
+        ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
+            bool bAdded = false;
+            for (const std::string& strRow : import.rowsToAdd)
+                bAdded = AddToSavedList(m_savedBooks, strRow) || bAdded;
+            if (bAdded) {
+                SavedListChanged();
+                if (m_viewMode == ViewSavedList)
+                    ShowSavedList();
+            }
+            const std::string strSummary = BooklistSummary(import);
+            if (fnTold)
+                fnTold(strSummary, !import.bCancelled && !import.bFailed);
+            else if (!m_bEnding)
+                ShowInformation(this, Text(strSummary).trimmed());
+        });
+}
+
+bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
+{
+    if (m_bEnding)
+        return false;
+    const bool bStarted
+        = m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
+              if (m_viewMode == ViewSavedList) {
+                  ShowRememberedPrices();
+                  m_list->viewport()->update();
+              }
+              const std::string strSummary = CPriceChecker::SummaryLine(outcome);
+              const bool bComplete = !outcome.bCancelled && outcome.nFailed == 0;
+              if (fnTold) {
+                  std::string strLines;
+                  for (const CPriceChecker::Book& book : outcome.books)
+                      strLines += CPriceChecker::BookLine(book) + "\n";
+                  fnTold(strLines + strSummary + "\n", bComplete);
+              } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
+                  // A check that left books out is not a success to pass over in silence.
+                  ShowInformation(this, Text(strSummary + "."));
+              } else if (!m_bEnding) {
+                  // The progress dialog goes without a word: the end of the check is said in the window.
+                  m_pAnnouncer->SayWhenActive(Text(strSummary + "."));
+              }
+          });
+    // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
+    // started from the keyboard is heard at once.
+    if (bStarted && !fnTold)
+        m_pAnnouncer->Say(QStringLiteral("Checking prices\u2026"));
+    return bStarted;
+}
+
+void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
+{
+    if (m_bEnding)
+        return;
+    Activate();
+    for (const std::string& strRow : m_savedBooks) {
+        if (ExtractIsbn(strRow) == strIsbn) {
+            OpenRow(strRow, false);
+            return;
+        }
+    }
+}
+
+void CFolioquestDlg::WaitForSavedList()
+{
+    m_pListWriter->Wait();
+}
+
+void CFolioquestDlg::OnAddBooklist()
+{
+    if (m_pImporter->IsRunning())
+        return;
+    CBooklistDlg booklist(this);
+    if (booklist.exec() != QDialog::Accepted || m_bEnding)
+        return;
+    AddBooklist(booklist.Text().toStdString());
+}
+
+void CFolioquestDlg::Activate()
+{
+    if (m_bEnding)
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // A question or dialog open over the window stays in front of it.
+    if (QWidget* pModal = QApplication::activeModalWidget(); pModal && pModal != this) {
+        pModal->raise();
+        pModal->activateWindow();
+    }
+}
+
+void CFolioquestDlg::EditPreferences(bool bAccessCode)
+{
+    std::vector<std::string> arrStores;
+    if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
+        arrStores = pMemory->SeenStores();
+    CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
+    preferences.SetNotify(m_settings.notify);
+    preferences.ShowService(m_settings);
+    if (bAccessCode)
+        preferences.ServiceBox()->AccessCodeEdit().setFocus();
+    if (preferences.exec() != QDialog::Accepted || m_bEnding)
+        return;
+    const PriceRules rules = preferences.Rules();
+    QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
+    StorePriceRules(stored, rules);
+    m_settings.notify = preferences.Notify();
+    stored.setValue(QString::fromLatin1(kNotifyKey.data(), qsizetype(kNotifyKey.size())),
+        m_settings.notify ? QStringLiteral("true") : QStringLiteral("false"));
+    m_pWatch->Checker().SetAlerts(m_settings.notify);
+    ApplyServiceSettings(stored, *preferences.ServiceBox());
+    ApplyPriceRules(rules);
+}
+
+void CFolioquestDlg::ApplyServiceSettings(QSettings& stored, const CServiceBox& service)
+{
+    const ServiceSettings chosen = service.Settings();
+    if (chosen.baseAddress != m_settings.baseAddress)
+        stored.setValue(QString::fromLatin1(kBaseAddressKey), QString::fromStdString(chosen.baseAddress));
+    if (service.HasNewAccessCode())
+        stored.setValue(QString::fromLatin1(kAccessCodeKey), QString::fromStdString(chosen.accessCode));
+    stored.sync();
+    // The file holds the access code: only its owner may read it.
+    if (service.HasNewAccessCode() && stored.format() == QSettings::NativeFormat
+        && QFile::exists(stored.fileName()))
+        QFile::setPermissions(stored.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    m_settings.baseAddress = chosen.baseAddress;
+    m_settings.accessCode = chosen.accessCode;
+    m_pImporter->SetSettings(m_settings);
+}
+
+void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
+{
+    m_settings.priceRules = rules;
+    m_pWatch->Checker().SetServiceSettings(m_settings);
+    m_pPriceNotes->SetRules(rules);
+    if (m_viewMode == ViewSavedList) {
+        ShowRememberedPrices();
+        m_list->viewport()->update();
+    } else if (m_viewMode == ViewBookDetails) {
+        DimUncountedOffers();
+    }
+}
+
+void CFolioquestDlg::DimUncountedOffers()
+{
+    for (std::size_t nRow = 0; nRow < m_arrShownOffers.size() && int(nRow) < m_list->GetItemCount(); ++nRow)
+        m_list->SetItemDimmed(int(nRow),
+            UncountedReason(
+                m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note, m_settings.priceRules));
+    m_list->viewport()->update();
+}

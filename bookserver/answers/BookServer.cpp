@@ -1,0 +1,435 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bookserver/answers/BookServer.h"
+
+#include "bookserver/answers/AccessCode.h"
+#include "bookserver/answers/AnswerCache.h"
+#include "bookserver/answers/Documents.h"
+#include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/catalogue/Isbn.h"
+#include "bookserver/offers/OfferSource.h"
+#include "service/RequestAddress.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <regex>
+
+namespace folioquest {
+
+namespace {
+
+constexpr const char* kXmlType = "text/xml; charset=UTF-8";
+constexpr const char* kHtmlType = "text/html; charset=UTF-8";
+constexpr std::string_view kSearchPath = "/api_search_book.php";
+constexpr std::string_view kDetailsPath = "/api_search.php";
+constexpr std::size_t kLoggedValueBytes = 120;
+constexpr std::size_t kCoverCacheSize = 256;
+constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
+constexpr std::string_view kPricesFailureMessage = "Prices cannot be read right now.";
+constexpr std::string_view kCatalogueFailureMessage = "The catalogue cannot be read right now.";
+
+HttpAnswer Xml(std::string document)
+{
+    return HttpAnswer { 200, kXmlType, "no-store", std::move(document) };
+}
+
+HttpAnswer Message(std::string_view message)
+{
+    return Xml(MessageDocument(message));
+}
+
+HttpAnswer Page(int status, std::string page)
+{
+    return HttpAnswer { status, kHtmlType, {}, std::move(page) };
+}
+
+// A failure behind the answer: the service says so in its own terms, without caching.
+HttpAnswer Unavailable(std::string_view message)
+{
+    return HttpAnswer { 503, kXmlType, {}, MessageDocument(message) };
+}
+
+bool IsBlank(std::string_view text)
+{
+    return std::all_of(
+        text.begin(), text.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+}
+
+bool IsDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The page number as the client writes it, from 1: pages are counted from there.
+std::optional<std::uint32_t> ParsePage(std::string_view text)
+{
+    const std::optional<std::uint32_t> page = ParsePageNumber(text);
+    if (page == 0u)
+        return std::nullopt;
+    return page;
+}
+
+const char* StatusText(int status)
+{
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return "Request Failed";
+    }
+}
+
+// "/covers/ISBN13.jpg": the ISBN.
+std::optional<std::string> CoverIsbn(std::string_view path)
+{
+    constexpr std::string_view prefix = "/covers/";
+    constexpr std::string_view suffix = ".jpg";
+    if (path.size() != prefix.size() + 13 + suffix.size() || !path.starts_with(prefix)
+        || !path.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view isbn = path.substr(prefix.size(), 13);
+    return IsDigits(isbn) ? std::optional<std::string>(isbn) : std::nullopt;
+}
+
+// "/store/SLUG/ISBN13": the store's short name and the ISBN.
+std::optional<std::pair<std::string, std::string>> StoreOffer(std::string_view path)
+{
+    constexpr std::string_view prefix = "/store/";
+    if (!path.starts_with(prefix) || path.size() < prefix.size() + 1 + 1 + 13)
+        return std::nullopt;
+    const std::string_view slug = path.substr(prefix.size(), path.size() - prefix.size() - 14);
+    const std::string_view isbn = path.substr(path.size() - 13);
+    const bool slugOk = !slug.empty() && slug.size() <= 64
+        && std::all_of(slug.begin(), slug.end(),
+            [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'; });
+    if (!slugOk || path[path.size() - 14] != '/' || !IsDigits(isbn))
+        return std::nullopt;
+    return std::pair { std::string(slug), std::string(isbn) };
+}
+
+// host or host:port as a browser would send it; anything else is not used to build addresses.
+bool IsPlainHost(std::string_view host)
+{
+    static const std::regex pattern(R"(^([A-Za-z0-9.-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\])(:[0-9]{1,5})?$)");
+    return host.size() <= 300 && std::regex_match(host.begin(), host.end(), pattern);
+}
+
+// Any spelling of the key that could carry the access code is kept out of logs.
+bool IsAccessCodeKey(std::string_view key)
+{
+    constexpr std::string_view name = "auth_code";
+    return key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// Printable and unambiguous in a log line: control and non-ASCII bytes, and those that would read as
+// query syntax or end the quoted request, are escaped; long values are cut.
+void AppendLoggable(std::string& out, std::string_view text)
+{
+    AppendPercentEncoded(out, text.substr(0, kLoggedValueBytes), [](unsigned char c) {
+        return c >= 0x21 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '"';
+    });
+    if (text.size() > kLoggedValueBytes)
+        out += "...";
+}
+
+} // namespace
+
+class CBookServer::CImpl
+{
+public:
+    CImpl(CCataloguePool& catalogue, BookServerSettings settings)
+        : m_catalogue(catalogue)
+        , m_settings(std::move(settings))
+        , m_covers(kCoverCacheSize)
+        , m_searches(m_settings.searchCacheEntries)
+        , m_engine(Handlers(), m_settings.limits, kBookServerWorkerThreads)
+    {
+    }
+
+    int Bind(const std::string& host, int port)
+    {
+        const int bound = m_engine.Bind(host, port);
+        if (bound > 0) {
+            const bool ipv6 = host.find(':') != std::string::npos;
+            const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
+            m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(bound);
+        }
+        return bound;
+    }
+
+    bool Serve() { return m_engine.Serve(); }
+    void Stop() { m_engine.Stop(); }
+    bool IsRunning() const { return m_engine.IsRunning(); }
+    std::size_t OpenConnections() const { return m_engine.OpenConnections(); }
+
+private:
+    HttpHandlers Handlers()
+    {
+        HttpHandlers handlers;
+        handlers.answerAtOnce = [this](const HttpRequest& req) { return AnswerAtOnce(req); };
+        handlers.answer = [this](const HttpRequest& req) { return AnswerOnWorker(req); };
+        handlers.refusal = [](int status) {
+            // A request line longer than the service reads: answered in the service's own terms.
+            if (status == 414)
+                return Message("The request is too long.");
+            return Page(status, ErrorPage(status, StatusText(status)));
+        };
+        if (m_settings.requestLog)
+            handlers.answered
+                = [this](const HttpRequest& req, const HttpAnswer& answer) { LogRequest(req, answer); };
+        return handlers;
+    }
+
+    std::optional<HttpAnswer> AnswerAtOnce(const HttpRequest& req)
+    {
+        try {
+            if (req.method != "GET" && req.method != "HEAD")
+                return NotFound();
+            if (req.path == kSearchPath)
+                return Search(req, false);
+            if (req.path == kDetailsPath)
+                return Details(req, false);
+            if (CoverIsbn(req.path) || StoreOffer(req.path))
+                return std::nullopt;
+            return NotFound();
+        } catch (...) {
+            // The worker answers it, and says what went wrong.
+            return std::nullopt;
+        }
+    }
+
+    HttpAnswer AnswerOnWorker(const HttpRequest& req)
+    {
+        try {
+            if (req.path == kSearchPath)
+                return *Search(req, true);
+            if (req.path == kDetailsPath)
+                return *Details(req, true);
+            if (const auto isbn = CoverIsbn(req.path))
+                return Cover(*isbn);
+            if (const auto offer = StoreOffer(req.path))
+                return Store(offer->first, offer->second);
+            return NotFound();
+        } catch (const OfferStoreUnavailable& e) {
+            // The catalogue still answers searches; only prices wait for the database.
+            Log(std::string("offers database unavailable: ") + e.what());
+            return Unavailable(kPricesFailureMessage);
+        } catch (const OfferStoreError& e) {
+            Log(std::string("offers cannot be read: ") + e.what());
+            return Unavailable(kPricesFailureMessage);
+        } catch (const std::exception& e) {
+            Log(std::string("catalogue failure: ") + e.what());
+        } catch (...) {
+            Log("catalogue failure: unknown error");
+        }
+        return Unavailable(kCatalogueFailureMessage);
+    }
+
+    static HttpAnswer NotFound() { return Page(404, ErrorPage(404, StatusText(404))); }
+
+    void Log(const std::string& line)
+    {
+        if (m_settings.requestLog)
+            m_settings.requestLog(line);
+    }
+
+    void LogRequest(const HttpRequest& req, const HttpAnswer& answer)
+    {
+        std::string line = req.remoteAddress;
+        line.append(" \"").append(req.method).append(" ");
+        AppendLoggable(line, req.path);
+        if (!req.params.empty())
+            line.append("?").append(RedactedQuery(req.params));
+        line.append("\" ")
+            .append(std::to_string(answer.status))
+            .append(" ")
+            .append(std::to_string(answer.body.size()));
+        m_settings.requestLog(line);
+    }
+
+    bool Authorised(const HttpRequest& req) const
+    {
+        const std::string* code = req.Param("auth_code");
+        return code && AccessCodeMatches(*code, m_settings.accessCode);
+    }
+
+    std::string BaseAddress(const HttpRequest& req) const
+    {
+        return IsPlainHost(req.host) ? "http://" + req.host : m_strFallbackBase;
+    }
+
+    // Without bMayWait, answers only what needs no catalogue read.
+    std::optional<HttpAnswer> Search(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pKeywords = req.Param("keywords");
+        if (!pKeywords)
+            return Message("The keywords parameter is missing.");
+        const std::string& keywords = *pKeywords;
+        // Nothing to look for finds nothing, whatever page is asked for (a client going back before its
+        // first search asks for page 0).
+        if (IsBlank(keywords))
+            return Message(kNoResultsMessage);
+        const std::string* pPage = req.Param("page");
+        if (!pPage)
+            return Message("The page parameter is missing.");
+        const auto page = ParsePage(*pPage);
+        if (!page)
+            return Message("The page parameter must be a whole number from 1 to 4294967295.");
+
+        const bool cacheable = keywords.size() <= kCachedKeywordBytes;
+        const std::string key = cacheable ? std::to_string(*page) + '\n' + keywords : std::string();
+        if (cacheable)
+            if (auto document = m_searches.Find(key))
+                return Xml(std::move(*document));
+        if (!bMayWait)
+            return std::nullopt;
+
+        const SearchPage found = m_catalogue.Borrow()->Search(keywords, *page);
+        std::string document
+            = found.books.empty() ? MessageDocument(kNoResultsMessage) : SearchResultsDocument(found, *page);
+        if (cacheable)
+            m_searches.Store(key, document);
+        return Xml(std::move(document));
+    }
+
+    std::optional<HttpAnswer> Details(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pIsbn = req.Param("ISBN");
+        if (!pIsbn)
+            return Message("The ISBN parameter is missing.");
+        const auto isbn = NormaliseIsbn(*pIsbn);
+        if (!isbn)
+            return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+        if (!bMayWait)
+            return std::nullopt;
+
+        auto catalogue = m_catalogue.Borrow();
+        const auto book = catalogue->FindBook(*isbn);
+        if (!book)
+            return Message(kNoResultsMessage);
+        std::vector<Offer> offers = catalogue->Offers(*isbn);
+        // Feeds change while the server runs: the store is asked every time and answers for the feeds as
+        // they are now (PostgreSQL keeps what it read only while no feed has changed).
+        if (m_settings.offerSource)
+            offers = MergeOffers(std::move(offers), FeedOffersFor(*isbn));
+        else
+            SortCheapestFirst(offers);
+        return Xml(BookDetailsDocument(*book, offers, BaseAddress(req)));
+    }
+
+    // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.
+    FeedOffers FeedOffersFor(const std::string& isbn)
+    {
+        try {
+            return m_settings.offerSource->OffersFor(isbn);
+        } catch (const OfferStoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw OfferStoreError(error.what());
+        } catch (...) {
+            throw OfferStoreError("unknown error");
+        }
+    }
+
+    HttpAnswer Cover(const std::string& isbn)
+    {
+        std::optional<std::string> jpeg = m_catalogue.Borrow()->Cover(isbn);
+        if (!jpeg && m_settings.renderMissingCover) {
+            jpeg = m_covers.Find(isbn);
+            if (!jpeg) {
+                if (const auto book = m_catalogue.Borrow()->FindBook(isbn)) {
+                    {
+                        std::lock_guard lock(m_renderMutex);
+                        jpeg = m_settings.renderMissingCover(*book, "");
+                    }
+                    m_covers.Store(isbn, *jpeg);
+                }
+            }
+        }
+        if (!jpeg || jpeg->empty())
+            return Page(404, ErrorPage(404, "No cover for this ISBN"));
+        return HttpAnswer { 200, "image/jpeg", "public, max-age=86400", std::move(*jpeg) };
+    }
+
+    HttpAnswer Store(const std::string& store, const std::string& isbn)
+    {
+        auto catalogue = m_catalogue.Borrow();
+        const auto offer = catalogue->StoreOffer(store, isbn);
+        const auto book = offer ? catalogue->FindBook(isbn) : std::nullopt;
+        if (!offer || !book)
+            return Page(404, ErrorPage(404, "This store has no offer for this book"));
+        return Page(200, StorePage(*offer, *book));
+    }
+
+    CCataloguePool& m_catalogue;
+    BookServerSettings m_settings;
+    CAnswerCache<std::string> m_covers;
+    CAnswerCache<std::string> m_searches;
+    std::mutex m_renderMutex; // covers are drawn one at a time
+    std::string m_strFallbackBase;
+    CHttpEngine m_engine; // last: its threads stop before what they use goes
+};
+
+CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
+    : m_pImpl(std::make_unique<CImpl>(catalogue, std::move(settings)))
+{
+}
+
+CBookServer::~CBookServer() = default;
+
+int CBookServer::Bind(const std::string& host, int port)
+{
+    return m_pImpl->Bind(host, port);
+}
+bool CBookServer::Serve()
+{
+    return m_pImpl->Serve();
+}
+void CBookServer::Stop()
+{
+    m_pImpl->Stop();
+}
+bool CBookServer::IsRunning() const
+{
+    return m_pImpl->IsRunning();
+}
+std::size_t CBookServer::OpenConnections() const
+{
+    return m_pImpl->OpenConnections();
+}
+
+std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)
+{
+    std::string out;
+    for (const auto& [key, value] : params) {
+        if (!out.empty())
+            out += '&';
+        AppendLoggable(out, key);
+        out += '=';
+        if (IsAccessCodeKey(key))
+            out += kRedactedMarker;
+        else
+            AppendLoggable(out, value);
+    }
+    return out;
+}
+
+} // namespace folioquest

@@ -1,0 +1,541 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bookserver/feeds/MerchantFeed.h"
+
+#include "bookserver/catalogue/Isbn.h"
+#include "bookserver/feeds/FeedText.h"
+#include "bookserver/feeds/XmlChildren.h"
+#include "bookserver/feeds/XmlRecords.h"
+#include "service/PriceText.h"
+
+#include <algorithm>
+#include <array>
+#include <variant>
+#include <vector>
+
+namespace folioquest {
+
+namespace {
+
+using namespace std::chrono;
+
+std::string_view Trim(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsBookland(std::string_view digits13)
+{
+    return digits13.starts_with("978") || digits13.starts_with("979");
+}
+
+struct NotABook
+{
+};
+struct Fault
+{
+    std::string text;
+};
+
+// The item's ISBN-13: from gtin when it has one (a GTIN of a book is its ISBN), else from an id that
+// is an ISBN-13.
+std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
+{
+    const std::string_view gtin = Trim(item.gtin);
+    if (!gtin.empty()) {
+        std::string digits;
+        for (char c : gtin)
+            if (c != '-' && c != ' ')
+                digits += c;
+        // A GTIN-14 of a single item is its GTIN-13 with a leading zero.
+        if (digits.size() == 14 && digits.front() == '0')
+            digits.erase(0, 1);
+        if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits)) {
+            if (!IsValidIsbn13(digits))
+                return Fault { "gtin: " + Quoted(gtin) + " is not an ISBN-13 (its check digit is wrong)" };
+            return digits;
+        }
+        if (digits.size() == 10)
+            if (std::optional<std::string> isbn = NormaliseIsbn(digits))
+                return *isbn;
+        return NotABook {};
+    }
+    std::string digits;
+    for (char c : Trim(item.id))
+        if (c != '-' && c != ' ')
+            digits += c;
+    if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits) && IsValidIsbn13(digits))
+        return digits;
+    return NotABook {};
+}
+
+// "13:00", "13:00:59", each followed by "Z", "+0100", "-08:00", "+01" or nothing (UTC).
+std::optional<seconds> ParseTimeOfDay(std::string_view text)
+{
+    const auto two = [](std::string_view digits) -> std::optional<int> {
+        if (digits.size() < 2 || !AllDigits(digits.substr(0, 2)))
+            return std::nullopt;
+        return (digits[0] - '0') * 10 + (digits[1] - '0');
+    };
+    const std::optional<int> hour = two(text);
+    if (!hour || text.size() < 5 || text[2] != ':')
+        return std::nullopt;
+    const std::optional<int> minute = two(text.substr(3));
+    if (!minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    seconds time = hours(*hour) + minutes(*minute);
+    text.remove_prefix(5);
+    if (text.starts_with(':')) {
+        const std::optional<int> second = two(text.substr(1));
+        if (!second || *second > 60)
+            return std::nullopt;
+        time += seconds(*second);
+        text.remove_prefix(3);
+        // Fractions of a second count for nothing here.
+        if (text.starts_with('.')) {
+            text.remove_prefix(1);
+            while (!text.empty() && text.front() >= '0' && text.front() <= '9')
+                text.remove_prefix(1);
+        }
+    }
+    if (text.empty() || text == "Z")
+        return time;
+    if (text.front() != '+' && text.front() != '-')
+        return std::nullopt;
+    const int sign = text.front() == '+' ? 1 : -1;
+    text.remove_prefix(1);
+    const std::optional<int> zoneHours = two(text);
+    if (!zoneHours || *zoneHours > 14)
+        return std::nullopt;
+    text.remove_prefix(2);
+    if (text.starts_with(':'))
+        text.remove_prefix(1);
+    int zoneMinutes = 0;
+    if (!text.empty()) {
+        const std::optional<int> value = two(text);
+        if (!value || text.size() != 2 || *value > 59)
+            return std::nullopt;
+        zoneMinutes = *value;
+    }
+    // 13:00-0800 is 21:00 UTC.
+    return time - sign * (hours(*zoneHours) + minutes(zoneMinutes));
+}
+
+// One end of the period; a date alone means its first second, or its last for the period's end.
+std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
+{
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text.substr(0, 4))
+        || !AllDigits(text.substr(5, 2)) || !AllDigits(text.substr(8, 2)))
+        return std::nullopt;
+    const int y = std::stoi(std::string(text.substr(0, 4)));
+    const unsigned m = static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))));
+    const unsigned d = static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))));
+    const year_month_day date { year { y }, month { m }, day { d } };
+    if (!date.ok())
+        return std::nullopt;
+    const sys_seconds midnight = sys_days(date);
+    text.remove_prefix(10);
+    if (text.empty())
+        return end ? midnight + days(1) - seconds(1) : midnight;
+    if (text.front() != 'T' && text.front() != 't')
+        return std::nullopt;
+    const std::optional<seconds> time = ParseTimeOfDay(text.substr(1));
+    if (!time)
+        return std::nullopt;
+    return midnight + *time;
+}
+
+std::string_view Note(std::string_view condition)
+{
+    const std::string value = Lower(Trim(condition));
+    if (value.empty() || value == "new")
+        return "New";
+    if (value == "used")
+        return "Used";
+    if (value == "refurbished")
+        return "Refurbished";
+    return {};
+}
+
+} // namespace
+
+std::optional<std::string> MerchantPrice(std::string_view text)
+{
+    const std::optional<Price> price = ParsePrice(text);
+    if (!price)
+        return std::nullopt;
+    return ShownPrice(*price);
+}
+
+std::optional<SalePeriod> ParseSalePeriod(std::string_view text)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<sys_seconds> first = ParseMoment(Trim(text.substr(0, slash)), false);
+    const std::optional<sys_seconds> last = ParseMoment(Trim(text.substr(slash + 1)), true);
+    if (!first || !last || *last < *first)
+        return std::nullopt;
+    return SalePeriod { *first, *last };
+}
+
+FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_seconds now)
+{
+    FeedEntry entry;
+    const auto fault = [&](const std::string& what) {
+        entry.kind = FeedEntryKind::Fault;
+        entry.fault = "item " + std::to_string(number) + ", " + what;
+        return entry;
+    };
+    std::variant<std::string, NotABook, Fault> isbn = ItemIsbn(item);
+    if (const Fault* bad = std::get_if<Fault>(&isbn))
+        return fault(bad->text);
+    if (std::holds_alternative<NotABook>(isbn)) {
+        entry.kind = FeedEntryKind::NotABook;
+        return entry;
+    }
+
+    const std::string availability = Lower(Trim(item.availability));
+    if (availability == "out_of_stock" || availability == "out of stock" || availability == "preorder") {
+        entry.kind = FeedEntryKind::NotAvailable;
+        return entry;
+    }
+    if (availability != "in_stock" && availability != "in stock" && availability != "backorder")
+        return fault(availability.empty()
+                ? std::string("availability: missing (in_stock, out_of_stock, preorder or backorder)")
+                : "availability: " + Quoted(Trim(item.availability))
+                    + " is not in_stock, out_of_stock, preorder or backorder");
+
+    FeedOffer offer;
+    offer.isbn = std::move(std::get<std::string>(isbn));
+    const std::string_view note = Note(item.condition);
+    if (note.empty())
+        return fault("condition: " + Quoted(Trim(item.condition)) + " is not new, used or refurbished");
+    offer.note = note;
+
+    const std::string_view priceText = Trim(item.price);
+    if (priceText.empty())
+        return fault("price: missing");
+    std::optional<std::string> price = MerchantPrice(priceText);
+    if (!price)
+        return fault("price: " + Quoted(priceText) + " is not a price (12.34 USD)");
+    const std::string_view saleText = Trim(item.salePrice);
+    const std::string_view periodText = Trim(item.salePriceEffectiveDate);
+    if (!saleText.empty()) {
+        std::optional<std::string> sale = MerchantPrice(saleText);
+        if (!sale)
+            return fault("sale_price: " + Quoted(saleText) + " is not a price (12.34 USD)");
+        bool holds = true;
+        if (!periodText.empty()) {
+            const std::optional<SalePeriod> period = ParseSalePeriod(periodText);
+            if (!period)
+                return fault("sale_price_effective_date: " + Quoted(periodText)
+                    + " is not a period (2016-02-24T13:00-0800/2016-02-29T15:30-0800)");
+            holds = period->first <= now && now <= period->last;
+        }
+        if (holds)
+            price = std::move(sale);
+    }
+    offer.price = std::move(*price);
+
+    const std::string_view link = Trim(item.link);
+    if (link.empty())
+        return fault("link: missing");
+    if (link.size() > kMaxLinkBytes || !IsWebAddress(link))
+        return fault("link: " + Quoted(link) + " is not an http or https address");
+    offer.link = link;
+    entry.offers.push_back(std::move(offer));
+    return entry;
+}
+
+namespace {
+
+// The attributes an offer is made of, by the names both forms give them.
+constexpr std::array<std::string_view, 8> kFieldNames = { "id", "gtin", "price", "sale_price",
+    "sale_price_effective_date", "condition", "availability", "link" };
+
+std::string* Field(MerchantItem& item, std::size_t index)
+{
+    std::string* fields[] = { &item.id, &item.gtin, &item.price, &item.salePrice,
+        &item.salePriceEffectiveDate, &item.condition, &item.availability, &item.link };
+    return fields[index];
+}
+
+std::optional<std::size_t> FieldIndex(std::string_view name)
+{
+    const auto found = std::find(kFieldNames.begin(), kFieldNames.end(), name);
+    if (found == kFieldNames.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - kFieldNames.begin());
+}
+
+// A tab-separated feed: the header's attribute names, then one item per line.
+class CMerchantTsv : public CFeedEntries
+{
+public:
+    CMerchantTsv(std::istream& in, sys_seconds now)
+        : m_in(in)
+        , m_now(now)
+    {
+    }
+
+    bool Next(FeedEntry& entry) override
+    {
+        if (m_bDone)
+            return false;
+        if (!m_bHeaderRead) {
+            m_bHeaderRead = true;
+            if (std::optional<std::string> what = ReadHeader())
+                return Stop(entry, 1, std::move(*what));
+        }
+        while (ReadLine()) {
+            // Blank lines hold no item.
+            if (Trim(m_line).empty())
+                continue;
+            ++m_nItem;
+            if (!IsValidUtf8(m_line))
+                return Stop(
+                    entry, m_nLine, "item " + std::to_string(m_nItem) + ": the line is not UTF-8 text");
+            SplitFields();
+            if (m_fields.size() != m_columns.size())
+                return Stop(entry, m_nLine,
+                    "item " + std::to_string(m_nItem) + ": " + std::to_string(m_fields.size())
+                        + " tab-separated fields where the header names " + std::to_string(m_columns.size()));
+            MerchantItem item;
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i])
+                    *Field(item, *m_columns[i]) = Unquoted(m_fields[i]);
+            entry = MerchantItemEntry(item, m_nItem, m_now);
+            entry.line = m_nLine;
+            if (entry.kind == FeedEntryKind::Fault)
+                m_bDone = true;
+            return true;
+        }
+        m_bDone = true;
+        if (m_in.bad())
+            return Stop(entry, m_nLine + 1, "the feed cannot be read to its end");
+        return false;
+    }
+
+private:
+    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+
+    std::optional<std::string> ReadHeader()
+    {
+        if (!ReadLine())
+            return "the feed is empty; its first line must name the attributes (id, gtin, price, link, ...)";
+        if (m_line.starts_with("\xEF\xBB\xBF"))
+            m_line.erase(0, 3);
+        SplitFields();
+        bool named[kFieldNames.size()] = {};
+        for (std::string_view field : m_fields) {
+            std::string name = Lower(Unquoted(field));
+            std::replace(name.begin(), name.end(), ' ', '_');
+            const std::optional<std::size_t> index = FieldIndex(name);
+            if (index) {
+                if (named[*index])
+                    return "the header names " + Quoted(name) + " twice";
+                named[*index] = true;
+            }
+            m_columns.push_back(index);
+        }
+        if (!named[0] && !named[1])
+            return std::string("the header names neither an id nor a gtin column; the first line of a ")
+                + "Merchant Center feed names its attributes (id, gtin, price, link, ...)";
+        return std::nullopt;
+    }
+
+    void SplitFields()
+    {
+        m_fields.clear();
+        const std::string_view line = m_line;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', start);
+            m_fields.push_back(
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            if (tab == std::string_view::npos)
+                return;
+            start = tab + 1;
+        }
+    }
+
+    // A field in double quotes loses them, and a doubled quote inside stands for one.
+    static std::string Unquoted(std::string_view field)
+    {
+        field = Trim(field);
+        if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+            return std::string(field);
+        std::string out;
+        field = field.substr(1, field.size() - 2);
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            out += field[i];
+            if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"')
+                ++i;
+        }
+        return out;
+    }
+
+    bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
+    {
+        m_bDone = true;
+        entry = FaultEntry(line, std::move(what));
+        return true;
+    }
+
+    std::istream& m_in;
+    sys_seconds m_now;
+    std::string m_line;
+    std::vector<std::string_view> m_fields;
+    std::vector<std::optional<std::size_t>> m_columns; // the attribute each column holds, if one is read
+    std::uint64_t m_nLine = 0;
+    std::uint64_t m_nItem = 0;
+    bool m_bHeaderRead = false;
+    bool m_bDone = false;
+};
+
+// An RSS 2.0 (<item>) or Atom 1.0 (<entry>) feed.
+class CMerchantXml : public CFeedEntries
+{
+public:
+    CMerchantXml(std::istream& in, sys_seconds now)
+        : m_records(in, { "item", "entry" })
+        , m_now(now)
+    {
+    }
+
+    bool Next(FeedEntry& entry) override
+    {
+        if (m_bDone)
+            return false;
+        CXmlRecordReader::Record record;
+        if (!m_records.Next(record)) {
+            m_bDone = true;
+            if (!m_records.Fault().empty())
+                return Stop(entry, m_records.FaultLine(), "the XML is not well-formed: " + m_records.Fault());
+            if (!IsFeedRoot())
+                return Stop(entry, 1, NotAFeed());
+            return false;
+        }
+        if (!IsFeedRoot())
+            return Stop(entry, 1, NotAFeed());
+        ++m_nItem;
+        const std::string where = "item " + std::to_string(m_nItem);
+        // An item's few fields are read in one pass over its text, not through a document: a feed has a
+        // million of them.
+        const std::optional<std::vector<XmlChild>> children = ChildElements(record.text);
+        if (!children)
+            return Stop(entry, record.line, where + ": not well-formed XML");
+        MerchantItem item;
+        std::string atomLink;
+        const std::vector<std::string> prefixes = GooglePrefixes();
+        for (const XmlChild& child : *children) {
+            const std::size_t colon = child.name.find(':');
+            const std::string_view prefix
+                = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
+            const std::string_view local
+                = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
+            const bool google = std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
+            const std::optional<std::size_t> index = google ? FieldIndex(local) : std::nullopt;
+            if (!index && !(prefix.empty() && local == "link"))
+                continue;
+            std::optional<std::string> text = ElementText(child.content);
+            if (!text)
+                return Stop(
+                    entry, record.line, where + ", " + std::string(local) + ": not well-formed XML text");
+            if (index) {
+                *Field(item, *index) = std::move(*text);
+            } else if (atomLink.empty()) {
+                // RSS gives the page as the link's text, Atom as its href.
+                const std::optional<std::string> rel = AttributeValue(child.attributes, "rel");
+                if (!text->empty())
+                    atomLink = std::move(*text);
+                else if (!rel || *rel == "alternate")
+                    atomLink = AttributeValue(child.attributes, "href").value_or("");
+            }
+        }
+        if (Trim(item.link).empty())
+            item.link = atomLink;
+        entry = MerchantItemEntry(item, m_nItem, m_now);
+        entry.line = record.line;
+        if (entry.kind == FeedEntryKind::Fault)
+            m_bDone = true;
+        return true;
+    }
+
+private:
+    bool IsFeedRoot() const { return m_records.RootName() == "rss" || m_records.RootName() == "feed"; }
+    std::string NotAFeed() const
+    {
+        return "the XML is neither an RSS 2.0 nor an Atom feed (its root element is <" + m_records.RootName()
+            + ">)";
+    }
+
+    // The prefixes bound to the Merchant Center namespace where the item is; "g" when none is declared.
+    std::vector<std::string> GooglePrefixes() const
+    {
+        std::vector<std::string> prefixes;
+        for (const auto& [prefix, name] : m_records.Namespaces())
+            if (name == kMerchantNamespace)
+                prefixes.push_back(prefix);
+        if (prefixes.empty())
+            prefixes.emplace_back("g");
+        return prefixes;
+    }
+
+    bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
+    {
+        m_bDone = true;
+        entry = FaultEntry(line, std::move(what));
+        return true;
+    }
+
+    CXmlRecordReader m_records;
+    sys_seconds m_now;
+    std::uint64_t m_nItem = 0;
+    bool m_bDone = false;
+};
+
+} // namespace
+
+std::unique_ptr<CFeedEntries> ReadMerchantFeed(std::istream& in, sys_seconds now)
+{
+    // The first character that is not white space (after a byte order mark) tells the forms apart.
+    char first = 0;
+    std::string skipped;
+    while (in.get(first)) {
+        skipped += first;
+        if (first == ' ' || first == '\t' || first == '\r' || first == '\n')
+            continue;
+        if (skipped == "\xEF" || skipped == "\xEF\xBB" || skipped == "\xEF\xBB\xBF")
+            continue;
+        break;
+    }
+    in.clear();
+    in.seekg(0);
+    if (first == '<')
+        return std::make_unique<CMerchantXml>(in, now);
+    return std::make_unique<CMerchantTsv>(in, now);
+}
+
+} // namespace folioquest

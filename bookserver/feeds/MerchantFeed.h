@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Product feeds in the Merchant Center form that online stores already publish for shopping search
+// engines: tab-separated text whose first line names the attributes, or RSS 2.0 / Atom 1.0 XML with the
+// attributes in the namespace http://base.google.com/ns/1.0 (written "g:"). Each item of a book becomes
+// an offer: its ISBN from gtin (or an ISBN-13 id), its price (the sale price while its dates hold), its
+// condition as the note, its link.
+#include "bookserver/feeds/FeedEntries.h"
+
+#include <chrono>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folioquest {
+
+inline constexpr std::string_view kMerchantNamespace = "http://base.google.com/ns/1.0";
+
+// The attributes of one item that an offer is made of, as the feed writes them.
+struct MerchantItem
+{
+    std::string id;
+    std::string gtin;
+    std::string price;
+    std::string salePrice;
+    std::string salePriceEffectiveDate;
+    std::string condition;
+    std::string availability;
+    std::string link;
+};
+
+// What item number `number` comes to at the time `now`. A fault names the item and the attribute.
+FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, std::chrono::sys_seconds now);
+
+// "12.34 USD" as the service writes it: "$12.34", "€12.34", "£12.34", else "12.34 CHF".
+std::optional<std::string> MerchantPrice(std::string_view text);
+
+// The span of a sale_price_effective_date ("2016-02-24T13:00-0800/2016-02-29T15:30-0800"; a date alone
+// runs from its first to its last minute; a time without a zone is UTC), first and last second included.
+struct SalePeriod
+{
+    std::chrono::sys_seconds first;
+    std::chrono::sys_seconds last;
+};
+std::optional<SalePeriod> ParseSalePeriod(std::string_view text);
+
+// Reads a feed, tab-separated or XML (told apart by its first character other than white space), item by
+// item; sale prices are taken as they hold at `now`.
+std::unique_ptr<CFeedEntries> ReadMerchantFeed(std::istream& in, std::chrono::sys_seconds now);
+
+} // namespace folioquest

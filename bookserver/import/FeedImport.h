@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// `folioquest-bookserver import-offers`: a store's price list replaces that store's offers. The list is
+// our own tab-separated feed, a Merchant Center product feed (text or XML) or an ONIX for Books 3.0 price
+// list, from a file or a web address. The feed is checked whole before anything changes: one bad entry
+// refuses it.
+#include "bookserver/feeds/OnixReader.h"
+#include "bookserver/offers/OfferSource.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace folioquest {
+
+class CCatalogue;
+
+// The first line of every feed of our own.
+inline constexpr std::string_view kFeedHeader = "isbn\tnote\tprice\tlink";
+
+// One line of a feed of our own, without its line end: the offer (ISBN-13, price written "$12.34"), or
+// what is wrong with the line.
+std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line);
+
+enum class FeedFormat {
+    Own, // isbn, note, price, link, tab-separated
+    Merchant, // a Merchant Center product feed, tab-separated or XML
+    Onix, // an ONIX for Books 3.0 price list
+};
+
+struct FeedImportOptions
+{
+    FeedFormat format = FeedFormat::Own;
+    // When sale prices are judged.
+    std::chrono::sys_seconds now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    OnixPriceListOptions onix;
+    // How messages name the feed; empty: by its path.
+    std::string feedName;
+};
+
+struct FeedImportResult
+{
+    std::uint64_t imported = 0;
+    std::uint64_t skipped = 0; // entries for ISBNs the catalogue does not hold
+    std::uint64_t notBooks = 0; // other products, records without an ISBN-13
+    std::uint64_t notAvailable = 0; // out of stock, preorders, withdrawn
+    std::string error; // "FEED:LINE: what is wrong" (or what failed); empty on success
+};
+
+// Reads the feed and, when every entry is good, makes it storeName's offers. On an error nothing changed.
+FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
+    CCatalogue& catalogue, COfferSource& offers, const FeedImportOptions& options = {});
+
+// The whole command: arguments after "import-offers"; the exit code (0 imported or unchanged, 1 refused
+// or failed, 2 usage). A feed named by no argument is taken from FOLIOQUEST_FEED, so that an address
+// with a password need not be on the command line.
+int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+std::string ImportOffersUsage();
+
+} // namespace folioquest

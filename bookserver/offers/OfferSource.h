@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where the offers of store feeds are kept. A feed is a store's complete price list: importing one
+// replaces everything that store offered before, in one step. The server asks only this interface, so
+// the documents never know which kind of store answered.
+#include "bookserver/catalogue/BookRecords.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folioquest {
+
+// Every failure of a store of offers, whatever it is kept in: it cannot be opened, read or written, or it
+// answered but not as a store of offers (another schema, a failed statement). The message never holds a
+// password.
+class OfferStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No connection to the store can be had (a database that is stopped, unreachable or refuses us): worth
+// trying again later.
+class OfferStoreUnavailable : public OfferStoreError
+{
+public:
+    using OfferStoreError::OfferStoreError;
+};
+
+// One offer of a feed, checked: ISBN-13 digits, a price the service writes ("$12.34", "€12.34",
+// "12.34 CHF"), a web address.
+struct FeedOffer
+{
+    std::string isbn;
+    std::string note;
+    std::string price;
+    std::string link;
+};
+
+// What the feeds say about one book.
+struct FeedOffers
+{
+    std::vector<Offer> offers; // storeName, note, price and link set
+    std::vector<std::string> feedStores; // every store that has a feed: its shipped offers give way
+};
+
+// Collects a store's new feed; nothing of it is seen until Commit. Dropped without Commit, it
+// changes nothing.
+class COfferFeedWriter
+{
+public:
+    virtual ~COfferFeedWriter() = default;
+    virtual void Add(const FeedOffer& offer) = 0;
+    // Makes the new feed the store's offers, all at once; the old ones are gone.
+    virtual void Commit() = 0;
+};
+
+class COfferSource
+{
+public:
+    virtual ~COfferSource() = default;
+    // Safe from many threads at once, also while a feed is being written. Throws OfferStoreError.
+    virtual FeedOffers OffersFor(std::string_view isbn13) = 0;
+    // Starts replacing the offers of storeName. Throws OfferStoreError when the store of offers cannot be
+    // written; so do the writer's Add and Commit.
+    virtual std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) = 0;
+};
+
+// Shipped offers of stores without a feed, then the feed offers; cheapest first.
+std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds);
+
+// Cheapest first within each currency: offers in dollars, then those in each other currency (by its sign
+// or code), then offers whose price does not read as one; equal ones keep their order.
+void SortCheapestFirst(std::vector<Offer>& offers);
+
+} // namespace folioquest

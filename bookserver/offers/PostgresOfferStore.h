@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Offers in a PostgreSQL database shared by every book server node. Each feed is a partition of
+// feed_offers of its own: an import copies the feed into a new table, then one transaction attaches it
+// and drops the store's old one, so a reader sees either feed whole. Shipped offers are loaded once by
+// InitialiseOfferDatabase as one feed per store.
+#include "bookserver/answers/AnswerCache.h"
+#include "bookserver/offers/OfferSource.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace folioquest {
+
+// The schema version InitialiseOfferDatabase creates and the store expects.
+inline constexpr int kOfferSchemaVersion = 2;
+
+// A connection string as it may be shown: the password of a URL's user part, and any password
+// parameter, replaced by "***".
+std::string RedactedConnectionString(std::string_view connection);
+
+class CPostgresOfferStore : public COfferSource
+{
+public:
+    // primary: where feeds are written (and read when there is no replica); replica: where OffersFor
+    // reads, empty for the primary. At most maxConnections read connections are open at once; none is
+    // opened before the first read, so the server starts while the database is away.
+    CPostgresOfferStore(std::string primary, std::string replica, std::size_t maxConnections);
+    ~CPostgresOfferStore() override;
+    CPostgresOfferStore(const CPostgresOfferStore&) = delete;
+    CPostgresOfferStore& operator=(const CPostgresOfferStore&) = delete;
+
+    // Throws OfferStoreUnavailable when no connection can be had, OfferStoreError on other failures.
+    FeedOffers OffersFor(std::string_view isbn13) override;
+    std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
+
+    // Read connections open now (idle or in use).
+    std::size_t OpenConnections();
+
+private:
+    class CConnection;
+    class CWriter;
+    struct VersionedOffers
+    {
+        FeedOffers offers;
+        long long version = 0; // of the feeds they were read at; 0 when there are no feeds
+    };
+
+    std::unique_ptr<CConnection> Borrow(bool& fresh);
+    void Return(std::unique_ptr<CConnection> connection);
+    void Discard();
+
+    std::string m_strPrimary;
+    std::string m_strReplica;
+    std::size_t m_nMaxConnections;
+    std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::vector<std::unique_ptr<CConnection>> m_arrIdle;
+    std::size_t m_nOpen = 0;
+    bool m_bUnavailable = false; // the last new connection failed
+    bool m_bProbing = false; // a request is trying a new connection while m_bUnavailable
+    std::string m_strLastFailure;
+    CAnswerCache<VersionedOffers> m_answers;
+};
+
+// `folioquest-bookserver offers-init`: creates or migrates the schema at connection and loads the
+// shipped offers of the catalogue for every store the database has no feed of yet. Safe to run again.
+// Returns the number of stores loaded.
+std::size_t InitialiseOfferDatabase(
+    const std::string& connection, const std::filesystem::path& cataloguePath);
+
+// The whole command: arguments after "offers-init"; the exit code (0 done, 1 failed, 2 usage).
+int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace folioquest
