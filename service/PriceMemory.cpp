@@ -276,11 +276,7 @@ CPriceMemory::CPriceMemory(std::string strPath, Access access)
 
 CPriceMemory::~CPriceMemory()
 {
-    {
-        const std::lock_guard lock(m_pendingMutex);
-        m_bStopWriter = true;
-    }
-    m_pendingChanged.notify_all();
+    m_writer.request_stop();
     if (m_writer.joinable())
         m_writer.join();
     Close();
@@ -292,16 +288,16 @@ void CPriceMemory::RecordLater(std::string isbn, std::vector<BookOffer> offers, 
         const std::lock_guard lock(m_pendingMutex);
         m_arrPending.push_back({ std::move(isbn), std::move(offers), seen });
         if (!m_writer.joinable())
-            m_writer = std::thread(&CPriceMemory::WriterLoop, this);
+            m_writer = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
     }
     m_pendingChanged.notify_all();
 }
 
-void CPriceMemory::WriterLoop()
+void CPriceMemory::WriterLoop(const std::stop_token& stop)
 {
     std::unique_lock lock(m_pendingMutex);
     for (;;) {
-        m_pendingChanged.wait(lock, [this] { return m_bStopWriter || !m_arrPending.empty(); });
+        m_pendingChanged.wait(lock, stop, [this] { return !m_arrPending.empty(); });
         // Looks still waiting when the memory closes are written first.
         if (m_arrPending.empty())
             return;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -167,7 +168,7 @@ private:
         std::int64_t seen = 0;
     };
 
-    void WriterLoop();
+    void WriterLoop(const std::stop_token& stop);
     void NoteFailure(const std::string& strFailure);
     void NoteSuccess();
     // Returns once every look given to RecordLater so far is written (or could not be kept).
@@ -195,11 +196,10 @@ private:
     bool m_bTold = false; // a failure was taken and no look has been recorded since
 
     std::mutex m_pendingMutex;
-    std::condition_variable m_pendingChanged;
+    std::condition_variable_any m_pendingChanged;
     std::deque<PendingLook> m_arrPending;
     bool m_bWriting = false;
-    bool m_bStopWriter = false;
-    std::thread m_writer;
+    std::jthread m_writer;
 };
 
 } // namespace folioquest

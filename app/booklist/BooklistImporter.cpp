@@ -3,6 +3,7 @@
 #include "app/booklist/BooklistImporter.h"
 
 #include "app/ui/ProgressDialog.h"
+#include "service/CancelOnStop.h"
 
 #include <QProgressDialog>
 #include <QWidget>
@@ -34,7 +35,6 @@ bool CBooklistImporter::Start(
         m_worker.join();
     m_bRunning = true;
     m_fnFinished = std::move(fnFinished);
-    m_pCancel = std::make_shared<DownloadCancel>();
     m_nDone = 0;
     m_nTotal = 0;
     // A booklist looked up in a moment shows no dialog that flashes and goes; a longer one shows it.
@@ -45,21 +45,22 @@ bool CBooklistImporter::Start(
             m_progressTimer.start(m_progressDelay);
     }
 
-    m_worker = std::thread([this, entries = std::move(entries), savedBooks = std::move(savedBooks),
-                               settings = m_settings, pCancel = m_pCancel] {
+    m_worker = std::jthread([this, entries = std::move(entries), savedBooks = std::move(savedBooks),
+                                settings = m_settings](std::stop_token stop) {
+        CancelOnStop cancel(std::move(stop));
         CDocumentSession session;
         // The bar moves a few times a second: more would only wake the interface thread for nothing.
         std::chrono::steady_clock::time_point lastPosted;
         const BooklistImport import = ImportBooklist(
             entries, savedBooks,
-            [&](const std::string& isbn13) { return LookUpIsbn(session, settings, isbn13, *pCancel); },
+            [&](const std::string& isbn13) { return LookUpIsbn(session, settings, isbn13, cancel.Cancel()); },
             [&](std::size_t nDone, std::size_t nTotal) {
                 const auto now = std::chrono::steady_clock::now();
                 if (nDone == 0 || now - lastPosted >= kProgressStep) {
                     lastPosted = now;
                     Post({ int(nDone), int(nTotal), std::nullopt });
                 }
-                return !pCancel->IsCancelled();
+                return !cancel.IsCancelled();
             });
         Post({ int(import.nLookedUp), int(import.nToLookUp), import });
     });
@@ -92,8 +93,7 @@ void CBooklistImporter::ShowProgressAt(int nDone, int nTotal)
 
 void CBooklistImporter::Cancel()
 {
-    if (m_pCancel)
-        m_pCancel->Cancel();
+    m_worker.request_stop();
 }
 
 void CBooklistImporter::CancelAndWait()

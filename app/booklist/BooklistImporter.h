@@ -15,7 +15,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -87,9 +86,8 @@ private:
     int m_nDone = 0;
     int m_nTotal = 0;
 
-    // The running import's cancel, shared with its worker.
-    std::shared_ptr<folioquest::DownloadCancel> m_pCancel;
-    std::thread m_worker;
     std::mutex m_mutex;
     std::deque<HandOver> m_arrHandOvers;
+    // Asked to stop by Cancel; declared last, so that it ends before anything it uses goes.
+    std::jthread m_worker;
 };

@@ -4,6 +4,7 @@
 
 #include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
+#include "service/CancelOnStop.h"
 #include "service/LocalDate.h"
 #include "service/PriceLine.h"
 #include "service/PriceMemory.h"
@@ -19,9 +20,6 @@ struct CPriceChecker::Run
 {
     std::vector<std::string> arrRows;
     std::atomic<std::size_t> nNext { 0 };
-    std::atomic<bool> bCancelled { false };
-    // One per thread: a cancel wakes one waiting transfer.
-    std::vector<std::shared_ptr<DownloadCancel>> arrCancels;
     // Each book is written by the one thread that fetched it; the last thread to end settles them all
     // (the count orders those writes before it), and the interface thread reads them once every thread
     // has said it ended.
@@ -29,6 +27,7 @@ struct CPriceChecker::Run
     std::vector<std::optional<Book>> arrFound;
     std::vector<std::optional<std::vector<BookOffer>>> arrOffers; // a book read: its offers
     // Interface thread only.
+    bool bCancelled = false;
     int nWorkersLeft = 0;
     int nDone = 0;
 };
@@ -119,17 +118,17 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
         HandOver(false);
         return true;
     }
-    for (int n = 0; n < pRun->nWorkersLeft; ++n)
-        pRun->arrCancels.push_back(std::make_shared<DownloadCancel>());
     pRun->nWorkersRunning = pRun->nWorkersLeft;
     for (int n = 0; n < pRun->nWorkersLeft; ++n) {
-        m_arrWorkers.emplace_back([this, pRun, settings = m_settings, pCancel = pRun->arrCancels[n]] {
+        m_arrWorkers.emplace_back([this, pRun, settings = m_settings](std::stop_token stop) {
+            // A stop wakes this thread's waiting transfer.
+            CancelOnStop cancel(std::move(stop));
             CDocumentSession session;
             for (;;) {
                 const std::size_t nIndex = pRun->nNext.fetch_add(1);
-                if (nIndex >= pRun->arrRows.size() || pRun->bCancelled)
+                if (nIndex >= pRun->arrRows.size() || cancel.IsCancelled())
                     break;
-                if (!FetchOne(settings, session, *pCancel, *pRun, nIndex))
+                if (!FetchOne(settings, session, cancel.Cancel(), *pRun, nIndex))
                     break;
                 HandOver(true);
             }
@@ -304,8 +303,8 @@ void CPriceChecker::Cancel()
     if (!m_pRun)
         return;
     m_pRun->bCancelled = true;
-    for (const std::shared_ptr<DownloadCancel>& pCancel : m_pRun->arrCancels)
-        pCancel->Cancel();
+    for (std::jthread& worker : m_arrWorkers)
+        worker.request_stop();
 }
 
 void CPriceChecker::CancelAndWait()
@@ -323,7 +322,7 @@ void CPriceChecker::CancelAndWait()
 
 void CPriceChecker::JoinWorkers()
 {
-    for (std::thread& worker : m_arrWorkers)
+    for (std::jthread& worker : m_arrWorkers)
         if (worker.joinable())
             worker.join();
     m_arrWorkers.clear();

@@ -121,10 +121,11 @@ private:
     Settings m_settings;
     bool m_bRunning = false;
     std::shared_ptr<Run> m_pRun;
-    std::vector<std::thread> m_arrWorkers;
 
     QTimer m_progressPoll;
     std::mutex m_mutex;
     // From the checking threads: true for a book fetched (or failed), false for a thread that has ended.
     std::deque<bool> m_arrDone;
+    // Asked to stop by Cancel; declared last, so that they end before anything they use goes.
+    std::vector<std::jthread> m_arrWorkers;
 };

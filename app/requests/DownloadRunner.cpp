@@ -40,10 +40,8 @@ void CDownloadRunner::Start(Request request)
             Retire(*m_pJob);
         // A job still waiting is dropped unstarted; a running one ends first (both may write one file).
         m_pNext = pJob;
-        if (!m_worker.joinable()) {
-            m_bStop = false;
-            m_worker = std::thread(&CDownloadRunner::WorkerLoop, this);
-        }
+        if (!m_worker.joinable())
+            m_worker = std::jthread([this](std::stop_token stop) { WorkerLoop(stop); });
     }
     m_queueWake.notify_one();
     m_pJob = std::move(pJob);
@@ -75,9 +73,9 @@ void CDownloadRunner::CancelAndWait()
         if (m_pJob)
             Retire(*m_pJob);
         m_pNext.reset();
-        m_bStop = true;
     }
-    m_queueWake.notify_one();
+    // The stop wakes the worker's wait.
+    m_worker.request_stop();
     // Nothing still queued for the interface thread is handed over any more.
     ++m_nGeneration;
     m_bRunning = false;
@@ -93,14 +91,14 @@ void CDownloadRunner::Retire(Job& job)
     job.cancel.Cancel();
 }
 
-void CDownloadRunner::WorkerLoop()
+void CDownloadRunner::WorkerLoop(const std::stop_token& stop)
 {
     for (;;) {
         std::shared_ptr<Job> pJob;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueWake.wait(lock, [this] { return m_bStop || m_pNext; });
-            if (m_bStop)
+            m_queueWake.wait(lock, stop, [this] { return m_pNext != nullptr; });
+            if (stop.stop_requested())
                 return;
             pJob = std::move(m_pNext);
         }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -97,7 +98,7 @@ private:
         std::optional<Finished> finished;
     };
 
-    void WorkerLoop();
+    void WorkerLoop(const std::stop_token& stop);
     void Run(Job& job);
     std::optional<Finished> Transfer(Job& job, const std::string& strAddress, const std::string& strFile,
         Kind kind, const Arrived& fnArrived);
@@ -112,12 +113,11 @@ private:
     std::mutex m_handOverMutex;
     std::deque<HandOver> m_arrHandOvers;
 
-    // The worker waits here for its next job.
+    // The worker waits here for its next job, or until it is asked to stop.
     std::mutex m_queueMutex;
-    std::condition_variable m_queueWake;
+    std::condition_variable_any m_queueWake;
     std::shared_ptr<Job> m_pNext;
-    bool m_bStop = false;
-    std::thread m_worker;
+    std::jthread m_worker;
 
     // Held by the worker from its check that a job is still wanted to the end of that job's load, and
     // by the interface thread while it withdraws or cancels a job: no load begins after either.

@@ -10,7 +10,7 @@ CSavedListWriter::CSavedListWriter(WriteList fnWrite, QObject* pParent)
 {
     connect(
         this, &CSavedListWriter::failureWaits, this, &CSavedListWriter::TellFailure, Qt::QueuedConnection);
-    m_writer = std::thread(&CSavedListWriter::WriterLoop, this);
+    m_writer = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
 CSavedListWriter::~CSavedListWriter()
@@ -18,11 +18,7 @@ CSavedListWriter::~CSavedListWriter()
     // A change whose hand-over is still queued is handed over now, so that nothing is lost.
     if (m_bHandOverQueued)
         HandOver();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_changed.notify_all();
+    m_writer.request_stop();
     m_writer.join();
 }
 
@@ -72,16 +68,15 @@ void CSavedListWriter::Wait()
     m_changed.wait(lock, [this] { return !m_pending && !m_bWriting; });
 }
 
-void CSavedListWriter::WriterLoop()
+void CSavedListWriter::WriterLoop(const std::stop_token& stop)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_bStop || (m_pending && !m_bWriting); });
-        if (!m_pending) {
-            if (m_bStop)
-                return;
-            continue;
-        }
+        m_changed.wait(lock, stop, [this] { return m_pending && !m_bWriting; });
+        // Once asked to stop, the list still waiting is written, after any write under way.
+        m_changed.wait(lock, [this] { return !m_bWriting; });
+        if (!m_pending)
+            return;
         std::vector<std::string> books = std::move(*m_pending);
         m_pending.reset();
         m_bWriting = true;

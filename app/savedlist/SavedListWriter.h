@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +48,7 @@ signals:
 
 private:
     void HandOver();
-    void WriterLoop();
+    void WriterLoop(const std::stop_token& stop);
     void TellFailure();
 
     WriteList m_fnWrite;
@@ -55,11 +56,10 @@ private:
     bool m_bHandOverQueued = false;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     std::optional<std::vector<std::string>> m_pending;
     bool m_bWriting = false;
-    bool m_bStop = false;
     bool m_bFailureTold = false;
     std::string m_strFailure; // a failure not told yet
-    std::thread m_writer;
+    std::jthread m_writer;
 };

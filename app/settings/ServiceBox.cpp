@@ -4,6 +4,7 @@
 
 #include "app/ui/Announcer.h"
 #include "controls/LinkOpener.h"
+#include "service/CancelOnStop.h"
 #include "service/ServiceCheck.h"
 
 #include <QFormLayout>
@@ -79,8 +80,7 @@ CServiceBox::~CServiceBox()
 
 void CServiceBox::StopTest()
 {
-    if (m_pCancel)
-        m_pCancel->Cancel();
+    m_worker.request_stop();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -112,14 +112,14 @@ void CServiceBox::OnTest()
     // student would be taken away from the answer's place. Pressed again, it asks afresh.
     m_pAnswer->setText(QStringLiteral("Asking the book service\u2026"));
     m_pAnnouncer->Say(m_pAnswer->text());
-    m_pCancel = std::make_shared<DownloadCancel>();
     // The answer is handed over under a lock of the standard library and taken on the interface thread
-    // through a queued signal. The box outlives the worker: it joins it when it goes.
-    m_worker = std::thread([this, settings, pCancel = m_pCancel] {
+    // through a queued signal. The box outlives the worker: it stops and joins it when it goes.
+    m_worker = std::jthread([this, settings](std::stop_token stop) {
+        CancelOnStop cancel(std::move(stop));
         DownloadLimits limits;
         limits.connectTimeout = std::chrono::milliseconds(10000);
         limits.totalTimeout = std::chrono::milliseconds(20000);
-        const ServiceCheck check = CheckService(settings, *pCancel, limits);
+        const ServiceCheck check = CheckService(settings, cancel.Cancel(), limits);
         if (check.outcome == ServiceCheck::Outcome::Cancelled)
             return;
         {

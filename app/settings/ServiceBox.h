@@ -4,11 +4,9 @@
 // The book service's part of Preferences: its address, its access code (typed hidden and never shown
 // back: an empty box keeps the code there is) and "Test connection", which asks the service off the
 // interface thread and says what it answered.
-#include "service/FileDownload.h"
 #include "service/ServiceSettings.h"
 
 #include <QGroupBox>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,8 +56,7 @@ private:
     QPushButton* m_pTest = nullptr;
     QLabel* m_pAnswer = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
-    std::shared_ptr<folioquest::DownloadCancel> m_pCancel;
     std::mutex m_mutex;
     std::string m_strAnswer; // handed over by the worker, under m_mutex
-    std::thread m_worker;
+    std::jthread m_worker;
 };
