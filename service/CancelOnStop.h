@@ -6,6 +6,7 @@
 #include "FileDownload.h"
 
 #include <stop_token>
+#include <utility>
 
 namespace folioquest {
 
