@@ -8,6 +8,12 @@ namespace folioquest {
 
 namespace {
 
+bool IsLeadingMark(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xEF\xBF\xBE")
+        || text.starts_with("\xEF\xBF\xBF");
+}
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -255,6 +261,12 @@ std::optional<std::string> ElementText(std::string_view content)
         if (IsSpace(c)) {
             space = !out.empty();
             ++i;
+            continue;
+        }
+        // A byte-order mark (or U+FFFE, U+FFFF) among the leading white space is white space to XML
+        // readers that skip one wherever a document may start, as TinyXML does.
+        if (out.empty() && IsLeadingMark(content.substr(i))) {
+            i += 3;
             continue;
         }
         if (IsControl(c))

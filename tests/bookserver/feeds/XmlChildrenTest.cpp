@@ -53,6 +53,10 @@ TEST(XmlChildren, TextAndAttributesDecoded)
         { "<![CDATA[ open", std::nullopt },
         { "<![CDATA[a\r\nb\rc]]>", "a\nb\nc" },
         { "B\v-1", std::nullopt },
+        { "  \xEF\xBB\xBF"
+          "12.00\n  USD ",
+            "12.00 USD" },
+        { "12\xEF\xBB\xBF", "12\xEF\xBB\xBF" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ElementText(c.content), c.text) << c.content;
