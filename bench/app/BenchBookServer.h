@@ -8,7 +8,7 @@
 #include "bookserver/answers/BookServer.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
 #include "bookserver/catalogue/CataloguePool.h"
-#include "bookserver/catalogue/Isbn.h"
+#include "service/Isbn.h"
 
 #include <chrono>
 #include <cstddef>

@@ -2,16 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/XmlChildren.h"
 
+#include "service/AsciiText.h"
+
 #include <cstdint>
 
 namespace folioquest {
 
 namespace {
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 // A character XML 1.0 does not allow in a document (tab, line feed and carriage return it does).
 bool IsControl(char c)

@@ -3,10 +3,11 @@
 #include "bookserver/import/CatalogueImport.h"
 
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/feeds/OnixReader.h"
 #include "bookserver/program/CommandWords.h"
+#include "service/AsciiText.h"
+#include "service/Isbn.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,15 +40,6 @@ std::string CleanText(std::string_view text)
         space = false;
         out += c;
     }
-    return out;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out = CleanText(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -137,7 +129,7 @@ private:
                 1, m_strFault.empty() ? std::string("the first line must name the columns") : m_strFault);
         m_nColumns = names.size();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string name = Lower(names[i]);
+            const std::string name = Lower(CleanText(names[i]));
             std::size_t* column = name == "title"                                 ? &m_nTitle
                 : name == "author" || name == "authors"                           ? &m_nAuthors
                 : name == "published" || name == "publish date" || name == "year" ? &m_nPublished

@@ -3,7 +3,6 @@
 #include "bookserver/import/FeedImport.h"
 
 #include "bookserver/catalogue/Catalogue.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedEntries.h"
 #include "bookserver/feeds/FeedFetch.h"
 #include "bookserver/feeds/FeedText.h"
@@ -12,6 +11,8 @@
 #include "bookserver/offers/OfferStores.h"
 #include "bookserver/offers/PostgresOfferStore.h"
 #include "bookserver/program/CommandWords.h"
+#include "service/AsciiText.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 
 #include <algorithm>
@@ -489,9 +490,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
         return usage("--format is tsv, merchant or onix, not " + Quoted(format));
     if (options.format != FeedFormat::Onix && (!country.empty() || !linkTemplate.empty()))
         return usage("--country and --link are for --format onix");
-    if (!country.empty() && (country.size() != 2 || !std::all_of(country.begin(), country.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        })))
+    if (!country.empty() && (country.size() != 2 || !std::all_of(country.begin(), country.end(), IsUpper)))
         return usage("--country is a two-letter ISO 3166-1 code such as US, not " + Quoted(country));
     if (!linkTemplate.empty()) {
         std::string sample = linkTemplate;
@@ -503,9 +502,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
     options.onix = OnixPriceListOptions { country, linkTemplate };
     FeedFetchLimits limits;
     if (!maxBytes.empty()) {
-        if (maxBytes.size() > 18
-            || !std::all_of(maxBytes.begin(), maxBytes.end(), [](char c) { return c >= '0' && c <= '9'; })
-            || std::stoull(maxBytes) == 0)
+        if (maxBytes.size() > 18 || !IsDigits(maxBytes) || std::stoull(maxBytes) == 0)
             return usage("--max-feed-bytes is a number of bytes, not " + Quoted(maxBytes));
         limits.maxBytes = std::stoull(maxBytes);
     }
