@@ -142,27 +142,16 @@ public:
         , m_settings(std::move(settings))
         , m_covers(kCoverCacheSize)
         , m_searches(m_settings.searchCacheEntries)
-        , m_engine(Handlers(), m_settings.limits, kBookServerWorkerThreads)
     {
     }
 
-    int Bind(const std::string& host, int port)
+    void SetListeningAddress(const std::string& host, int port)
     {
-        const int bound = m_engine.Bind(host, port);
-        if (bound > 0) {
-            const bool ipv6 = host.find(':') != std::string::npos;
-            const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
-            m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(bound);
-        }
-        return bound;
+        const bool ipv6 = host.find(':') != std::string::npos;
+        const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
+        m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
     }
 
-    bool Serve() { return m_engine.Serve(); }
-    void Stop() { m_engine.Stop(); }
-    bool IsRunning() const { return m_engine.IsRunning(); }
-    std::size_t OpenConnections() const { return m_engine.OpenConnections(); }
-
-private:
     HttpHandlers Handlers()
     {
         HttpHandlers handlers;
@@ -180,6 +169,7 @@ private:
         return handlers;
     }
 
+private:
     std::optional<HttpAnswer> AnswerAtOnce(const HttpRequest& req)
     {
         try {
@@ -371,7 +361,6 @@ private:
     CAnswerCache<std::string> m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
-    CHttpEngine m_engine; // last: its threads stop before what they use goes
 };
 
 CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
@@ -381,25 +370,14 @@ CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
 
 CBookServer::~CBookServer() = default;
 
-int CBookServer::Bind(const std::string& host, int port)
+HttpHandlers CBookServer::Handlers()
 {
-    return m_pImpl->Bind(host, port);
+    return m_pImpl->Handlers();
 }
-bool CBookServer::Serve()
+
+void CBookServer::SetListeningAddress(const std::string& host, int port)
 {
-    return m_pImpl->Serve();
-}
-void CBookServer::Stop()
-{
-    m_pImpl->Stop();
-}
-bool CBookServer::IsRunning() const
-{
-    return m_pImpl->IsRunning();
-}
-std::size_t CBookServer::OpenConnections() const
-{
-    return m_pImpl->OpenConnections();
+    m_pImpl->SetListeningAddress(host, port);
 }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/program/ServerOptions.h"
 
-#include "bookserver/offers/PostgresOfferStore.h"
+#include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/program/CommandWords.h"
 
 #include <charconv>
