@@ -101,7 +101,8 @@ std::string PageAnswer(const std::string& status, const std::string& body)
 
 } // namespace
 
-// Each request as a client may send it, and the exact bytes the service has always answered with.
+// Each request as a client may send it, and the exact bytes of its answer (the service's interface, down to
+// the order of the fields).
 TEST(ServerConnections, EveryAnswerKeepsItsBytes)
 {
     CLimitedServer server;
