@@ -37,16 +37,14 @@ int RunBuildCatalogue(const std::vector<std::string>& arguments, std::ostream& o
     std::vector<std::filesystem::path> sources;
     bool withShipped = false;
     bool takingSources = false;
-    const auto usage = [&err](const std::string& what) {
-        err << "folioquest-bookserver: " << what << "\n\n" << BuildCatalogueUsage();
-        return 2;
-    };
+    const auto usage
+        = [&err](const std::string& what) { return UsageMistake(err, what, BuildCatalogueUsage()); };
     for (CCommandWords words(arguments); words.Next();) {
-        const std::string& option = words.Name();
-        if (option == "--help" || option == "-h") {
+        if (words.IsHelp()) {
             out << BuildCatalogueUsage();
             return 0;
         }
+        const std::string& option = words.Name();
         if (option == "--catalogue" || option == "--from") {
             const std::optional<std::string> value = words.TakeValue();
             if (!value)

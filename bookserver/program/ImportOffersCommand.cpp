@@ -102,16 +102,14 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
     std::string linkTemplate;
     std::string maxBytes;
     bool force = false;
-    const auto usage = [&err](const std::string& what) {
-        err << "folioquest-bookserver: " << what << "\n\n" << ImportOffersUsage();
-        return 2;
-    };
+    const auto usage
+        = [&err](const std::string& what) { return UsageMistake(err, what, ImportOffersUsage()); };
     for (CCommandWords words(arguments); words.Next();) {
-        const std::string& option = words.Name();
-        if (option == "--help" || option == "-h") {
+        if (words.IsHelp()) {
             out << ImportOffersUsage();
             return 0;
         }
+        const std::string& option = words.Name();
         std::string* value = option == "--catalogue" ? &cataloguePath
             : option == "--store"                    ? &store
             : option == "--offers"                   ? &offersDatabase

@@ -23,27 +23,20 @@ int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, 
     std::string cataloguePath = "catalogue.sqlite";
     std::string offers;
     for (CCommandWords words(arguments); words.Next();) {
-        const std::string& option = words.Name();
-        if (option == "--help" || option == "-h") {
+        if (words.IsHelp()) {
             out << usage;
             return 0;
         }
-        if (option != "--catalogue" && option != "--offers") {
-            err << "folioquest-bookserver: unknown option " << RedactedConnectionString(option) << "\n\n"
-                << usage;
-            return 2;
-        }
+        const std::string& option = words.Name();
+        if (option != "--catalogue" && option != "--offers")
+            return UsageMistake(err, "unknown option " + RedactedConnectionString(option), usage);
         const std::optional<std::string> value = words.TakeValue();
-        if (!value) {
-            err << "folioquest-bookserver: " << option << " needs a value\n\n" << usage;
-            return 2;
-        }
+        if (!value)
+            return UsageMistake(err, option + " needs a value", usage);
         (option == "--catalogue" ? cataloguePath : offers) = *value;
     }
-    if (offers.empty() || cataloguePath.empty()) {
-        err << "folioquest-bookserver: offers-init needs --offers URL\n\n" << usage;
-        return 2;
-    }
+    if (offers.empty() || cataloguePath.empty())
+        return UsageMistake(err, "offers-init needs --offers URL", usage);
     try {
         const std::size_t loaded = InitialiseOfferDatabase(offers, cataloguePath);
         out << "The offers database at " << RedactedConnectionString(offers) << " has schema version "

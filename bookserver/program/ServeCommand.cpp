@@ -12,6 +12,7 @@
 #include "bookserver/import/CatalogueSources.h"
 #include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/offers/OfferStores.h"
+#include "bookserver/program/CommandWords.h"
 #include "bookserver/program/ServerOptions.h"
 #include "bookserver/program/ShutdownSignal.h"
 
@@ -50,10 +51,8 @@ int RunServe(
     const std::vector<std::string>& arguments, char* programPath, std::ostream& out, std::ostream& err)
 {
     const ParsedOptions parsed = ParseServerOptions(arguments);
-    if (!parsed.error.empty()) {
-        err << "folioquest-bookserver: " << parsed.error << "\n\n" << ServerUsage();
-        return 2;
-    }
+    if (!parsed.error.empty())
+        return UsageMistake(err, parsed.error, ServerUsage());
     const ServerOptions& options = parsed.options;
     if (options.help) {
         out << ServerUsage();

@@ -63,7 +63,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
             return value.has_value();
         };
 
-        if (name == "--help" || name == "-h") {
+        if (words.IsHelp()) {
             options.help = true;
         } else if (name == "--quiet") {
             options.quiet = true;
