@@ -5,8 +5,8 @@
 // catalogue, handed to an HTTP engine as its handlers. Answers that need no waiting (a kept search, a
 // wrong access code) are given on the engine's event loop; the catalogue and the offers are read on its
 // worker threads.
+#include "bookserver/catalogue/BookRecords.h"
 #include "bookserver/http/HttpEngine.h"
-#include "bookserver/import/CatalogueSources.h"
 
 #include <functional>
 #include <map>

@@ -3,7 +3,7 @@
 #pragma once
 // `folioquest-bookserver build-catalogue`: a catalogue of a school's (or a shop's) own books from ONIX
 // product records and CSV lists, optionally with the shipped textbooks.
-#include "bookserver/import/CatalogueSources.h"
+#include "bookserver/catalogue/BookRecords.h"
 
 #include <iosfwd>
 #include <string>
