@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/FileDownload.h"
 
+#include "service/AsciiText.h"
 #include "service/LinkPolicy.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -134,7 +134,7 @@ std::optional<std::string> HeaderValue(std::string_view line, std::string_view n
     if (line.size() <= name.size() || line[name.size()] != ':')
         return std::nullopt;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+        if (ToLower(line[i]) != name[i])
             return std::nullopt;
     std::string_view value = line.substr(name.size() + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))

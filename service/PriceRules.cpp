@@ -3,6 +3,7 @@
 #include "PriceRules.h"
 
 #include "PriceMemory.h"
+#include "service/AsciiText.h"
 
 #include <algorithm>
 
@@ -14,8 +15,8 @@ std::vector<std::string> LowerWords(std::string_view text)
 {
     std::vector<std::string> words(1);
     for (const char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            words.back() += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (IsAlpha(c))
+            words.back() += ToLower(c);
         else if (!words.back().empty())
             words.emplace_back();
     }

@@ -3,7 +3,7 @@
 #include "bookserver/catalogue/Catalogue.h"
 
 #include "bookserver/catalogue/FtsQuery.h"
-#include "bookserver/catalogue/Isbn.h"
+#include "service/Isbn.h"
 #include "service/PercentEncoding.h"
 
 #include <algorithm>

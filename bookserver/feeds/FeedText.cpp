@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/FeedText.h"
 
+#include "service/AsciiText.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -90,9 +92,7 @@ bool IsWebAddress(std::string_view link)
 
 std::optional<std::string> ShownPrice(const Price& price)
 {
-    if (price.currency.size() != 3 || !std::all_of(price.currency.begin(), price.currency.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        }))
+    if (price.currency.size() != 3 || !std::all_of(price.currency.begin(), price.currency.end(), IsUpper))
         return std::nullopt;
     Price shown = price;
     if (price.currency == "USD")
@@ -109,10 +109,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
+        if (ToLower(text[i]) != prefix[i])
             return false;
     }
     return true;

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/MerchantFeed.h"
 
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/feeds/XmlChildren.h"
 #include "bookserver/feeds/XmlRecords.h"
+#include "service/AsciiText.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 
 #include <algorithm>
@@ -18,31 +19,6 @@ namespace folioquest {
 namespace {
 
 using namespace std::chrono;
-
-std::string_view Trim(std::string_view text)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool AllDigits(std::string_view text)
-{
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool IsBookland(std::string_view digits13)
 {
@@ -61,7 +37,7 @@ struct Fault
 // is an ISBN-13.
 std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
 {
-    const std::string_view gtin = Trim(item.gtin);
+    const std::string_view gtin = Trimmed(item.gtin);
     if (!gtin.empty()) {
         std::string digits;
         for (char c : gtin)
@@ -70,7 +46,7 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
         // A GTIN-14 of a single item is its GTIN-13 with a leading zero.
         if (digits.size() == 14 && digits.front() == '0')
             digits.erase(0, 1);
-        if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits)) {
+        if (digits.size() == 13 && IsDigits(digits) && IsBookland(digits)) {
             if (!IsValidIsbn13(digits))
                 return Fault { "gtin: " + Quoted(gtin) + " is not an ISBN-13 (its check digit is wrong)" };
             return digits;
@@ -81,10 +57,10 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
         return NotABook {};
     }
     std::string digits;
-    for (char c : Trim(item.id))
+    for (char c : Trimmed(item.id))
         if (c != '-' && c != ' ')
             digits += c;
-    if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits) && IsValidIsbn13(digits))
+    if (digits.size() == 13 && IsDigits(digits) && IsBookland(digits) && IsValidIsbn13(digits))
         return digits;
     return NotABook {};
 }
@@ -93,7 +69,7 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
 std::optional<seconds> ParseTimeOfDay(std::string_view text)
 {
     const auto two = [](std::string_view digits) -> std::optional<int> {
-        if (digits.size() < 2 || !AllDigits(digits.substr(0, 2)))
+        if (digits.size() < 2 || !IsDigits(digits.substr(0, 2)))
             return std::nullopt;
         return (digits[0] - '0') * 10 + (digits[1] - '0');
     };
@@ -144,8 +120,8 @@ std::optional<seconds> ParseTimeOfDay(std::string_view text)
 // One end of the period; a date alone means its first second, or its last for the period's end.
 std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
 {
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text.substr(0, 4))
-        || !AllDigits(text.substr(5, 2)) || !AllDigits(text.substr(8, 2)))
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !IsDigits(text.substr(0, 4))
+        || !IsDigits(text.substr(5, 2)) || !IsDigits(text.substr(8, 2)))
         return std::nullopt;
     const int y = std::stoi(std::string(text.substr(0, 4)));
     const unsigned m = static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))));
@@ -167,7 +143,7 @@ std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
 
 std::string_view Note(std::string_view condition)
 {
-    const std::string value = Lower(Trim(condition));
+    const std::string value = Lower(Trimmed(condition));
     if (value.empty() || value == "new")
         return "New";
     if (value == "used")
@@ -192,8 +168,8 @@ std::optional<SalePeriod> ParseSalePeriod(std::string_view text)
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
-    const std::optional<sys_seconds> first = ParseMoment(Trim(text.substr(0, slash)), false);
-    const std::optional<sys_seconds> last = ParseMoment(Trim(text.substr(slash + 1)), true);
+    const std::optional<sys_seconds> first = ParseMoment(Trimmed(text.substr(0, slash)), false);
+    const std::optional<sys_seconds> last = ParseMoment(Trimmed(text.substr(slash + 1)), true);
     if (!first || !last || *last < *first)
         return std::nullopt;
     return SalePeriod { *first, *last };
@@ -215,7 +191,7 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
         return entry;
     }
 
-    const std::string availability = Lower(Trim(item.availability));
+    const std::string availability = Lower(Trimmed(item.availability));
     if (availability == "out_of_stock" || availability == "out of stock" || availability == "preorder") {
         entry.kind = FeedEntryKind::NotAvailable;
         return entry;
@@ -223,24 +199,24 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
     if (availability != "in_stock" && availability != "in stock" && availability != "backorder")
         return fault(availability.empty()
                 ? std::string("availability: missing (in_stock, out_of_stock, preorder or backorder)")
-                : "availability: " + Quoted(Trim(item.availability))
+                : "availability: " + Quoted(Trimmed(item.availability))
                     + " is not in_stock, out_of_stock, preorder or backorder");
 
     FeedOffer offer;
     offer.isbn = std::move(std::get<std::string>(isbn));
     const std::string_view note = Note(item.condition);
     if (note.empty())
-        return fault("condition: " + Quoted(Trim(item.condition)) + " is not new, used or refurbished");
+        return fault("condition: " + Quoted(Trimmed(item.condition)) + " is not new, used or refurbished");
     offer.note = note;
 
-    const std::string_view priceText = Trim(item.price);
+    const std::string_view priceText = Trimmed(item.price);
     if (priceText.empty())
         return fault("price: missing");
     std::optional<std::string> price = MerchantPrice(priceText);
     if (!price)
         return fault("price: " + Quoted(priceText) + " is not a price (12.34 USD)");
-    const std::string_view saleText = Trim(item.salePrice);
-    const std::string_view periodText = Trim(item.salePriceEffectiveDate);
+    const std::string_view saleText = Trimmed(item.salePrice);
+    const std::string_view periodText = Trimmed(item.salePriceEffectiveDate);
     if (!saleText.empty()) {
         std::optional<std::string> sale = MerchantPrice(saleText);
         if (!sale)
@@ -258,7 +234,7 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
     }
     offer.price = std::move(*price);
 
-    const std::string_view link = Trim(item.link);
+    const std::string_view link = Trimmed(item.link);
     if (link.empty())
         return fault("link: missing");
     if (link.size() > kMaxLinkBytes || !IsWebAddress(link))
@@ -310,7 +286,7 @@ public:
         }
         while (ReadLine()) {
             // Blank lines hold no item.
-            if (Trim(m_line).empty())
+            if (Trimmed(m_line).empty())
                 continue;
             ++m_nItem;
             if (!IsValidUtf8(m_line))
@@ -383,7 +359,7 @@ private:
     // A field in double quotes loses them, and a doubled quote inside stands for one.
     static std::string Unquoted(std::string_view field)
     {
-        field = Trim(field);
+        field = Trimmed(field);
         if (field.size() < 2 || field.front() != '"' || field.back() != '"')
             return std::string(field);
         std::string out;
@@ -474,7 +450,7 @@ public:
                     atomLink = AttributeValue(child.attributes, "href").value_or("");
             }
         }
-        if (Trim(item.link).empty())
+        if (Trimmed(item.link).empty())
             item.link = atomLink;
         entry = MerchantItemEntry(item, m_nItem, m_now);
         entry.line = record.line;
@@ -525,7 +501,7 @@ std::unique_ptr<CFeedEntries> ReadMerchantFeed(std::istream& in, sys_seconds now
     std::string skipped;
     while (in.get(first)) {
         skipped += first;
-        if (first == ' ' || first == '\t' || first == '\r' || first == '\n')
+        if (IsSpace(first))
             continue;
         if (skipped == "\xEF" || skipped == "\xEF\xBB" || skipped == "\xEF\xBB\xBF")
             continue;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/OnixReader.h"
 
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 #include "service/XmlDocumentLoader.h"
 

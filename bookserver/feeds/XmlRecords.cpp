@@ -4,6 +4,7 @@
 
 #include "bookserver/feeds/XmlChildren.h"
 
+#include "service/AsciiText.h"
 #include "service/XmlShape.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ constexpr std::size_t kReadBytes = 64 << 10;
 // The part of the buffer already scanned is dropped once it is this large.
 constexpr std::size_t kKeepBytes = 4 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 } // namespace
 

@@ -4,8 +4,8 @@
 
 #include "bookserver/answers/Fnv1a.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/catalogue/ShippedData.h"
+#include "service/Isbn.h"
 #include "service/SqliteHandles.h"
 
 #include <algorithm>

@@ -57,11 +57,4 @@ struct FeedImportResult
 FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
     CCatalogue& catalogue, COfferSource& offers, const FeedImportOptions& options = {});
 
-// The whole command: arguments after "import-offers"; the exit code (0 imported or unchanged, 1 refused
-// or failed, 2 usage). A feed named by no argument is taken from FOLIOQUEST_FEED, so that an address
-// with a password need not be on the command line.
-int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-std::string ImportOffersUsage();
-
 } // namespace folioquest

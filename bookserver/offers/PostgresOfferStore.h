@@ -9,7 +9,6 @@
 #include "bookserver/offers/OfferSource.h"
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,13 +16,6 @@
 struct pg_conn;
 
 namespace folioquest {
-
-// The schema version InitialiseOfferDatabase creates and the store expects.
-inline constexpr int kOfferSchemaVersion = 2;
-
-// A connection string as it may be shown: the password of a URL's user part, and any password
-// parameter, replaced by "***".
-std::string RedactedConnectionString(std::string_view connection);
 
 class CPostgresOfferStore : public COfferSource
 {
@@ -68,14 +60,5 @@ private:
     std::string m_strLastFailure;
     CAnswerCache<VersionedOffers> m_answers;
 };
-
-// `folioquest-bookserver offers-init`: creates or migrates the schema at connection and loads the
-// shipped offers of the catalogue for every store the database has no feed of yet. Safe to run again.
-// Returns the number of stores loaded.
-std::size_t InitialiseOfferDatabase(
-    const std::string& connection, const std::filesystem::path& cataloguePath);
-
-// The whole command: arguments after "offers-init"; the exit code (0 done, 1 failed, 2 usage).
-int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace folioquest

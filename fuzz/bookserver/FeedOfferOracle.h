@@ -3,9 +3,9 @@
 #pragma once
 // What every offer a feed reader gives must be, whatever the bytes it read: an ISBN-13 the catalogue can
 // hold, a price the client reads, a note without control characters, a web address.
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedEntries.h"
 #include "bookserver/feeds/FeedText.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 
 #include <cstdlib>

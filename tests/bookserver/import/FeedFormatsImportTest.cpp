@@ -8,6 +8,7 @@
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/import/FeedImport.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "service/BookDetailsReader.h"
 
 #include <gtest/gtest.h>

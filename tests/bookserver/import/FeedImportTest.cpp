@@ -6,6 +6,7 @@
 #include "ServerHarness.h"
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
 #include "service/SearchResultsReader.h"
