@@ -3,10 +3,10 @@
 #include "bookserver/answers/BookServer.h"
 
 #include "bookserver/answers/AccessCode.h"
-#include "bookserver/answers/AnswerCache.h"
 #include "bookserver/answers/Documents.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/offers/OfferSource.h"
+#include "service/AnswerCache.h"
 #include "service/AsciiText.h"
 #include "service/Isbn.h"
 #include "service/RequestAddress.h"

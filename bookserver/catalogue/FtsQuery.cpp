@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/catalogue/FtsQuery.h"
 
-#include "bookserver/feeds/XmlText.h"
 #include "service/AsciiText.h"
+#include "service/XmlText.h"
 
 #include <vector>
 

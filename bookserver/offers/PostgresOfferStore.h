@@ -5,8 +5,8 @@
 // feed_offers of its own: an import copies the feed into a new table, then one transaction attaches it
 // and drops the store's old one, so a reader sees either feed whole. Shipped offers are loaded once by
 // InitialiseOfferDatabase as one feed per store.
-#include "bookserver/answers/AnswerCache.h"
 #include "bookserver/offers/OfferSource.h"
+#include "service/AnswerCache.h"
 
 #include <condition_variable>
 #include <mutex>
