@@ -160,7 +160,7 @@ std::optional<std::size_t> Lowest(const std::vector<SeenOffer>& offers, const Co
     std::optional<std::size_t> lowest;
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const std::optional<Price>& price = offers[i].price;
-        if (!price || !counted(offers[i]))
+        if (!price || !IsOfferPrice(*price) || !counted(offers[i]))
             continue;
         if (!lowest) {
             lowest = i;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PriceText.h"
 
+#include "CurrencyCodes.h"
+
 #include <array>
 
 namespace folioquest {
@@ -116,6 +118,19 @@ std::optional<Price> ParsePrice(std::string_view text)
     if (!cents)
         return std::nullopt;
     price.cents = *cents;
+    return price;
+}
+
+bool IsOfferPrice(const Price& price)
+{
+    return price.cents > 0 && (!IsCurrencyCode(price.currency) || IsIsoCurrencyCode(price.currency));
+}
+
+std::optional<Price> OfferPrice(std::string_view text)
+{
+    std::optional<Price> price = ParsePrice(text);
+    if (price && !IsOfferPrice(*price))
+        return std::nullopt;
     return price;
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/FeedText.h"
 
+#include "service/CurrencyCodes.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -88,11 +90,15 @@ bool IsWebAddress(std::string_view link)
     return !host.empty() && host.front() != ':';
 }
 
+bool IsCurrencyCodeForm(std::string_view text)
+{
+    return text.size() == 3
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 std::optional<std::string> ShownPrice(const Price& price)
 {
-    if (price.currency.size() != 3 || !std::all_of(price.currency.begin(), price.currency.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        }))
+    if (!IsIsoCurrencyCode(price.currency))
         return std::nullopt;
     Price shown = price;
     if (price.currency == "USD")
@@ -118,14 +124,42 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-bool ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine)
+LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes)
 {
-    if (!std::getline(in, line))
-        return false;
+    line.clear();
+    const std::istream::sentry ready(in, true);
+    if (!ready)
+        return LineRead::End;
+    std::streambuf& buffer = *in.rdbuf();
+    constexpr auto eof = std::char_traits<char>::eof();
+    for (std::size_t bytes = 0;;) {
+        const int next = buffer.sbumpc();
+        if (next == eof) {
+            in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+            return line.empty() && bytes == 0 ? LineRead::End : LineRead::Line;
+        }
+        if (++bytes > maxBytes)
+            return LineRead::TooLong;
+        if (next == '\n')
+            return LineRead::Line;
+        line += static_cast<char>(next);
+    }
+}
+
+LineRead ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine)
+{
+    const LineRead read = ReadBoundedLine(in, line, kMaxFeedLineBytes);
+    if (read == LineRead::End)
+        return read;
     ++nLine;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return true;
+    return read;
+}
+
+std::string TooLongLine()
+{
+    return "a line longer than " + std::to_string(kMaxFeedLineBytes) + " bytes; no line of a feed is";
 }
 
 } // namespace folioquest

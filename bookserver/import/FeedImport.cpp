@@ -83,6 +83,8 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
     const std::optional<std::string> price = FeedPrice(fields[2]);
     if (!price)
         return Quoted(fields[2]) + " is not a price (12.34 or $12.34)";
+    if (*price == "$0.00")
+        return Quoted(fields[2]) + " is not above zero";
     offer.price = *price;
     if (fields[3].size() > kMaxLinkBytes || !IsWebAddress(fields[3]))
         return Quoted(fields[3]) + " is not an http or https address";
@@ -162,8 +164,9 @@ public:
             m_bHeaderRead = true;
             if (!ReadLine())
                 return Stop(entry, 1,
-                    "the feed is empty; its first line must be the header "
-                    "\"isbn<TAB>note<TAB>price<TAB>link\"");
+                    m_read == LineRead::TooLong ? "the header is " + TooLongLine()
+                                                : std::string("the feed is empty; its first line must be the "
+                                                              "header \"isbn<TAB>note<TAB>price<TAB>link\""));
             if (m_line.starts_with("\xEF\xBB\xBF"))
                 m_line.erase(0, 3);
             if (m_line != kFeedHeader)
@@ -172,6 +175,8 @@ public:
         }
         if (!ReadLine()) {
             m_bDone = true;
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, m_nLine, TooLongLine());
             return m_in.bad() ? Stop(entry, m_nLine + 1, "the feed cannot be read to its end") : false;
         }
         // A file that ends with an empty line (or several) is complete, not malformed.
@@ -180,6 +185,8 @@ public:
             while (ReadLine())
                 if (!m_line.empty())
                     return Stop(entry, emptyLine, "an empty line; every line is an offer");
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, emptyLine, "an empty line; every line is an offer");
             m_bDone = true;
             return false;
         }
@@ -195,7 +202,11 @@ public:
     }
 
 private:
-    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+    bool ReadLine()
+    {
+        m_read = ReadFeedLine(m_in, m_line, m_nLine);
+        return m_read == LineRead::Line;
+    }
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;
@@ -205,6 +216,7 @@ private:
 
     std::istream& m_in;
     std::string m_line;
+    LineRead m_read = LineRead::Line;
     std::uint64_t m_nLine = 0;
     bool m_bHeaderRead = false;
     bool m_bDone = false;
