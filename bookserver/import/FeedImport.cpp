@@ -94,6 +94,11 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
 
 namespace {
 
+std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 constexpr std::size_t kBatchOffers = 2048;
 constexpr std::size_t kBatchesAhead = 4;
 
@@ -359,6 +364,19 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
         result.error = name + ":" + std::to_string(reader.BadLine()) + ": " + reader.Fault();
         return result;
     }
+    if (imported == 0 && !options.bAllowEmptying) {
+        const std::uint64_t before
+            = offers.FeedOfferCount(storeName).value_or(catalogue.ShippedOfferCount(storeName));
+        if (before > 0) {
+            result.error = name + ": the feed gives no offer for a book of the catalogue ("
+                + Counted(reader.Skipped(), "entry", "entries") + " for ISBNs not in the catalogue, "
+                + std::to_string(reader.NotBooks()) + " not books, " + std::to_string(reader.NotAvailable())
+                + " not available), and " + std::string(storeName) + " has "
+                + Counted(before, "offer", "offers")
+                + " now; a feed that takes a store from some offers to none is imported only with --force";
+            return result;
+        }
+    }
     writer->Commit();
     result.imported = imported;
     result.skipped = reader.Skipped();
@@ -376,7 +394,10 @@ std::string ImportOffersUsage()
            "Replaces the offers of store NAME with those of FEED, its complete current price list: a file,\n"
            "or an http or https address that is fetched first (when FEED is not given, FOLIOQUEST_FEED\n"
            "names it). A fetched feed that has not changed since its last import (its server says so) is\n"
-           "not imported again; --force imports it anyway. Fetched feeds larger than --max-feed-bytes\n"
+           "not imported again; --force imports it anyway. A feed that gives no offer at all is refused\n"
+           "while the store has offers (a feed cut short or of another format looks just like that);\n"
+           "--force imports it too, leaving the store without offers. Fetched feeds larger than\n"
+           "--max-feed-bytes "
            "(4 GB) are refused, and so are files when it is given.\n"
            "\n"
            "--format tsv (the default): UTF-8 text separated by tabs, with the header line\n"
@@ -409,11 +430,6 @@ std::string ImportOffersUsage()
 }
 
 namespace {
-
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 std::string ImportedLine(const FeedImportResult& result, const std::string& storeName, FeedFormat format)
 {
@@ -513,6 +529,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return usage("--link must be an http or https address, with {isbn} for the ISBN-13");
     }
     options.onix = OnixPriceListOptions { country, linkTemplate };
+    options.bAllowEmptying = force;
     FeedFetchLimits limits;
     if (!maxBytes.empty()) {
         if (maxBytes.size() > 18
