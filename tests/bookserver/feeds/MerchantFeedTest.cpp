@@ -372,7 +372,8 @@ private:
 
 TEST(MerchantFeed, ALineWithoutEndIsRefusedAtTheLimitNotHeld)
 {
-    for (const std::string& header : { std::string("id\tgtin\tprice\tavailability\tlink\n"), std::string() }) {
+    for (const std::string& header :
+        { std::string("id\tgtin\tprice\tavailability\tlink\n"), std::string() }) {
         CEndlessLine endless(header);
         std::istream in(&endless);
         const std::vector<std::string> lines = EntryLines(*ReadMerchantFeed(in, kNow));
