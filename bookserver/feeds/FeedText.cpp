@@ -127,22 +127,25 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes)
 {
     line.clear();
-    const std::istream::sentry ready(in, true);
-    if (!ready)
-        return LineRead::End;
-    std::streambuf& buffer = *in.rdbuf();
-    constexpr auto eof = std::char_traits<char>::eof();
-    for (std::size_t bytes = 0;;) {
-        const int next = buffer.sbumpc();
-        if (next == eof) {
-            in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
-            return line.empty() && bytes == 0 ? LineRead::End : LineRead::Line;
+    // Read a piece at a time: never more than a piece past the limit is held.
+    char piece[4096];
+    for (;;) {
+        in.getline(piece, sizeof piece);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.good()) {
+            // The line end came, and was taken with the piece.
+            line.append(piece, got - 1);
+            return line.size() > maxBytes ? LineRead::TooLong : LineRead::Line;
         }
-        if (++bytes > maxBytes)
+        if (in.bad())
+            return LineRead::End;
+        line.append(piece, got);
+        if (line.size() > maxBytes)
             return LineRead::TooLong;
-        if (next == '\n')
-            return LineRead::Line;
-        line += static_cast<char>(next);
+        if (in.eof())
+            return line.empty() ? LineRead::End : LineRead::Line;
+        // The piece was full before the line's end: go on with the next.
+        in.clear(in.rdstate() & ~std::ios::failbit);
     }
 }
 

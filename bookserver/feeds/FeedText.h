@@ -26,7 +26,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 bool HasControlCharacter(std::string_view text);
 
-// The longest line a text feed may have, its line end included. An offer's line is a few hundred bytes,
+// The longest line a text feed may have, its line end not counted. An offer's line is a few hundred bytes,
 // a product's with every attribute a few KB; a line that goes on is refused while it is read, so a feed's
 // memory never grows with it.
 inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024;
@@ -37,7 +37,8 @@ enum class LineRead {
     TooLong, // more than the limit before the line's end; the line holds the first part
 };
 
-// The next line of a text into line, without its "\n", never more than maxBytes read for it.
+// The next line of a text into line, without its "\n"; TooLong as soon as more than maxBytes have come
+// before its end, so that a line without end is never held.
 LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes);
 
 // The next line of a text feed into line, without its line end ("\n" or "\r\n"), counted in nLine.
