@@ -105,6 +105,14 @@ std::string UncountedReason(std::string_view store, std::string_view note, const
     return std::string("Not counted: ") + ConditionWord(condition);
 }
 
+std::string UncountedReason(
+    std::string_view store, std::string_view note, std::string_view price, const PriceRules& rules)
+{
+    if (const std::optional<Price> read = ParsePrice(price); read && !IsOfferPrice(*read))
+        return read->cents <= 0 ? "Not counted: a price of zero" : "Not counted: no currency of ISO 4217";
+    return UncountedReason(store, note, rules);
+}
+
 std::string CountedConditionsText(const PriceRules& rules)
 {
     std::vector<std::string> words;

@@ -100,14 +100,11 @@ std::optional<std::string> ShownPrice(const Price& price)
 {
     if (!IsIsoCurrencyCode(price.currency))
         return std::nullopt;
-    Price shown = price;
-    if (price.currency == "USD")
-        shown.currency = "$";
-    else if (price.currency == "EUR")
-        shown.currency = "\xE2\x82\xAC";
-    else if (price.currency == "GBP")
-        shown.currency = "\xC2\xA3";
-    return FormatPrice(shown);
+    const char* sign = price.currency == "USD" ? "$"
+        : price.currency == "EUR"              ? "\xE2\x82\xAC"
+        : price.currency == "GBP"              ? "\xC2\xA3"
+                                               : nullptr;
+    return FormatPrice(sign ? Price { sign, price.cents } : price);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
@@ -131,15 +128,15 @@ LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxByt
     char piece[4096];
     for (;;) {
         in.getline(piece, sizeof piece);
-        const auto got = static_cast<std::size_t>(in.gcount());
+        const auto got = std::min(static_cast<std::size_t>(in.gcount()), sizeof piece);
         if (in.good()) {
-            // The line end came, and was taken with the piece.
-            line.append(piece, got - 1);
+            // The line end came, and was taken with the piece (counted in got, not stored).
+            line.append(std::string_view(piece, got).substr(0, got == 0 ? 0 : got - 1));
             return line.size() > maxBytes ? LineRead::TooLong : LineRead::Line;
         }
         if (in.bad())
             return LineRead::End;
-        line.append(piece, got);
+        line.append(std::string_view(piece, got));
         if (line.size() > maxBytes)
             return LineRead::TooLong;
         if (in.eof())

@@ -157,6 +157,12 @@ TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
     EXPECT_EQ(OfferPrice("$0.00"), std::nullopt);
     EXPECT_EQ(OfferPrice("5.00 ZZZ"), std::nullopt);
     EXPECT_EQ(OfferPrice("5.00 CHF"), (Price { "CHF", 500 }));
+    // The details say why such an offer does not count.
+    EXPECT_EQ(UncountedReason("Slip", "New", "$0.00", {}), "Not counted: a price of zero");
+    EXPECT_EQ(UncountedReason("Odd", "New", "5.00 ZZZ", {}), "Not counted: no currency of ISO 4217");
+    EXPECT_EQ(UncountedReason("Campus", "New", "$60.00", {}), "");
+    EXPECT_EQ(UncountedReason("Rentaleaf", "Rental", "$0.00", {}), "Not counted: a price of zero");
+    EXPECT_EQ(UncountedReason("Call Us", "Used", "call", {}), "");
 
     TempDir dir;
     CPriceMemory memory((dir / "prices.sqlite").string());
