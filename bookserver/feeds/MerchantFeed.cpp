@@ -483,9 +483,8 @@ public:
                 = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
             const std::string_view local
                 = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
-            const std::optional<std::string> space = NamespaceOf(prefix, child);
             const std::optional<std::size_t> index
-                = space == kMerchantNamespace ? FieldIndex(local) : std::nullopt;
+                = InMerchantNamespace(prefix, child) ? FieldIndex(local) : std::nullopt;
             if (!index && !(prefix.empty() && local == "link"))
                 continue;
             // Each attribute has one value: of two, neither is the item's.
@@ -524,19 +523,21 @@ private:
             + ">)";
     }
 
-    // The namespace a child's prefix ("" for none) is bound to: by the child's own declaration, else by
-    // the innermost one around it; nothing for a prefix bound nowhere. The Merchant Center attributes are
-    // known by this name, under whatever prefix the feed gives them.
-    std::optional<std::string> NamespaceOf(std::string_view prefix, const XmlChild& child) const
+    // Whether a child's prefix ("" for none) is bound to the Merchant Center namespace: by the child's
+    // own declaration, else by the innermost one around it; a prefix bound nowhere is not. The attributes
+    // are known by this name, under whatever prefix the feed gives them.
+    bool InMerchantNamespace(std::string_view prefix, const XmlChild& child) const
     {
-        const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-        if (std::optional<std::string> own = AttributeValue(child.attributes, declaration))
-            return own;
+        if (child.attributes.find("xmlns") != std::string_view::npos) {
+            const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+            if (const std::optional<std::string> own = AttributeValue(child.attributes, declaration))
+                return *own == kMerchantNamespace;
+        }
         const std::vector<CXmlRecordReader::Namespace>& around = m_records.Namespaces();
         for (auto each = around.rbegin(); each != around.rend(); ++each)
             if (each->first == prefix)
-                return each->second;
-        return std::nullopt;
+                return each->second == kMerchantNamespace;
+        return false;
     }
 
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
