@@ -194,14 +194,6 @@ std::string_view Note(std::string_view condition)
 
 } // namespace
 
-std::optional<std::string> MerchantPrice(std::string_view text)
-{
-    const std::optional<Price> price = ParsePrice(text);
-    if (!price || !IsOfferPrice(*price))
-        return std::nullopt;
-    return ShownPrice(*price);
-}
-
 std::optional<SalePeriod> ParseSalePeriod(std::string_view text)
 {
     const std::size_t slash = text.find('/');
