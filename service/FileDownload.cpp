@@ -107,6 +107,9 @@ struct Receiver
     curl_off_t nReportedNow = 0;
     curl_off_t nReportedTotal = 0;
     DocumentValidators validators = {}; // of the last response whose headers came
+    // Whether the last response says where its body ends (Content-Length, chunks, HTTP/2 or later
+    // frames), so that a connection closed early is seen as a failure rather than taken for the end.
+    bool bDelimited = false;
     std::string* pBody = nullptr; // without a file, the body goes here
 };
 
@@ -150,9 +153,16 @@ size_t NoteHeader(char* data, size_t size, size_t count, void* user)
     receiver.lastByte = Clock::now();
     const std::string_view line(data, size * count);
     // Each response (a redirect's too) starts with its status line; only the last one's validators count.
-    if (line.starts_with("HTTP/"))
+    if (line.starts_with("HTTP/")) {
         receiver.validators = {};
-    else if (std::optional<std::string> etag = HeaderValue(line, "etag"))
+        receiver.bDelimited = !line.starts_with("HTTP/1.");
+    } else if (HeaderValue(line, "content-length")) {
+        receiver.bDelimited = true;
+    } else if (std::optional<std::string> coding = HeaderValue(line, "transfer-encoding")) {
+        for (char& c : *coding)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        receiver.bDelimited = receiver.bDelimited || coding->find("chunked") != std::string::npos;
+    } else if (std::optional<std::string> etag = HeaderValue(line, "etag"))
         receiver.validators.etag = std::move(*etag);
     else if (std::optional<std::string> modified = HeaderValue(line, "last-modified"))
         receiver.validators.lastModified = std::move(*modified);
@@ -333,6 +343,11 @@ FetchResult FetchToFile(const std::string& address, const std::string& path, con
         result.status = FetchStatus::Cancelled;
     } else if (receiver.bTooLarge) {
         result.status = FetchStatus::TooLarge;
+    } else if (outcome.status == DownloadStatus::Succeeded && outcome.httpStatus != 304
+        && !receiver.bDelimited) {
+        // Ended only by the connection closing: a cut document would look whole.
+        result.error = "the server closed the connection without saying where the document ends "
+                       "(no Content-Length, no chunked encoding); it may be cut short";
     } else if (outcome.status == DownloadStatus::Succeeded) {
         result.status = outcome.httpStatus == 304 ? FetchStatus::NotModified : FetchStatus::Fetched;
         result.validators = receiver.validators;

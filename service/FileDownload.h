@@ -70,7 +70,8 @@ struct FetchResult
 // DownloadToFile for a document fetched again from time to time: with validators of the version already
 // had, the server is asked for it only if it changed (If-None-Match, If-Modified-Since), and a 304 answer
 // is NotModified. A body longer than limits.maxBytes stops the transfer as TooLarge; every other failure
-// (a redirect to another scheme, too many redirects, limits.totalTimeout) is Failed with its reason.
+// (a redirect to another scheme, too many redirects, limits.totalTimeout, a body that ended only by the
+// connection closing, with no Content-Length and no chunks) is Failed with its reason.
 FetchResult FetchToFile(const std::string& address, const std::string& path, const DocumentValidators& known,
     DownloadCancel& cancel, const DownloadLimits& limits);
 

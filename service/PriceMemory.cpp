@@ -91,8 +91,10 @@ std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::in
         offer.store = ColumnText(offers, 0);
         offer.note = ColumnText(offers, 1);
         offer.priceText = ColumnText(offers, 2);
+        // A price kept before zero prices and unknown currencies were refused is read as none.
         if (sqlite3_column_type(offers, 3) != SQLITE_NULL)
-            offer.price = Price { ColumnText(offers, 4), sqlite3_column_int64(offers, 3) };
+            if (Price price { ColumnText(offers, 4), sqlite3_column_int64(offers, 3) }; IsOfferPrice(price))
+                offer.price = std::move(price);
         offer.link = ColumnText(offers, 5);
         seen.push_back(std::move(offer));
     }
@@ -177,6 +179,9 @@ public:
                 if (sqlite3_column_type(select, 3) == SQLITE_NULL)
                     continue;
                 const std::int64_t cents = sqlite3_column_int64(select, 3);
+                // A price that is no offer's never makes its look the week's cheapest.
+                if (!IsOfferPrice(Price { ColumnText(select, 4), cents }))
+                    continue;
                 const auto key
                     = std::make_tuple(week, int(ConditionOf(ColumnText(select, 2))), ColumnText(select, 4));
                 const auto found = best.find(key);
@@ -491,7 +496,7 @@ bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
                 BindText(insert.get(), 4, offer.note);
                 BindText(insert.get(), 5, offer.price);
                 BindText(insert.get(), 8, offer.link);
-                if (const std::optional<Price> price = ParsePrice(offer.price)) {
+                if (const std::optional<Price> price = OfferPrice(offer.price)) {
                     sqlite3_bind_int64(insert.get(), 6, price->cents);
                     BindText(insert.get(), 7, price->currency);
                 }

@@ -3,6 +3,7 @@
 #include "PriceText.h"
 
 #include "service/AsciiText.h"
+#include "service/CurrencyCodes.h"
 
 #include <array>
 
@@ -104,6 +105,19 @@ std::optional<Price> ParsePrice(std::string_view text)
     if (!cents)
         return std::nullopt;
     price.cents = *cents;
+    return price;
+}
+
+bool IsOfferPrice(const Price& price)
+{
+    return price.cents > 0 && (!IsCurrencyCode(price.currency) || IsIsoCurrencyCode(price.currency));
+}
+
+std::optional<Price> OfferPrice(std::string_view text)
+{
+    std::optional<Price> price = ParsePrice(text);
+    if (price && !IsOfferPrice(*price))
+        return std::nullopt;
     return price;
 }
 

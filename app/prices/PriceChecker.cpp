@@ -44,7 +44,7 @@ std::vector<SeenOffer> SeenOffers(const std::vector<BookOffer>& offers)
     std::vector<SeenOffer> seen;
     for (const BookOffer& offer : offers)
         seen.push_back(
-            SeenOffer { offer.store, offer.note, offer.price, ParsePrice(offer.price), offer.link });
+            SeenOffer { offer.store, offer.note, offer.price, OfferPrice(offer.price), offer.link });
     return seen;
 }
 

@@ -1208,7 +1208,7 @@ void CFolioquestDlg::DimUncountedOffers()
 {
     for (std::size_t nRow = 0; nRow < m_arrShownOffers.size() && int(nRow) < m_list->GetItemCount(); ++nRow)
         m_list->SetItemDimmed(int(nRow),
-            UncountedReason(
-                m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note, m_settings.priceRules));
+            UncountedReason(m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note,
+                m_arrShownOffers[nRow].price, m_settings.priceRules));
     m_list->viewport()->update();
 }

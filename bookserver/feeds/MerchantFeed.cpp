@@ -6,6 +6,7 @@
 #include "bookserver/feeds/XmlChildren.h"
 #include "bookserver/feeds/XmlRecords.h"
 #include "service/AsciiText.h"
+#include "service/CurrencyCodes.h"
 #include "service/Isbn.h"
 #include "service/PriceText.h"
 
@@ -141,6 +142,20 @@ std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
     return midnight + *time;
 }
 
+// A price attribute read into a price an offer can have, or what is wrong with it.
+std::variant<Price, std::string> ItemPrice(std::string_view field, std::string_view text)
+{
+    const std::string what = std::string(field) + ": " + Quoted(text);
+    const std::optional<Price> price = ParsePrice(text);
+    if (!price || !IsCurrencyCodeForm(price->currency))
+        return what + " is not a price (12.34 USD)";
+    if (!IsIsoCurrencyCode(price->currency))
+        return what + " is not in a currency of ISO 4217 (USD, EUR, GBP, ...)";
+    if (price->cents <= 0)
+        return what + " is not above zero";
+    return *price;
+}
+
 std::string_view Note(std::string_view condition)
 {
     const std::string value = Lower(Trimmed(condition));
@@ -154,14 +169,6 @@ std::string_view Note(std::string_view condition)
 }
 
 } // namespace
-
-std::optional<std::string> MerchantPrice(std::string_view text)
-{
-    const std::optional<Price> price = ParsePrice(text);
-    if (!price)
-        return std::nullopt;
-    return ShownPrice(*price);
-}
 
 std::optional<SalePeriod> ParseSalePeriod(std::string_view text)
 {
@@ -212,27 +219,31 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
     const std::string_view priceText = Trimmed(item.price);
     if (priceText.empty())
         return fault("price: missing");
-    std::optional<std::string> price = MerchantPrice(priceText);
-    if (!price)
-        return fault("price: " + Quoted(priceText) + " is not a price (12.34 USD)");
+    std::variant<Price, std::string> price = ItemPrice("price", priceText);
+    if (const std::string* bad = std::get_if<std::string>(&price))
+        return fault(*bad);
     const std::string_view saleText = Trimmed(item.salePrice);
     const std::string_view periodText = Trimmed(item.salePriceEffectiveDate);
     if (!saleText.empty()) {
-        std::optional<std::string> sale = MerchantPrice(saleText);
-        if (!sale)
-            return fault("sale_price: " + Quoted(saleText) + " is not a price (12.34 USD)");
-        bool holds = true;
+        std::variant<Price, std::string> sale = ItemPrice("sale_price", saleText);
+        if (const std::string* bad = std::get_if<std::string>(&sale))
+            return fault(*bad);
+        // A sale is a lower price in the same money; anything else is the store's slip, and the price
+        // stands.
+        const Price& regular = std::get<Price>(price);
+        bool holds = std::get<Price>(sale).currency == regular.currency
+            && std::get<Price>(sale).cents < regular.cents;
         if (!periodText.empty()) {
             const std::optional<SalePeriod> period = ParseSalePeriod(periodText);
             if (!period)
                 return fault("sale_price_effective_date: " + Quoted(periodText)
                     + " is not a period (2016-02-24T13:00-0800/2016-02-29T15:30-0800)");
-            holds = period->first <= now && now <= period->last;
+            holds = holds && period->first <= now && now <= period->last;
         }
         if (holds)
             price = std::move(sale);
     }
-    offer.price = std::move(*price);
+    offer.price = *ShownPrice(std::get<Price>(price));
 
     const std::string_view link = Trimmed(item.link);
     if (link.empty())
@@ -308,18 +319,26 @@ public:
             return true;
         }
         m_bDone = true;
+        if (m_read == LineRead::TooLong)
+            return Stop(entry, m_nLine, "item " + std::to_string(m_nItem + 1) + ": " + TooLongLine());
         if (m_in.bad())
             return Stop(entry, m_nLine + 1, "the feed cannot be read to its end");
         return false;
     }
 
 private:
-    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+    bool ReadLine()
+    {
+        m_read = ReadFeedLine(m_in, m_line, m_nLine);
+        return m_read == LineRead::Line;
+    }
 
     std::optional<std::string> ReadHeader()
     {
         if (!ReadLine())
-            return "the feed is empty; its first line must name the attributes (id, gtin, price, link, ...)";
+            return m_read == LineRead::TooLong
+                ? "the header is " + TooLongLine()
+                : "the feed is empty; its first line must name the attributes (id, gtin, price, link, ...)";
         if (m_line.starts_with("\xEF\xBB\xBF"))
             m_line.erase(0, 3);
         SplitFields();
@@ -382,6 +401,7 @@ private:
     std::istream& m_in;
     sys_seconds m_now;
     std::string m_line;
+    LineRead m_read = LineRead::Line;
     std::vector<std::string_view> m_fields;
     std::vector<std::optional<std::size_t>> m_columns; // the attribute each column holds, if one is read
     std::uint64_t m_nLine = 0;
@@ -424,22 +444,26 @@ public:
             return Stop(entry, record.line, where + ": not well-formed XML");
         MerchantItem item;
         std::string atomLink;
-        const std::vector<std::string> prefixes = GooglePrefixes();
+        bool given[kFieldNames.size()] = {};
         for (const XmlChild& child : *children) {
             const std::size_t colon = child.name.find(':');
             const std::string_view prefix
                 = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
             const std::string_view local
                 = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
-            const bool google = std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
-            const std::optional<std::size_t> index = google ? FieldIndex(local) : std::nullopt;
+            const std::optional<std::size_t> index
+                = InMerchantNamespace(prefix, child) ? FieldIndex(local) : std::nullopt;
             if (!index && !(prefix.empty() && local == "link"))
                 continue;
+            // Each attribute has one value: of two, neither is the item's.
+            if (index && given[*index])
+                return Stop(entry, record.line, where + ", " + std::string(local) + ": given twice");
             std::optional<std::string> text = ElementText(child.content);
             if (!text)
                 return Stop(
                     entry, record.line, where + ", " + std::string(local) + ": not well-formed XML text");
             if (index) {
+                given[*index] = true;
                 *Field(item, *index) = std::move(*text);
             } else if (atomLink.empty()) {
                 // RSS gives the page as the link's text, Atom as its href.
@@ -467,16 +491,21 @@ private:
             + ">)";
     }
 
-    // The prefixes bound to the Merchant Center namespace where the item is; "g" when none is declared.
-    std::vector<std::string> GooglePrefixes() const
+    // Whether a child's prefix ("" for none) is bound to the Merchant Center namespace: by the child's
+    // own declaration, else by the innermost one around it; a prefix bound nowhere is not. The attributes
+    // are known by this name, under whatever prefix the feed gives them.
+    bool InMerchantNamespace(std::string_view prefix, const XmlChild& child) const
     {
-        std::vector<std::string> prefixes;
-        for (const auto& [prefix, name] : m_records.Namespaces())
-            if (name == kMerchantNamespace)
-                prefixes.push_back(prefix);
-        if (prefixes.empty())
-            prefixes.emplace_back("g");
-        return prefixes;
+        if (child.attributes.find("xmlns") != std::string_view::npos) {
+            const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+            if (const std::optional<std::string> own = AttributeValue(child.attributes, declaration))
+                return *own == kMerchantNamespace;
+        }
+        const std::vector<CXmlRecordReader::Namespace>& around = m_records.Namespaces();
+        for (auto each = around.rbegin(); each != around.rend(); ++each)
+            if (each->first == prefix)
+                return each->second == kMerchantNamespace;
+        return false;
     }
 
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)

@@ -177,6 +177,9 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
     const std::string_view name = tag.substr(0, nameEnd);
     if (name.empty())
         return Refuse(LineAt(start), "a \"<\" that starts no tag");
+    // Inside a record too: its text goes to readers that must never meet a nesting without end.
+    if (m_arrOpen.size() >= kMaxXmlNesting)
+        return Refuse(LineAt(start), "elements nest more than 256 deep");
     if (m_bInRecord) {
         if (!selfClosing)
             m_arrOpen.emplace_back(name);
@@ -184,8 +187,6 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
     }
     if (m_bRootClosed)
         return Refuse(LineAt(start), "a second root element <" + std::string(name) + ">");
-    if (m_arrOpen.size() >= kMaxXmlNesting)
-        return Refuse(LineAt(start), "elements nest more than 256 deep");
     const bool root = m_strRoot.empty();
     if (root)
         m_strRoot = name;

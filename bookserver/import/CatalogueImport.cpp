@@ -108,7 +108,10 @@ private:
         m_bHeaderRead = true;
         // The header tells the separator: Excel writes ";" where the decimal sign is a comma.
         std::string header;
-        if (!std::getline(m_in, header))
+        const LineRead headerRead = ReadBoundedLine(m_in, header, kMaxCsvRecordBytes);
+        if (headerRead == LineRead::TooLong)
+            return Refuse(1, "a row longer than 1 MB");
+        if (headerRead == LineRead::End)
             return Refuse(
                 1, "the file is empty; its first line must name the columns title, author, published, isbn");
         ++m_nLine;

@@ -75,6 +75,8 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
     const std::optional<std::string> price = FeedPrice(fields[2]);
     if (!price)
         return Quoted(fields[2]) + " is not a price (12.34 or $12.34)";
+    if (*price == "$0.00")
+        return Quoted(fields[2]) + " is not above zero";
     offer.price = *price;
     if (fields[3].size() > kMaxLinkBytes || !IsWebAddress(fields[3]))
         return Quoted(fields[3]) + " is not an http or https address";
@@ -83,6 +85,11 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
 }
 
 namespace {
+
+std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
 
 constexpr std::size_t kBatchOffers = 2048;
 constexpr std::size_t kBatchesAhead = 4;
@@ -154,8 +161,9 @@ public:
             m_bHeaderRead = true;
             if (!ReadLine())
                 return Stop(entry, 1,
-                    "the feed is empty; its first line must be the header "
-                    "\"isbn<TAB>note<TAB>price<TAB>link\"");
+                    m_read == LineRead::TooLong ? "the header is " + TooLongLine()
+                                                : std::string("the feed is empty; its first line must be the "
+                                                              "header \"isbn<TAB>note<TAB>price<TAB>link\""));
             if (m_line.starts_with("\xEF\xBB\xBF"))
                 m_line.erase(0, 3);
             if (m_line != kFeedHeader)
@@ -164,6 +172,8 @@ public:
         }
         if (!ReadLine()) {
             m_bDone = true;
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, m_nLine, TooLongLine());
             return m_in.bad() ? Stop(entry, m_nLine + 1, "the feed cannot be read to its end") : false;
         }
         // A file that ends with an empty line (or several) is complete, not malformed.
@@ -172,6 +182,8 @@ public:
             while (ReadLine())
                 if (!m_line.empty())
                     return Stop(entry, emptyLine, "an empty line; every line is an offer");
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, emptyLine, "an empty line; every line is an offer");
             m_bDone = true;
             return false;
         }
@@ -187,7 +199,11 @@ public:
     }
 
 private:
-    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+    bool ReadLine()
+    {
+        m_read = ReadFeedLine(m_in, m_line, m_nLine);
+        return m_read == LineRead::Line;
+    }
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;
@@ -197,6 +213,7 @@ private:
 
     std::istream& m_in;
     std::string m_line;
+    LineRead m_read = LineRead::Line;
     std::uint64_t m_nLine = 0;
     bool m_bHeaderRead = false;
     bool m_bDone = false;
@@ -338,6 +355,19 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
     if (reader.BadLine() != 0) {
         result.error = name + ":" + std::to_string(reader.BadLine()) + ": " + reader.Fault();
         return result;
+    }
+    if (imported == 0 && !options.bAllowEmptying) {
+        const std::uint64_t before
+            = offers.FeedOfferCount(storeName).value_or(catalogue.ShippedOfferCount(storeName));
+        if (before > 0) {
+            result.error = name + ": the feed gives no offer for a book of the catalogue ("
+                + Counted(reader.Skipped(), "entry", "entries") + " for ISBNs not in the catalogue, "
+                + std::to_string(reader.NotBooks()) + " not books, " + std::to_string(reader.NotAvailable())
+                + " not available), and " + std::string(storeName) + " has "
+                + Counted(before, "offer", "offers")
+                + " now; a feed that takes a store from some offers to none is imported only with --force";
+            return result;
+        }
     }
     writer->Commit();
     result.imported = imported;

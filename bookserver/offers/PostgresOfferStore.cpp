@@ -580,6 +580,18 @@ FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
     }
 }
 
+std::optional<std::uint64_t> CPostgresOfferStore::FeedOfferCount(std::string_view storeName)
+{
+    // Asked of the primary, where the feed is about to be written.
+    PgConnection connection = Connect(m_strPrimary);
+    RequireSchema(connection.get(), m_strPrimary);
+    PgResult feed = ExecuteWith(connection.get(), "SELECT offers FROM feeds WHERE store = $1",
+        { std::string(storeName) }, m_strPrimary, PGRES_TUPLES_OK);
+    if (PQntuples(feed.get()) == 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(std::atoll(PQgetvalue(feed.get(), 0, 0)));
+}
+
 std::unique_ptr<COfferFeedWriter> CPostgresOfferStore::BeginFeed(std::string_view storeName)
 {
     return std::make_unique<CWriter>(m_strPrimary, storeName);

@@ -31,6 +31,7 @@ public:
     // Throws OfferStoreUnavailable when no connection can be had, OfferStoreError on other failures.
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
+    std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName) override;
 
     // Read connections open now (idle or in use).
     std::size_t OpenConnections();

@@ -31,7 +31,10 @@ std::string ImportOffersUsage()
            "Replaces the offers of store NAME with those of FEED, its complete current price list: a file,\n"
            "or an http or https address that is fetched first (when FEED is not given, FOLIOQUEST_FEED\n"
            "names it). A fetched feed that has not changed since its last import (its server says so) is\n"
-           "not imported again; --force imports it anyway. Fetched feeds larger than --max-feed-bytes\n"
+           "not imported again; --force imports it anyway. A feed that gives no offer at all is refused\n"
+           "while the store has offers (a feed cut short or of another format looks just like that);\n"
+           "--force imports it too, leaving the store without offers. Fetched feeds larger than\n"
+           "--max-feed-bytes "
            "(4 GB) are refused, and so are files when it is given.\n"
            "\n"
            "--format tsv (the default): UTF-8 text separated by tabs, with the header line\n"
@@ -164,6 +167,7 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return usage("--link must be an http or https address, with {isbn} for the ISBN-13");
     }
     options.onix = OnixPriceListOptions { country, linkTemplate };
+    options.bAllowEmptying = force;
     FeedFetchLimits limits;
     if (!maxBytes.empty()) {
         if (maxBytes.size() > 18 || !IsDigits(maxBytes) || std::stoull(maxBytes) == 0)
