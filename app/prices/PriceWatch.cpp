@@ -114,3 +114,11 @@ std::pair<QString, QString> CPriceWatch::AlertText(const CPriceChecker::Book& bo
         strBody += QStringLiteral(", the lowest price seen for it");
     return { QStringLiteral("Price drop: %1").arg(strTitle), strBody };
 }
+
+std::string CPriceWatch::ReportText(const CPriceChecker::Outcome& outcome)
+{
+    std::string strText;
+    for (const CPriceChecker::Book& book : outcome.books)
+        strText += CPriceChecker::BookLine(book) + "\n";
+    return strText + CPriceChecker::SummaryLine(outcome) + "\n";
+}
