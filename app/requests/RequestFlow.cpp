@@ -4,6 +4,7 @@
 
 #include <QTimerEvent>
 #include <array>
+#include <cstdio>
 
 using folioquest::DownloadStatus;
 
@@ -137,4 +138,10 @@ void CRequestFlow::Finish(const CDownloadRunner::Finished& download)
             m_handlers.fnCoverShown();
         break;
     }
+}
+
+void CRequestFlow::RemoveTargetFiles()
+{
+    for (const Kind kind : { Kind::SearchResults, Kind::BookDetails, Kind::Cover })
+        std::remove(InfoFor(kind).pszTargetFile);
 }

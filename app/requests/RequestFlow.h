@@ -36,6 +36,8 @@ public:
         FailurePolicy failure;
     };
     static const KindInfo& InfoFor(Kind kind);
+    // The files of every kind of request go (at the exit).
+    static void RemoveTargetFiles();
 
     static constexpr std::chrono::milliseconds kProgressPeriod { 300 };
     // The file named before any request was made.

@@ -21,6 +21,7 @@
 #include "app/window/KeyboardCues.h"
 #include "app/window/ListSetup.h"
 #include "app/window/MainControls.h"
+#include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
@@ -29,7 +30,6 @@
 #include "app/window/WindowMenu.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
-#include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
 #include "listview/ListCtrlEx.h"
@@ -58,7 +58,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -243,11 +242,8 @@ bool CFolioquestDlg::OnInitDialog()
     // The window opens in the middle of its screen, and the splash screen in the middle of the window.
     if (const QScreen* pScreen = screen())
         move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    if (m_splashTime.count() > 0) {
-        CSplashScreen splash(this, m_nDpi, m_splashTime);
-        splash.move(geometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
-        splash.exec();
-    }
+    if (m_splashTime.count() > 0)
+        CSplashScreen::ShowOver(*this, m_nDpi, m_splashTime);
     if (m_bEnding)
         return true;
 
@@ -296,23 +292,18 @@ void CFolioquestDlg::HideAllViews()
 {
     m_strScannedIsbn.clear();
     m_list->HideAndClear();
-    m_pKeywordsEdit->hide();
-    m_pPreviousButton->hide();
-    m_pNextButton->hide();
-    m_pBackButton->hide();
+    m_infoView->HideAndClear();
+    for (QWidget* pControl : std::initializer_list<QWidget*> { m_pKeywordsEdit, m_pPreviousButton,
+             m_pNextButton, m_pBackButton, m_mainPicture, m_pageLabel, m_pTotalLine, m_searchButton })
+        pControl->hide();
     // The bar that has the focus stays while the next view is put up (FocusWhileLoading).
     if (!m_progress->hasFocus())
         m_progress->hide();
-    m_mainPicture->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
         ParkCover();
         m_coverPicture->hide();
     }
-    m_pageLabel->hide();
-    m_pTotalLine->hide();
-    m_infoView->HideAndClear();
-    m_searchButton->hide();
 }
 
 void CFolioquestDlg::ParkCover()
@@ -393,10 +384,7 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
     EnterView(ViewSavedList);
     m_list->InsertItems(0, m_savedBooks);
     const std::string strTotal = ShowRememberedPrices();
-    if (nCurrentRow >= 0 && nCurrentRow < m_list->GetItemCount()) {
-        m_list->SetCurrentRow(nCurrentRow);
-        m_list->ScrollRowIntoView(nCurrentRow);
-    }
+    MakeRowCurrent(*m_list, nCurrentRow);
     FocusView();
     m_pAnnouncer->Say(Text(SavedListSpoken(m_savedBooks.size(), strTotal)));
 }
@@ -464,23 +452,14 @@ void CFolioquestDlg::ChangeTab(WindowTab tab)
 
 void CFolioquestDlg::OnCommand(int nId)
 {
-    switch (nId) {
-    case IDOK:
-    case IDC_SEARCH_COMMAND:
+    if (nId == IDOK || nId == IDC_SEARCH_COMMAND)
         OnOK();
-        break;
-    case IDC_NEXT:
+    else if (nId == IDC_NEXT)
         OnNext();
-        break;
-    case IDC_PREVIOUS:
+    else if (nId == IDC_PREVIOUS)
         OnPrevious();
-        break;
-    case IDC_BACK:
+    else if (nId == IDC_BACK)
         OnBack();
-        break;
-    default:
-        break;
-    }
 }
 
 void CFolioquestDlg::OnOK()
@@ -535,15 +514,9 @@ void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
         const int nRow = m_list->HitTest(point);
         if (nRow < 0)
             return;
-        int nColumn = -1;
-        QRect rcCell;
-        for (int nCol = 0; nCol < m_list->GetColumnCount() && nColumn < 0; ++nCol)
-            if (m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point))
-                nColumn = nCol;
-        DoRowAction(
-            RowActionFor(ViewMode(GetViewMode()), nColumn, RowTrigger::Click, m_list->IsMessageRow(nRow)),
+        return DoRowAction(RowActionFor(ViewMode(GetViewMode()), ColumnAt(*m_list, nRow, point),
+                               RowTrigger::Click, m_list->IsMessageRow(nRow)),
             nRow);
-        return;
     }
     for (const auto& [pTab, tab] : TabControls())
         if (IsPointInControl(*pTab, point))
@@ -656,12 +629,8 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
-    if (const int nRow = std::exchange(m_nResultsRowToRestore, -1);
-        nRow >= 0 && nRow < m_list->GetItemCount()) {
-        // Back: the results come back at the row of the book that was open.
-        m_list->SetCurrentRow(nRow);
-        m_list->ScrollRowIntoView(nRow);
-    }
+    // Back: the results come back at the row of the book that was open.
+    MakeRowCurrent(*m_list, std::exchange(m_nResultsRowToRestore, -1));
     FocusView();
     m_pAnnouncer->Say(
         Text(SearchResultsSpoken(results.foundBooks, results.rows.size(), m_currentPage, m_totalPages)));
@@ -676,14 +645,9 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     if (details.messageRow)
         return ShowServiceMessage(*details.messageRow);
     m_mainPicture->SetCaption(m_selectedRowText);
-    for (std::size_t nRow = 0; nRow < details.offers.size(); ++nRow) {
-        const BookOffer& offer = details.offers[nRow];
-        m_offerLinks.push_back(offer.link);
-        m_list->InsertItem(int(nRow), offer.store);
-        m_list->SetItemText(int(nRow), 1, PriceCell(offer));
-    }
+    m_offerLinks = InsertOfferRows(*m_list, details.offers);
     m_arrShownOffers = details.offers;
-    DimUncountedOffers();
+    DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules);
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
@@ -738,17 +702,12 @@ void CFolioquestDlg::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 {
-    switch (pEvent->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)
         OnCommand(IDOK);
-        return;
-    case Qt::Key_Escape:
+    else if (pEvent->key() == Qt::Key_Escape)
         OnClose();
-        return;
-    default:
+    else
         QDialog::keyPressEvent(pEvent);
-    }
 }
 
 void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
@@ -889,9 +848,7 @@ void CFolioquestDlg::FinishExit()
     StopWorkers();
     m_progress->hide();
     HideAllViews();
-    for (const CRequestFlow::Kind kind :
-        { CRequestFlow::Kind::SearchResults, CRequestFlow::Kind::BookDetails, CRequestFlow::Kind::Cover })
-        std::remove(CRequestFlow::InfoFor(kind).pszTargetFile);
+    CRequestFlow::RemoveTargetFiles();
     m_list->ClearPictures();
     if (const std::optional<std::string> failure = m_pListWriter->WriteNow(m_savedBooks);
         failure && !failure->empty())
@@ -970,10 +927,8 @@ void CFolioquestDlg::OnAddBooklist()
 {
     if (m_pImporter->IsRunning())
         return;
-    CBooklistDlg booklist(this);
-    if (booklist.exec() != QDialog::Accepted || m_bEnding)
-        return;
-    AddBooklist(booklist.Text().toStdString());
+    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_bEnding)
+        AddBooklist(*text);
 }
 
 void CFolioquestDlg::Activate()
@@ -984,25 +939,16 @@ void CFolioquestDlg::Activate()
 
 void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
-    CPreferencesDlg preferences(m_settings.priceRules, m_pPriceNotes->SeenStores(), this);
-    preferences.SetNotify(m_settings.notify);
-    preferences.ShowService(m_settings);
-    if (bAccessCode)
-        preferences.ServiceBox()->AccessCodeEdit().setFocus();
-    if (preferences.exec() != QDialog::Accepted || m_bEnding)
+    const std::optional<CPreferencesDlg::Choice> choice
+        = CPreferencesDlg::Ask(m_settings, m_pPriceNotes->SeenStores(), bAccessCode, this);
+    if (!choice || m_bEnding)
         return;
-    ServiceSettings chosen = m_settings;
-    const ServiceSettings service = preferences.ServiceBox()->Settings();
-    chosen.baseAddress = service.baseAddress;
-    chosen.accessCode = service.accessCode;
-    chosen.notify = preferences.Notify();
-    chosen.priceRules = preferences.Rules();
-    StoreChosenSettings(m_settings, chosen, preferences.ServiceBox()->HasNewAccessCode());
+    StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
     // The service's address and code are used from the next request on.
-    m_settings = chosen;
+    m_settings = choice->settings;
     m_pWatch->Checker().SetAlerts(m_settings.notify);
     m_pImporter->SetSettings(m_settings);
-    ApplyPriceRules(chosen.priceRules);
+    ApplyPriceRules(m_settings.priceRules);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
@@ -1013,14 +959,5 @@ void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)
-        DimUncountedOffers();
-}
-
-void CFolioquestDlg::DimUncountedOffers()
-{
-    for (std::size_t nRow = 0; nRow < m_arrShownOffers.size() && int(nRow) < m_list->GetItemCount(); ++nRow)
-        m_list->SetItemDimmed(int(nRow),
-            UncountedReason(
-                m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note, m_settings.priceRules));
-    m_list->viewport()->update();
+        DimUncountedOffers(*m_list, m_arrShownOffers, rules);
 }

@@ -193,8 +193,6 @@ private:
     void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
-    // Offers the price rules do not count are drawn dimmer, and say so to screen readers.
-    void DimUncountedOffers();
     void ShowCover();
     // A message of the service in place of results or offers; one that refuses the access code is no
     // row: a box says where to change it.

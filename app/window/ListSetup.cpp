@@ -47,3 +47,20 @@ void SetUpList(CListCtrlEx& list, const ListConfiguration& config, QWidget& pare
         list.SetFont(&dialogFont, true);
     }
 }
+
+int ColumnAt(const CListCtrlEx& list, int nRow, const QPoint& point)
+{
+    QRect rcCell;
+    for (int nCol = 0; nCol < list.GetColumnCount(); ++nCol)
+        if (list.GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point))
+            return nCol;
+    return -1;
+}
+
+void MakeRowCurrent(CListCtrlEx& list, int nRow)
+{
+    if (nRow < 0 || nRow >= list.GetItemCount())
+        return;
+    list.SetCurrentRow(nRow);
+    list.ScrollRowIntoView(nRow);
+}
