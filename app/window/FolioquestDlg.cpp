@@ -83,7 +83,7 @@ CFolioquestDlg::CFolioquestDlg(
     , m_nDpi(logicalDpiY())
     , m_units(BaseUnitsForDpi(m_nDpi))
     , m_dialogFont(DialogFont(m_nDpi))
-    , m_requests(RequestHandlers(), this)
+    , m_requests(this)
 {
     // Before any of the window's controls is seen by a screen reader.
     InstallAppAccessibility();
@@ -95,6 +95,7 @@ CFolioquestDlg::CFolioquestDlg(
     // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
+    ConnectRequests();
     m_pPriceNotes = std::make_unique<CPriceNotes>(
         m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
     m_pPriceNotes->SetRules(m_settings.priceRules);
@@ -123,27 +124,25 @@ CFolioquestDlg::~CFolioquestDlg()
     StopWorkers();
 }
 
-CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
+void CFolioquestDlg::ConnectRequests()
 {
-    CRequestFlow::Handlers handlers;
-    handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
-    handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
-    handlers.fnStopped = [this] {
+    connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
+    connect(&m_requests, &CRequestFlow::progressed, this, &CFolioquestDlg::SetProgressPosition);
+    connect(&m_requests, &CRequestFlow::stopped, this, [this] {
         // The focus that waited on the bar goes to the view before the bar goes, not through the window's
         // other controls.
         if (m_progress->hasFocus())
             FocusView();
         m_progress->hide();
-    };
-    handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
-    handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };
-    handlers.fnCoverShown = [this] { ShowCover(); };
-    handlers.fnFailed = [this](CRequestFlow::Kind) {
+    });
+    connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
+    connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
+    connect(&m_requests, &CRequestFlow::coverShown, this, &CFolioquestDlg::ShowCover);
+    connect(&m_requests, &CRequestFlow::failed, this, [this] {
         ShowError(this, QStringLiteral("Can't connect to the server"));
         // The box is gone: the listener goes on from the view, the list or the help page.
         FocusView();
-    };
-    return handlers;
+    });
 }
 
 MainControls CFolioquestDlg::Controls()

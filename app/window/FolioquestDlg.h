@@ -154,7 +154,7 @@ private:
     void CreateControls();
     // The controls, for the part that makes them.
     MainControls Controls();
-    CRequestFlow::Handlers RequestHandlers();
+    void ConnectRequests();
     // Hides every view's controls and clears its list and page.
     void HideAllViews();
     void ParkCover();
