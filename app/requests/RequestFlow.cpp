@@ -25,8 +25,8 @@ const CRequestFlow::KindInfo& CRequestFlow::InfoFor(Kind kind)
 CRequestFlow::CRequestFlow(QObject* pParent)
     : QObject(pParent)
 {
-    m_downloads.m_onProgress = [this](int nPosition) { emit progressed(nPosition); };
-    m_downloads.m_onFinished = [this](const CDownloadRunner::Finished& download) { Finish(download); };
+    connect(&m_downloads, &CDownloadRunner::progressed, this, &CRequestFlow::progressed);
+    connect(&m_downloads, &CDownloadRunner::finished, this, &CRequestFlow::Finish);
 }
 
 CRequestFlow::~CRequestFlow()
