@@ -158,7 +158,7 @@ void CFolioquestDlg::CreateControls()
     for (const auto& [pButton, nId] : { std::pair { m_pNextButton, IDC_NEXT },
              std::pair { m_pPreviousButton, IDC_PREVIOUS }, std::pair { m_pBackButton, IDC_BACK } })
         connect(pButton, &QPushButton::clicked, this, [this, nId = nId] { OnCommand(nId); });
-    for (const auto& [pTab, tab] : TabControls())
+    for (const auto& [pTab, tab] : TabsOf(Controls()))
         connect(pTab, &CPictureControl::pressed, this, [this, tab = tab] { ChangeTab(tab); });
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
@@ -182,12 +182,6 @@ void CFolioquestDlg::CreateControls()
             OnCommand(IDC_BACK);
     });
     connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(CurrentRowCommands()); });
-}
-
-std::array<std::pair<CPictureControl*, WindowTab>, 3> CFolioquestDlg::TabControls() const
-{
-    return { { { m_searchTab, WindowTab::Search }, { m_savedTab, WindowTab::Saved },
-        { m_infoTab, WindowTab::Information } } };
 }
 
 void CFolioquestDlg::FocusView()
@@ -292,12 +286,7 @@ void CFolioquestDlg::HideAllViews()
     m_strScannedIsbn.clear();
     m_list->HideAndClear();
     m_infoView->HideAndClear();
-    for (QWidget* pControl : std::initializer_list<QWidget*> { m_pKeywordsEdit, m_pPreviousButton,
-             m_pNextButton, m_pBackButton, m_mainPicture, m_pageLabel, m_pTotalLine, m_searchButton })
-        pControl->hide();
-    // The bar that has the focus stays while the next view is put up (FocusWhileLoading).
-    if (!m_progress->hasFocus())
-        m_progress->hide();
+    HideViewControls(Controls());
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
         ParkCover();
@@ -329,12 +318,7 @@ void CFolioquestDlg::EnterView(ViewMode view)
     // The cover control is to hold the cover this view's request brings.
     if (entry.bCover)
         m_bCoverParked = false;
-    m_pKeywordsEdit->setVisible(entry.bSearchBox);
-    m_searchButton->setVisible(entry.bSearchBox);
-    m_pPreviousButton->setVisible(entry.bPageButtons);
-    m_pNextButton->setVisible(entry.bPageButtons);
-    m_pBackButton->setVisible(entry.bBack);
-    m_progress->setVisible(entry.bProgress);
+    ShowViewControls(Controls(), entry);
     if (entry.list) {
         SetUpList(*m_list, ListConfigurationFor(*entry.list, m_layoutScale), *this, m_dialogFont,
             m_arrListPictures);
@@ -414,20 +398,10 @@ void CFolioquestDlg::ShowInformationPage()
     FocusView();
 }
 
-bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& point) const
-{
-    const QRect rcControl(control.mapTo(this, QPoint(0, 0)), control.size());
-    return rcControl.contains(point);
-}
-
 void CFolioquestDlg::SetTabPictures(WindowTab active)
 {
     m_activeTab = active;
-    m_searchTab->LoadFromResource(active == WindowTab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
-    m_savedTab->LoadFromResource(active == WindowTab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
-    m_infoTab->LoadFromResource(active == WindowTab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
-    for (const auto& [pTab, tab] : TabControls())
-        pTab->SetSelected(tab == active);
+    ShowActiveTab(Controls(), active);
 }
 
 void CFolioquestDlg::ShowTab(WindowTab tab)
@@ -517,10 +491,9 @@ void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
                                RowTrigger::Click, m_list->IsMessageRow(nRow)),
             nRow);
     }
-    for (const auto& [pTab, tab] : TabControls())
-        if (IsPointInControl(*pTab, point))
-            return ChangeTab(tab);
-    if (m_searchButton->isVisible() && IsPointInControl(*m_searchButton, point))
+    if (const std::optional<WindowTab> tab = TabAt(Controls(), *this, point))
+        ChangeTab(*tab);
+    else if (m_searchButton->isVisible() && m_searchButton->geometry().contains(point))
         OnOK();
 }
 

@@ -181,9 +181,6 @@ private:
     // The tab of the view entered: highlighted, with the band drawn again.
     void ShowTab(folioquest::WindowTab tab);
     void SetTabPictures(folioquest::WindowTab active);
-    std::array<std::pair<CPictureControl*, folioquest::WindowTab>, 3> TabControls() const;
-    // Whether a client point lies in the control's rectangle, visible or not.
-    bool IsPointInControl(const QWidget& control, const QPoint& point) const;
     void DoRowAction(folioquest::RowAction action, int nRow);
     // Opens the book of a row; bSave keeps it in the saved list first.
     void OpenRow(const std::string& strRowText, bool bSave);

@@ -12,6 +12,7 @@
 #include "resources/Resources.h"
 
 #include <QLineEdit>
+#include <QPoint>
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
@@ -103,4 +104,47 @@ void PrepareMainControls(const MainControls& c, const QFont& editFont)
     c.pCover->setAttribute(Qt::WA_TransparentForMouseEvents);
     c.pSearchButton->LoadFromResource(kSearchButton, "PNG");
     c.pSearchButton->setGeometry(QRect(c.pSearchButton->pos(), c.pSearchButton->GetImageSize()));
+}
+
+void HideViewControls(const MainControls& c)
+{
+    for (QWidget* pControl : std::initializer_list<QWidget*> { c.pKeywordsEdit, c.pPreviousButton,
+             c.pNextButton, c.pBackButton, c.pMainPicture, c.pPageLabel, c.pTotalLine, c.pSearchButton })
+        pControl->hide();
+    if (!c.pProgress->hasFocus())
+        c.pProgress->hide();
+}
+
+void ShowViewControls(const MainControls& c, const ViewEntry& entry)
+{
+    c.pKeywordsEdit->setVisible(entry.bSearchBox);
+    c.pSearchButton->setVisible(entry.bSearchBox);
+    c.pPreviousButton->setVisible(entry.bPageButtons);
+    c.pNextButton->setVisible(entry.bPageButtons);
+    c.pBackButton->setVisible(entry.bBack);
+    c.pProgress->setVisible(entry.bProgress);
+}
+
+std::array<std::pair<CPictureControl*, WindowTab>, 3> TabsOf(const MainControls& c)
+{
+    return { { { c.pSearchTab, WindowTab::Search }, { c.pSavedTab, WindowTab::Saved },
+        { c.pInfoTab, WindowTab::Information } } };
+}
+
+void ShowActiveTab(const MainControls& c, WindowTab active)
+{
+    c.pSearchTab->LoadFromResource(
+        active == WindowTab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
+    c.pSavedTab->LoadFromResource(active == WindowTab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
+    c.pInfoTab->LoadFromResource(active == WindowTab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
+    for (const auto& [pTab, tab] : TabsOf(c))
+        pTab->SetSelected(tab == active);
+}
+
+std::optional<WindowTab> TabAt(const MainControls& c, const QWidget& window, const QPoint& point)
+{
+    for (const auto& [pTab, tab] : TabsOf(c))
+        if (QRect(pTab->mapTo(&window, QPoint(0, 0)), pTab->size()).contains(point))
+            return tab;
+    return std::nullopt;
 }

@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controls: made on the window at their places in its template, named for assistive
-// technologies, in their tab order, and set up for the layout once it is known. The window keeps them
-// and shows them view by view.
+// technologies, in their tab order, set up for the layout once it is known, and shown view by view. The
+// window keeps them.
 #include "app/window/DialogLayout.h"
+#include "app/window/ViewEntries.h"
+
+#include <array>
+#include <optional>
+#include <utility>
 
 class CBitmapCtrl;
 class CLabel;
@@ -13,6 +18,7 @@ class CPictureControl;
 class CTermTotalLine;
 class QFont;
 class QLineEdit;
+class QPoint;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -44,3 +50,17 @@ void CreateMainControls(
 // Once the layout is known: the keyword box's font, the page label, the bar's range, the search picture at
 // its picture's size, and the cover control over the main picture (holding nothing yet).
 void PrepareMainControls(const MainControls& controls, const QFont& editFont);
+
+// Hides the controls of every view but the list, the information page and the cover, which the window
+// clears itself; the bar stays while it holds the focus (the next view is put up behind it).
+void HideViewControls(const MainControls& controls);
+// Shows the buttons, the keyword box and the bar that entry's view puts up.
+void ShowViewControls(const MainControls& controls, const folioquest::ViewEntry& entry);
+
+// The tab pictures with the tab each opens.
+std::array<std::pair<CPictureControl*, folioquest::WindowTab>, 3> TabsOf(const MainControls& controls);
+// Each tab's picture and selection, active the highlighted one.
+void ShowActiveTab(const MainControls& controls, folioquest::WindowTab active);
+// The tab whose rectangle holds the window's point, visible or not.
+std::optional<folioquest::WindowTab> TabAt(
+    const MainControls& controls, const QWidget& window, const QPoint& point);
