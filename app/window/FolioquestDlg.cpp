@@ -186,22 +186,12 @@ void CFolioquestDlg::CreateControls()
 
 void CFolioquestDlg::FocusView()
 {
-    if (!isVisible() || m_bEnding)
-        return;
-    if (m_viewMode == ViewHome) {
-        // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
-        // a click on the tab leaves the view looking as a mouse user knows it.
-        if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
-            m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
-    } else if (m_viewMode == ViewInformation) {
-        m_infoView->setFocus(Qt::OtherFocusReason);
-    } else {
-        // The listener continues at the list's current row (the first when none is): the row is current
-        // before the list takes the focus, so the focus goes there at once.
-        if (m_list->GetCurrentRow() < 0)
-            m_list->SetCurrentRow(0);
-        m_list->setFocus(Qt::OtherFocusReason);
-    }
+    // The keyword box shows a caret when it has the focus: only for a keyboard user or a screen reader's,
+    // so a click on the tab leaves the view looking as a mouse user knows it. The listener continues at
+    // the list's current row.
+    if (isVisible() && !m_bEnding)
+        FocusViewControl(
+            Controls(), m_viewMode, property(kFocusCuesProperty).toBool() || QAccessible::isActive());
 }
 
 void CFolioquestDlg::FocusWhileLoading()
@@ -647,11 +637,7 @@ void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
 void CFolioquestDlg::ShowCover()
 {
     // The worker has loaded the picture into the control already.
-    m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
-    m_coverPicture->setAccessibleName(
-        QStringLiteral("Cover of ") + Text(m_selectedRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
-    m_coverPicture->show();
-    m_mainPicture->update();
+    ShowLoadedCover(Controls(), m_selectedRowText);
 }
 
 void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)

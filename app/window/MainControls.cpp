@@ -148,3 +148,27 @@ std::optional<WindowTab> TabAt(const MainControls& c, const QWidget& window, con
             return tab;
     return std::nullopt;
 }
+
+void FocusViewControl(const MainControls& c, ViewMode view, bool bCaret)
+{
+    if (view == ViewHome) {
+        if (bCaret)
+            c.pKeywordsEdit->setFocus(Qt::OtherFocusReason);
+    } else if (view == ViewInformation) {
+        c.pInfoView->setFocus(Qt::OtherFocusReason);
+    } else {
+        // The row is current before the list takes the focus, so the focus goes there at once.
+        if (c.pList->GetCurrentRow() < 0)
+            c.pList->SetCurrentRow(0);
+        c.pList->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ShowLoadedCover(const MainControls& c, const std::string& strRowText)
+{
+    c.pCover->setGeometry(CoverRectForPicture(c.pCover->GetImageSize()));
+    c.pCover->setAccessibleName(QStringLiteral("Cover of ")
+        + QString::fromStdString(strRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
+    c.pCover->show();
+    c.pMainPicture->update();
+}

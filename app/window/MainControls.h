@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 
 class CBitmapCtrl;
@@ -56,6 +57,13 @@ void PrepareMainControls(const MainControls& controls, const QFont& editFont);
 void HideViewControls(const MainControls& controls);
 // Shows the buttons, the keyword box and the bar that entry's view puts up.
 void ShowViewControls(const MainControls& controls, const folioquest::ViewEntry& entry);
+
+// The keyboard focus goes to view's first control: the keyword box (only with bCaret: it shows a caret),
+// the information page, or the list at its current row (the first when none is).
+void FocusViewControl(const MainControls& controls, folioquest::ViewMode view, bool bCaret);
+// The cover the worker loaded into its control, shown at its picture's size and named after the book of
+// strRowText.
+void ShowLoadedCover(const MainControls& controls, const std::string& strRowText);
 
 // The tab pictures with the tab each opens.
 std::array<std::pair<CPictureControl*, folioquest::WindowTab>, 3> TabsOf(const MainControls& controls);
