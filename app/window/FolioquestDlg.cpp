@@ -477,9 +477,8 @@ void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
         const int nRow = m_list->HitTest(point);
         if (nRow < 0)
             return;
-        return DoRowAction(RowActionFor(ViewMode(GetViewMode()), ColumnAt(*m_list, nRow, point),
-                               RowTrigger::Click, m_list->IsMessageRow(nRow)),
-            nRow);
+        ActOnRow(nRow, ColumnAt(*m_list, nRow, point), RowTrigger::Click);
+        return;
     }
     if (const std::optional<WindowTab> tab = TabAt(Controls(), *this, point))
         ChangeTab(*tab);
@@ -495,24 +494,21 @@ bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
     if (!bEnter && nKey != Qt::Key_Delete)
         return false;
     const bool bMessageRow = m_list->IsMessageRow(nItem);
-    const RowAction action = RowActionFor(
-        ViewMode(GetViewMode()), -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete, bMessageRow);
-    DoRowAction(action, nItem);
+    const RowAction action = ActOnRow(nItem, -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete);
     // Enter on a book's row is the row's, whatever it does now; on a message it is the window's search.
     return action != RowAction::None || (bEnter && !bMessageRow);
 }
 
 void CFolioquestDlg::OnCellPicturePress(int nItem, int nSubItem)
 {
-    if (nItem < 0 || nItem >= m_list->GetItemCount())
-        return;
-    DoRowAction(
-        RowActionFor(ViewMode(GetViewMode()), nSubItem, RowTrigger::Press, m_list->IsMessageRow(nItem)),
-        nItem);
+    if (nItem >= 0 && nItem < m_list->GetItemCount())
+        ActOnRow(nItem, nSubItem, RowTrigger::Press);
 }
 
-void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
+RowAction CFolioquestDlg::ActOnRow(int nRow, int nColumn, RowTrigger trigger)
 {
+    const RowAction action
+        = RowActionFor(ViewMode(GetViewMode()), nColumn, trigger, m_list->IsMessageRow(nRow));
     switch (action) {
     case RowAction::None:
         break;
@@ -534,6 +530,7 @@ void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
         AskToDeleteBook(nRow);
         break;
     }
+    return action;
 }
 
 void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
@@ -699,13 +696,9 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
     // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
     // tabs, the search box, below the last row) names no row, so they are left out.
     bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
-    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
-        const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
-        if (m_list->rect().contains(ptList))
-            if (const int nRow = m_list->HitTest(ptList); nRow >= 0) {
-                m_list->SetCurrentRow(nRow);
-                bOnRow = true;
-            }
+    if (const int nRow = bOnRow ? -1 : RowUnder(*m_list, m_list->mapFrom(this, pEvent->pos())); nRow >= 0) {
+        m_list->SetCurrentRow(nRow);
+        bOnRow = true;
     }
     m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow ? CurrentRowCommands() : CWindowMenu::RowCommands {});
 }

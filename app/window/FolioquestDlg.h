@@ -181,7 +181,8 @@ private:
     // The tab of the view entered: highlighted, with the band drawn again.
     void ShowTab(folioquest::WindowTab tab);
     void SetTabPictures(folioquest::WindowTab active);
-    void DoRowAction(folioquest::RowAction action, int nRow);
+    // Does what trigger on row nRow (at nColumn, -1 for keys) does in the view shown; returns it.
+    folioquest::RowAction ActOnRow(int nRow, int nColumn, folioquest::RowTrigger trigger);
     // Opens the book of a row; bSave keeps it in the saved list first.
     void OpenRow(const std::string& strRowText, bool bSave);
     void AskToDeleteBook(int nRow);

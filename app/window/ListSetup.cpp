@@ -64,3 +64,8 @@ void MakeRowCurrent(CListCtrlEx& list, int nRow)
     list.SetCurrentRow(nRow);
     list.ScrollRowIntoView(nRow);
 }
+
+int RowUnder(const CListCtrlEx& list, const QPoint& point)
+{
+    return list.isVisible() && list.rect().contains(point) ? list.HitTest(point) : -1;
+}

@@ -21,5 +21,8 @@ void SetUpList(CListCtrlEx& list, const folioquest::ListConfiguration& config, Q
 // The column of row nRow under the list's point, or -1.
 int ColumnAt(const CListCtrlEx& list, int nRow, const QPoint& point);
 
+// The row at the list's point while the list is shown, or -1.
+int RowUnder(const CListCtrlEx& list, const QPoint& point);
+
 // Makes nRow current and scrolls it into view, when the list has that row.
 void MakeRowCurrent(CListCtrlEx& list, int nRow);
