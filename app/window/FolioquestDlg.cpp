@@ -10,7 +10,6 @@
 #include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListWriter.h"
 #include "app/settings/PreferencesDlg.h"
-#include "app/settings/ServiceBox.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/term/TermTotalLine.h"
 #include "app/ui/Announcer.h"
@@ -46,7 +45,6 @@
 #include "widgetbase/FocusCues.h"
 #include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
-#include "widgetbase/Picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -17,7 +17,6 @@
 
 #include <QDialog>
 #include <QFont>
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,7 +25,6 @@
 #include <vector>
 
 class CAnnouncer;
-struct MainControls;
 class CBitmapCtrl;
 class CBooklistImporter;
 class CKeyboardCues;
@@ -46,6 +44,7 @@ class QLineEdit;
 class QProgressBar;
 class QUrl;
 class QPushButton;
+struct MainControls;
 
 class CFolioquestDlg : public QDialog, public CListNotify
 {
