@@ -206,9 +206,7 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             DownloadCancel cancel;
             const BooklistImport import = ImportBooklist(ReadBooklist(*text), list.books,
                 [&](const std::string& isbn13) { return LookUpIsbn(session, settings, isbn13, cancel); }, {});
-            bool bAdded = false;
-            for (const std::string& row : import.rowsToAdd)
-                bAdded = AddToSavedList(list.books, row) || bAdded;
+            const bool bAdded = AddAllToSavedList(list.books, import.rowsToAdd);
             outcome = ImportListOutcome(import, BooklistSummary(import));
             outcome.strOut += "The saved list is \"" + strListFile + "\".\n";
             if (bAdded) {

@@ -812,10 +812,7 @@ bool CFolioquestDlg::AddBooklist(
         return false;
     return m_pImporter->Start(
         ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
-            bool bAdded = false;
-            for (const std::string& strRow : import.rowsToAdd)
-                bAdded = AddToSavedList(m_savedBooks, strRow) || bAdded;
-            if (bAdded) {
+            if (AddAllToSavedList(m_savedBooks, import.rowsToAdd)) {
                 SavedListChanged();
                 if (m_viewMode == ViewSavedList)
                     ShowSavedList();
