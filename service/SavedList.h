@@ -22,6 +22,8 @@ struct SavedListContents
 // Appends `row` unless it is empty or equal, byte for byte, to an element already there.
 // True when it was appended.
 bool AddToSavedList(std::vector<std::string>& books, std::string_view row);
+// Appends each of rows so; true when any was appended.
+bool AddAllToSavedList(std::vector<std::string>& books, const std::vector<std::string>& rows);
 
 // Takes out the element at `index`; later ones move up. An index past the end changes nothing.
 void RemoveFromSavedList(std::vector<std::string>& books, std::size_t index);

@@ -212,8 +212,8 @@ void CDownloadRunner::TakeHandOvers()
 
 void CDownloadRunner::DeliverProgress(unsigned nGeneration, int nPosition)
 {
-    if (nGeneration == m_nGeneration && m_bRunning && m_onProgress)
-        m_onProgress(nPosition);
+    if (nGeneration == m_nGeneration && m_bRunning)
+        emit progressed(nPosition);
 }
 
 void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
@@ -222,8 +222,7 @@ void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
         return;
     m_bRunning = false;
     m_bCoverOffered = finished.coverFollows.has_value();
-    if (m_onFinished)
-        m_onFinished(finished);
+    emit this->finished(finished);
     if (m_bCoverOffered && nGeneration == m_nGeneration) {
         // Nobody took the cover over: it stops, and its file is loaded nowhere.
         m_bCoverOffered = false;
