@@ -3,6 +3,7 @@
 // The real folioquest program, started on the offscreen platform: it comes up, and a stop signal ends it
 // cleanly with its saved list written; one copy runs per folder, and later starts hand their work to it.
 #include "ChildProcess.h"
+#include "ScriptedServer.h"
 #include "ServerHarness.h"
 #include "TestData.h"
 #include "WindowHarness.h"
@@ -11,7 +12,13 @@
 #include "service/PriceMemory.h"
 #include "service/SavedList.h"
 
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <map>
 
 namespace {
 
@@ -387,6 +394,48 @@ TEST(ProgramTest, ExportListFromAnotherFolderReadsTheMenusList)
     EXPECT_NE(ReadFile(folder / "stderr.txt").find("there is no saved list to export"), std::string::npos)
         << ReadFile(folder / "stderr.txt");
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+// A book service (or anything on the way) that sends a details document without end, or one announced as
+// 1.5 GB: the daily check stops each at the download's limit and says that book could not be checked.
+TEST(ProgramTest, RefreshListStopsAnswersPastTheLimits)
+{
+    WorkingFolder folder;
+    CScriptedServer server;
+    constexpr std::size_t kHuge = 1536ULL * 1024 * 1024;
+    const std::string strDetails = "<results><message>OK</message><isbn>9780131816299</isbn><cover></cover>"
+                                   "<offer><note>New</note><store>North Books</store><price>$90.00</price>"
+                                   "<link>https://n.example/t</link></offer></results>\n";
+    const CScriptedServer::Handler endless = CScriptedServer::Endless();
+    const CScriptedServer::Handler huge = CScriptedServer::Endless(kHuge);
+    server.On("/api_search.php", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string strIsbn = req.get_param_value("ISBN");
+        if (strIsbn == "9781285741550")
+            endless(req, res);
+        else if (strIsbn == "9780131103627")
+            huge(req, res);
+        else
+            res.set_content(strDetails, "text/xml");
+    });
+    const std::vector<std::string> arrBooks = { kTwoBooks[0], kTwoBooks[1],
+        folioquest::MakeBookRow("The C Programming Language", "Kernighan", "1988", "9780131103627") };
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(arrBooks));
+    std::vector<std::string> arrEnvironment = Headless(Environment(folder, server.Base()));
+    arrEnvironment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string());
+    CChildProcess program(
+        FOLIOQUEST_PROGRAM, { "--refresh-list" }, arrEnvironment, (folder / "stderr.txt").string());
+    // The check ends on its own, well before this bound.
+    EXPECT_EQ(program.Wait(std::chrono::seconds(60)), 1) << ReadFile(folder / "stderr.txt");
+    const std::string strOut = program.ReadRest();
+    EXPECT_EQ(strOut.rfind("9780131816299 Topology: $90.00", 0), 0u) << strOut;
+    EXPECT_NE(strOut.find("\n9781285741550 Calculus: not checked: the book service could not be reached\n"),
+        std::string::npos)
+        << strOut;
+    EXPECT_NE(strOut.find("\n9780131103627 The C Programming Language: not checked: the book service could "
+                          "not be reached\n"),
+        std::string::npos)
+        << strOut;
+    EXPECT_TRUE(strOut.ends_with("\nChecked 1 of 3 books; 2 could not be checked\n")) << strOut;
 }
 
 TEST(ProgramTest, AnOptionNotUnderstoodPrintsTheUsageAndEndsWithTwo)
