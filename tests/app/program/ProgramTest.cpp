@@ -396,6 +396,107 @@ TEST(ProgramTest, ExportListFromAnotherFolderReadsTheMenusList)
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
+// What a folder holds, by name: each entry's kind, a link's target, a file's size and a hash of its bytes.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            contents[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) {
+            const std::string strBytes = ReadFile(entry.path());
+            contents[name] = std::to_string(strBytes.size()) + " bytes, hash "
+                + std::to_string(std::hash<std::string> {}(strBytes));
+        } else
+            contents[name] = "kind " + std::to_string(int(entry.status().type()));
+    }
+    return contents;
+}
+
+// The export writes only a new file or over a regular one. The saved list, the price memory, their parts
+// and the folder's lock are refused however they are reached (another spelling, a folder's alias, a
+// symbolic or a hard link), and so is anything but a file; a symbolic link leads to the file it names and
+// stays a link.
+TEST(ProgramTest, ExportListWritesOnlyOverAFileOfItsOwn)
+{
+    WorkingFolder folder;
+    TempDir elsewhere;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        ASSERT_TRUE(memory.Record("9780131816299",
+            { folioquest::BookOffer { "New", "North Books", "$90.00", "https://n.example/t" } }, 1797206400));
+    }
+    namespace fs = std::filesystem;
+    fs::create_directory(folder / "sub");
+    fs::create_directory(folder / "folder.csv");
+    fs::create_directory_symlink(folder.path(), elsewhere / "alias");
+    fs::create_symlink(folder / "MyList.arc", elsewhere / "list-link.csv");
+    fs::create_symlink("../prices.sqlite", folder / "sub" / "memory-link.csv");
+    fs::create_hard_link(folder / "prices.sqlite", elsewhere / "hard.csv");
+    ASSERT_EQ(mkfifo((folder / "pipe.csv").c_str(), 0600), 0);
+    // A device of the test's own (the one /dev/null is), where this process may make one.
+    const bool bDevice = mknod((folder / "device.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const std::string strAbsolute = folder.path().string();
+    struct Case
+    {
+        std::string target;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        { "MyList.arc", "it is the saved list (\"MyList.arc\")" },
+        { "sub/../MyList.arc", "it is the saved list" },
+        { strAbsolute + "//./MyList.arc", "it is the saved list" },
+        { (elsewhere / "alias" / "MyList.arc").string(), "it is the saved list" },
+        { (elsewhere / "list-link.csv").string(), "it leads to the saved list" },
+        { "prices.sqlite", "it is the price memory" },
+        { "sub/memory-link.csv", "it leads to the price memory" },
+        { (elsewhere / "hard.csv").string(), "it is the price memory" },
+        { "prices.sqlite-wal", "it is a part of the price memory" },
+        { (elsewhere / "alias" / "prices.sqlite-shm").string(), "it is a part of the price memory" },
+        { "prices.sqlite-journal", "it is a part of the price memory" },
+        { "folioquest.lock", "it is the lock of the list's folder" },
+        { "MyList.arc.0123456789ab.tmp", "it is a temporary file of the saved list" },
+        { "pipe.csv", "it is a named pipe, not a file" },
+        { "folder.csv", "it is a folder" },
+    };
+    if (bDevice)
+        cases.push_back({ "device.csv", "it is a device, not a file" });
+    const std::vector<std::string> arrEnvironment = Headless(Environment(folder));
+    const auto before = Contents(folder.path());
+    const auto beforeElsewhere = Contents(elsewhere.path());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.target);
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", test.target }, arrEnvironment,
+            (elsewhere / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+        const std::string strErr = ReadFile(elsewhere / "stderr.txt");
+        EXPECT_EQ(strErr.rfind("folioquest: Cannot write \"", 0), 0u) << strErr;
+        EXPECT_NE(strErr.find("\": " + test.why), std::string::npos) << strErr;
+        EXPECT_EQ(Contents(folder.path()), before);
+        fs::remove(elsewhere / "stderr.txt");
+        EXPECT_EQ(Contents(elsewhere.path()), beforeElsewhere);
+    }
+
+    // Links lead to the file they name, which is written (made, when it is not there yet); they stay links.
+    WriteFile(elsewhere / "older.csv", "an older export");
+    fs::create_symlink(elsewhere / "older.csv", folder / "to-older.csv");
+    fs::create_symlink("sub/made.csv", folder / "to-new.csv");
+    for (const std::string target : { "to-older.csv", "to-new.csv" }) {
+        SCOPED_TRACE(target);
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", target }, arrEnvironment,
+            (elsewhere / "stderr.txt").string());
+        EXPECT_NE(program.ReadRest().find("folioquest: wrote 2 books of"), std::string::npos);
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(elsewhere / "stderr.txt");
+        EXPECT_TRUE(fs::is_symlink(folder / target));
+    }
+    EXPECT_NE(ReadFile(elsewhere / "older.csv").find(",9780131816299,$90.00,"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "sub" / "made.csv").find(",9781285741550,"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+}
+
 // A book service (or anything on the way) that sends a details document without end, or one announced as
 // 1.5 GB: the daily check stops each at the download's limit and says that book could not be checked.
 TEST(ProgramTest, RefreshListStopsAnswersPastTheLimits)
