@@ -497,6 +497,30 @@ TEST(ProgramTest, ExportListWritesOnlyOverAFileOfItsOwn)
     EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
 }
 
+// An export reads the price memory and leaves the list's folder as it found it: no journal of the memory
+// stays behind.
+TEST(ProgramTest, ExportListLeavesTheListsFolderAsItWas)
+{
+    WorkingFolder folder;
+    TempDir elsewhere;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        ASSERT_TRUE(memory.Record("9780131816299",
+            { folioquest::BookOffer { "New", "North Books", "$90.00", "https://n.example/t" } }, 1797206400));
+    }
+    const auto before = Contents(folder.path());
+    ASSERT_EQ(before.size(), 2u);
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", (elsewhere / "list.csv").string() },
+            Headless(Environment(folder)), (elsewhere / "stderr.txt").string());
+        EXPECT_NE(program.ReadRest().find("folioquest: wrote 2 books of"), std::string::npos);
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(elsewhere / "stderr.txt");
+    }
+    EXPECT_NE(ReadFile(elsewhere / "list.csv").find(",9780131816299,$90.00,"), std::string::npos);
+    EXPECT_EQ(Contents(folder.path()), before);
+}
+
 // A book service (or anything on the way) that sends a details document without end, or one announced as
 // 1.5 GB: the daily check stops each at the download's limit and says that book could not be checked.
 TEST(ProgramTest, RefreshListStopsAnswersPastTheLimits)
