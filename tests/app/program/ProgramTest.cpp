@@ -521,6 +521,82 @@ TEST(ProgramTest, ExportListLeavesTheListsFolderAsItWas)
     EXPECT_EQ(Contents(folder.path()), before);
 }
 
+// A small disk of the test's own (tmpfs), mounted in a mount namespace of this process alone, so that
+// nothing outside sees it and it goes when the process does. Not there when the process may not mount.
+class CSmallDisk
+{
+public:
+    CSmallDisk(const std::filesystem::path& where, const char* pszSize)
+        : m_where(where)
+    {
+        std::filesystem::create_directories(where);
+        static const bool bOwnNamespace
+            = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_bMounted = bOwnNamespace
+            && mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   ("size=" + std::string(pszSize)).c_str())
+                == 0;
+    }
+    ~CSmallDisk()
+    {
+        if (m_bMounted)
+            umount2(m_where.c_str(), MNT_DETACH);
+    }
+    CSmallDisk(const CSmallDisk&) = delete;
+    CSmallDisk& operator=(const CSmallDisk&) = delete;
+
+    bool IsMounted() const { return m_bMounted; }
+    // Writes a file until the disk takes no more.
+    void Fill() const
+    {
+        std::FILE* pFile = std::fopen((m_where / "filler").c_str(), "wb");
+        const std::string strBlock(1024, 'f');
+        while (pFile && std::fwrite(strBlock.data(), 1, strBlock.size(), pFile) == strBlock.size()
+            && std::fflush(pFile) == 0) { }
+        if (pFile)
+            std::fclose(pFile);
+    }
+
+private:
+    std::filesystem::path m_where;
+    bool m_bMounted = false;
+};
+
+// With the disk of the list's folder full, the options say so, at once, instead of taking the lock they
+// cannot write for the lock of another copy.
+TEST(ProgramTest, AFullDiskIsSaidToBeFull)
+{
+    TempDir outside;
+    const CSmallDisk disk(outside / "disk", "64k");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "this process may not mount a small disk of its own";
+    const std::filesystem::path folder = outside / "disk";
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    disk.Fill();
+    const std::string strBooklist = TestDataPath("service", "booklist.txt");
+    const std::vector<std::string> arrEnvironment = { "QT_QPA_PLATFORM=xcb",
+        "DISPLAY=", "WAYLAND_DISPLAY=", "FOLIOQUEST_SERVICE_URL=http://127.0.0.1:9",
+        "XDG_CONFIG_HOME=" + outside.path().string(), "XDG_DATA_HOME=" + (outside / "data").string() };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const std::vector<std::string>& arguments :
+        { std::vector<std::string> { "--import-list", strBooklist }, { "--refresh-list" } }) {
+        SCOPED_TRACE(arguments.front());
+        CChildProcess program(
+            FOLIOQUEST_PROGRAM, arguments, arrEnvironment, (outside / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+        const std::string strErr = ReadFile(outside / "stderr.txt");
+        EXPECT_EQ(strErr,
+            "folioquest: cannot work in \"" + folder.string()
+                + "\": the disk is full (No space left on device); its lock \"folioquest.lock\" cannot be "
+                  "written\n");
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+    EXPECT_FALSE(std::filesystem::exists(folder / "folioquest.lock"));
+}
+
 // A book service (or anything on the way) that sends a details document without end, or one announced as
 // 1.5 GB: the daily check stops each at the download's limit and says that book could not be checked.
 TEST(ProgramTest, RefreshListStopsAnswersPastTheLimits)
