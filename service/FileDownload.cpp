@@ -271,12 +271,6 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     Outcome outcome;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        errorText = "cannot write " + path;
-        return outcome;
-    }
-    receiver.pFile = file.get();
     std::unique_ptr<curl_slist, SlistFree> headerList;
     for (const std::string& header : headers) {
         curl_slist* appended = curl_slist_append(headerList.get(), header.c_str());
@@ -285,6 +279,12 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
         headerList.release();
         headerList.reset(appended);
     }
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        errorText = "cannot write " + path;
+        return outcome;
+    }
+    receiver.pFile = file.get();
     char error[CURL_ERROR_SIZE] = "";
     {
         const CurlTransfer transfer;
@@ -299,6 +299,9 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
     }
     if (cancel.IsCancelled())
         outcome.status = DownloadStatus::Cancelled;
+    // Half a document or picture is none: nothing is left for a reader to take up later.
+    if (outcome.status != DownloadStatus::Succeeded)
+        std::remove(path.c_str());
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "PriceMemory.h"
 
 #include "FileReplace.h"
+#include "PercentEncoding.h"
 #include "SqliteHandles.h"
 
 #include <sqlite3.h>
@@ -210,6 +211,27 @@ private:
     SqliteStatement m_dropLook;
 };
 
+// A write-ahead journal (or its index) beside the file: a writer has it open, or one ended without folding
+// its journal into the file.
+bool HasJournal(const std::string& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(strPath + "-wal", ec) || std::filesystem::exists(strPath + "-shm", ec);
+}
+
+// The file as an SQLite address that reads it as nobody changes it, without locks or files beside it.
+std::string ImmutableUri(const std::string& strPath)
+{
+    std::string strFile = std::filesystem::path(strPath).generic_string();
+    // A drive letter's path is an absolute one in an address.
+    if (strFile.size() > 1 && strFile[1] == ':')
+        strFile.insert(0, "/");
+    std::string strUri = "file:";
+    AppendPercentEncoded(
+        strUri, strFile, [](unsigned char byte) { return IsUnreserved(byte) || byte == '/'; });
+    return strUri + "?immutable=1";
+}
+
 } // namespace
 
 PriceHistory HistoryOf(const std::vector<RecordedLook>& looks, const PriceRules& rules)
@@ -335,8 +357,14 @@ bool CPriceMemory::OpenChecked()
 {
     Close();
     const bool bReadOnly = m_access == Access::ReadOnly;
-    const int rc = sqlite3_open_v2(m_strPath.c_str(), &m_pDb,
-        (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX,
+    // A reader of a memory that nobody has open (no journal beside it) reads the file as it stands: SQLite
+    // would otherwise make the journal and its index beside the file and, unable to remove them without
+    // writing, leave them there.
+    const bool bAsItStands = bReadOnly && !HasJournal(m_strPath);
+    const std::string strName = bAsItStands ? ImmutableUri(m_strPath) : m_strPath;
+    const int rc = sqlite3_open_v2(strName.c_str(), &m_pDb,
+        (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX
+            | (bAsItStands ? SQLITE_OPEN_URI : 0),
         nullptr);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open", rc);

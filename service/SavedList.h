@@ -12,6 +12,8 @@
 namespace folioquest {
 
 inline constexpr const char* kSavedListFile = "MyList.arc";
+// Beside it: the lock held by the copy of the program that works on the list there.
+inline constexpr const char* kInstanceLockFile = "folioquest.lock";
 
 struct SavedListContents
 {

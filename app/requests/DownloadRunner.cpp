@@ -165,10 +165,6 @@ std::optional<CDownloadRunner::Finished> CDownloadRunner::Transfer(
     // A cancel that came after the transfer's last byte counts as much as one that stopped it.
     if (finished.status == DownloadStatus::Cancelled || job.cancel.IsCancelled())
         return std::nullopt;
-    // The transfer creates its file before the server answers: a cover that failed leaves an empty or
-    // partial picture there.
-    if (finished.status == DownloadStatus::Failed && kind == Kind::Cover)
-        std::remove(strFile.c_str());
     if (finished.status != DownloadStatus::Succeeded)
         return finished;
     if (fnArrived) {
