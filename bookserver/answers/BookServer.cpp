@@ -86,6 +86,8 @@ const char* StatusText(int status)
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
     default:
         return "Request Failed";
     }

@@ -18,7 +18,9 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #ifndef _WIN32
@@ -86,6 +88,29 @@ bool IsKnownMethod(std::string_view method)
     return false;
 }
 
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower)
+{
+    return text.size() == lower.size()
+        && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// Calls token for each comma-separated element of a list field, trimmed of spaces and tabs.
+template <typename Token> void ForEachToken(std::string_view list, Token token)
+{
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        std::string_view element = list.substr(0, comma);
+        while (!element.empty() && (element.front() == ' ' || element.front() == '\t'))
+            element.remove_prefix(1);
+        while (!element.empty() && (element.back() == ' ' || element.back() == '\t'))
+            element.remove_suffix(1);
+        token(element);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+}
+
 // Beast's parser keeping only what the engine needs of a request; the body is read and dropped.
 class CRequestParser : public http::basic_parser<true>
 {
@@ -101,8 +126,12 @@ public:
     std::string strMethod;
     std::string strTarget;
     int nVersion = 0;
+    bool bStartLine = false; // the request line was read whole
     std::optional<std::string> host;
-    std::optional<std::string> connection;
+    unsigned nHosts = 0;
+    bool bClose = false; // a Connection field says "close"
+    bool bKeepAlive = false; // a Connection field says "keep-alive"
+    bool bExpectContinue = false; // the client waits for 100 Continue before it sends the body
 
 private:
     void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target,
@@ -111,6 +140,7 @@ private:
         strMethod.assign(method.data(), method.size());
         strTarget.assign(target.data(), target.size());
         nVersion = version;
+        bStartLine = true;
     }
     void on_response_impl(int, boost::beast::string_view, int, error_code&) override { }
     void on_field_impl(http::field name, boost::beast::string_view nameText, boost::beast::string_view value,
@@ -121,11 +151,20 @@ private:
             error = http::error::bad_field;
             return;
         }
-        // The first of each counts, as it always has.
-        if (name == http::field::host && !host)
-            host.emplace(value.data(), value.size());
-        else if (name == http::field::connection && !connection)
-            connection.emplace(value.data(), value.size());
+        const std::string_view text(value.data(), value.size());
+        if (name == http::field::host) {
+            if (++nHosts == 1)
+                host.emplace(text);
+        } else if (name == http::field::connection) {
+            ForEachToken(text, [this](std::string_view token) {
+                bClose = bClose || EqualsIgnoringCase(token, "close");
+                bKeepAlive = bKeepAlive || EqualsIgnoringCase(token, "keep-alive");
+            });
+        } else if (name == http::field::expect) {
+            ForEachToken(text, [this](std::string_view token) {
+                bExpectContinue = bExpectContinue || EqualsIgnoringCase(token, "100-continue");
+            });
+        }
     }
     void on_header_impl(error_code&) override { }
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override { }
@@ -139,6 +178,64 @@ private:
 };
 
 class CConnection;
+
+// Open connections by client address, in stripes of their own lock so that loops accepting from different
+// clients do not wait for each other.
+class CClientCounts
+{
+public:
+    using Address = std::array<unsigned char, 16>;
+
+    static Address AddressOf(const tcp::endpoint& peer)
+    {
+        const asio::ip::address address = peer.address();
+        return address.is_v4() ? asio::ip::make_address_v6(asio::ip::v4_mapped, address.to_v4()).to_bytes()
+                               : address.to_v6().to_bytes();
+    }
+
+    // Counts one more connection from address unless it has limit open already.
+    bool Take(const Address& address, std::size_t limit)
+    {
+        CStripe& stripe = StripeOf(address);
+        std::lock_guard lock(stripe.mutex);
+        std::size_t& count = stripe.counts[address];
+        if (count >= limit) {
+            if (count == 0)
+                stripe.counts.erase(address);
+            return false;
+        }
+        ++count;
+        return true;
+    }
+
+    void Give(const Address& address)
+    {
+        CStripe& stripe = StripeOf(address);
+        std::lock_guard lock(stripe.mutex);
+        if (const auto found = stripe.counts.find(address);
+            found != stripe.counts.end() && --found->second == 0)
+            stripe.counts.erase(found);
+    }
+
+private:
+    struct CHash
+    {
+        std::size_t operator()(const Address& address) const
+        {
+            return std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(address.data()), address.size()));
+        }
+    };
+    struct alignas(64) CStripe
+    {
+        std::mutex mutex;
+        std::unordered_map<Address, std::size_t, CHash> counts;
+    };
+
+    CStripe& StripeOf(const Address& address) { return m_arrStripes[CHash()(address) % m_arrStripes.size()]; }
+
+    std::array<CStripe, 16> m_arrStripes;
+};
 
 // One event loop, the connections it accepted and serves; only its own thread touches them.
 struct CLoop
@@ -175,6 +272,9 @@ struct CShared
     asio::thread_pool pool;
     std::atomic<bool> bStopping { false };
     std::atomic<std::size_t> nOpen { 0 };
+    CClientCounts clients;
+    // Without a limit of its own below the whole cap, a client's connections are not counted.
+    const bool bCountClients = limits.maxConnectionsPerClient < limits.maxConnections;
 };
 
 } // namespace
@@ -239,11 +339,14 @@ namespace {
 class CConnection : public std::enable_shared_from_this<CConnection>
 {
 public:
-    CConnection(CShared& engine, CLoop& loop, tcp::socket socket, const tcp::endpoint& peer)
+    // Takes over the places taken for it in the engine's counts.
+    CConnection(CShared& engine, CLoop& loop, tcp::socket socket, const tcp::endpoint& peer,
+        const CClientCounts::Address& client)
         : m_engine(engine)
         , m_loop(loop)
         , m_socket(std::move(socket))
         , m_peer(peer)
+        , m_client(client)
     {
         m_pNext = m_loop.pFirst;
         if (m_pNext)
@@ -256,6 +359,8 @@ public:
         (m_pPrevious ? m_pPrevious->m_pNext : m_loop.pFirst) = m_pNext;
         if (m_pNext)
             m_pNext->m_pPrevious = m_pPrevious;
+        if (m_engine.bCountClients)
+            m_engine.clients.Give(m_client);
         --m_engine.nOpen;
     }
 
@@ -352,30 +457,47 @@ private:
             error_code error;
             const std::size_t used = m_parser->put(asio::buffer(buffer.data(), buffer.size()), error);
             buffer.remove_prefix(used);
-            if (error == http::error::need_more
-                || (!error && !m_parser->is_done() && (buffer.empty() || used == 0))) {
-                KeepRest(buffer, bFromScratch);
-                return WaitForRequest();
-            }
-            if (error) {
-                const int status = error == http::error::body_limit                      ? 413
-                    : error == http::error::header_limit && IsRequestLineTooLong(buffer) ? 414
-                                                                                         : 400;
+            if (error && error != http::error::need_more) {
+                // A header past the limit is too large (431); a request line past it, too long (414).
+                const int status = error == http::error::body_limit ? 413
+                    : error == http::error::header_limit            ? (m_parser->bStartLine ? 431 : 414)
+                                                                    : 400;
                 m_strPending.clear();
                 return Refuse(status, true);
             }
-            if (m_parser->is_done()) {
+            if (!error && m_parser->is_done()) {
                 KeepRest(buffer, bFromScratch);
                 return Dispatch();
+            }
+            if (m_parser->is_header_done() && m_parser->bExpectContinue && !m_bContinued) {
+                m_bContinued = true;
+                // Refused before the client sends a body it is not going to have read.
+                if (!IsReadable(*m_parser))
+                    return Refuse(400, true);
+                if (m_parser->nVersion == 11 && !Continue())
+                    return Close();
+            }
+            if (error || buffer.empty() || used == 0) {
+                KeepRest(buffer, bFromScratch);
+                return WaitForRequest();
             }
         }
     }
 
-    // The header did not fit its limit: because of a request line the service has always called too long?
-    static bool IsRequestLineTooLong(std::string_view header)
+    static bool IsReadable(const CRequestParser& parser)
     {
-        const std::size_t lineEnd = header.find('\n');
-        return lineEnd == std::string_view::npos || lineEnd >= kMaxTargetBytes;
+        return (parser.nVersion == 10 || parser.nVersion == 11) && IsKnownMethod(parser.strMethod);
+    }
+
+    // Tells a client that waits before sending its body to go on; false when that cannot be said.
+    bool Continue()
+    {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        error_code error;
+        // Nothing else is being written now (answers are written only once a request is whole), and an
+        // empty send buffer takes these few bytes at once.
+        return m_socket.write_some(asio::buffer(kContinue.data(), kContinue.size()), error)
+            == kContinue.size();
     }
 
     void Dispatch()
@@ -386,11 +508,14 @@ private:
         m_request.method = parser.strMethod;
         m_request.host = parser.host.value_or("");
         m_request.remoteAddress = RemoteAddress();
-        const std::string connection = parser.connection.value_or("");
-        m_bSayClose = connection == "close" || m_nRequests >= kMaxRequestsPerConnection;
-        m_bCloseAfter = m_bSayClose || (parser.nVersion == 10 && connection != "Keep-Alive");
-        if ((parser.nVersion != 10 && parser.nVersion != 11) || !IsKnownMethod(parser.strMethod))
+        m_bContinued = false;
+        m_bSayClose = parser.bClose || m_nRequests >= kMaxRequestsPerConnection;
+        m_bCloseAfter = m_bSayClose || (parser.nVersion == 10 && !parser.bKeepAlive);
+        if (!IsReadable(parser))
             return Refuse(400, true);
+        // Addresses of covers and stores are built from the Host field: it must be there once.
+        if (parser.nHosts > 1 || (parser.nVersion == 11 && parser.nHosts == 0))
+            return Refuse(400, false);
         if (parser.strTarget.size() >= kMaxTargetBytes)
             return Refuse(414, false);
         std::optional<RequestTarget> target = ReadRequestTarget(parser.strTarget);
@@ -433,8 +558,9 @@ private:
         refused.method = m_parser ? m_parser->strMethod : std::string();
         refused.remoteAddress = RemoteAddress();
         m_request = std::move(refused);
-        const bool bClientCloses = m_parser && m_parser->connection == "close";
+        const bool bClientCloses = m_parser && m_parser->bClose;
         m_parser.reset();
+        m_bContinued = false;
         m_bSayClose = bClientCloses || status == 408 || m_nRequests >= kMaxRequestsPerConnection;
         m_bCloseAfter = bCloseAfter || m_bCloseAfter || m_bSayClose;
         m_bRequestWhole = !bCloseAfter;
@@ -449,7 +575,9 @@ private:
         if (m_state == State::Closed)
             return Report(answer);
         if (m_engine.bStopping)
-            m_bSayClose = m_bCloseAfter = true;
+            m_bCloseAfter = true;
+        // A client is told when the connection ends with this answer.
+        m_bSayClose = m_bSayClose || m_bCloseAfter;
         m_answer = std::move(answer);
         m_strHead.clear();
         m_strHead.append("HTTP/1.1 ")
@@ -596,6 +724,7 @@ private:
     CConnection* m_pNext = nullptr;
     tcp::socket m_socket;
     tcp::endpoint m_peer;
+    CClientCounts::Address m_client;
     std::string m_strRemote;
     State m_state = State::Waiting;
     Clock::time_point m_deadline;
@@ -608,6 +737,7 @@ private:
     bool m_bSayClose = false; // the answer says "Connection: close"
     bool m_bCloseAfter = false; // the connection closes after the answer
     bool m_bRequestWhole = false; // the last request was read to its end, and what follows can be read
+    bool m_bContinued = false; // the request being read was answered 100 Continue (or refused)
 };
 
 } // namespace
@@ -779,8 +909,15 @@ void CHttpEngine::CImpl::Accepted(CLoop& loop, const error_code& error)
     tcp::socket socket = std::move(*loop.acceptedSocket);
     std::size_t open = m_shared.nOpen;
     while (open < m_shared.limits.maxConnections && !m_shared.nOpen.compare_exchange_weak(open, open + 1)) { }
-    if (open < m_shared.limits.maxConnections) {
-        std::make_shared<CConnection>(m_shared, loop, std::move(socket), loop.acceptedPeer)->Start();
+    bool bAdmitted = open < m_shared.limits.maxConnections;
+    const CClientCounts::Address client = CClientCounts::AddressOf(loop.acceptedPeer);
+    if (bAdmitted && m_shared.bCountClients
+        && !m_shared.clients.Take(client, m_shared.limits.maxConnectionsPerClient)) {
+        --m_shared.nOpen;
+        bAdmitted = false;
+    }
+    if (bAdmitted) {
+        std::make_shared<CConnection>(m_shared, loop, std::move(socket), loop.acceptedPeer, client)->Start();
     } else {
         // Refused at once rather than left waiting: the client can tell, and try again or elsewhere.
         error_code ignored;
