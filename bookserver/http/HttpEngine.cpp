@@ -3,6 +3,7 @@
 #include "bookserver/http/HttpEngine.h"
 
 #include "bookserver/http/RequestTarget.h"
+#include "bookserver/http/UsableCores.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -51,6 +52,9 @@ constexpr auto kSweepInterval = std::chrono::milliseconds(250);
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Connections taken from the queue at one wake-up of a loop: a class connecting at once is taken in few
+// rounds, and the loop's other connections still get their turn.
+constexpr int kAcceptsPerWake = 32;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 const char* ReasonPhrase(int status)
@@ -294,7 +298,8 @@ public:
 #ifdef _WIN32
         const unsigned loops = 1; // one listening socket, one loop
 #else
-        const unsigned loops = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // A loop per core the process may use, as nginx has a worker per core.
+        const unsigned loops = UsableCores();
 #endif
         for (unsigned i = 0; i < loops; ++i)
             m_arrLoops.push_back(std::make_unique<CLoop>());
@@ -322,6 +327,8 @@ public:
 private:
     void Accept(CLoop& loop);
     void Accepted(CLoop& loop, const error_code& error);
+    void PauseAccepting(CLoop& loop);
+    void Admit(CLoop& loop, tcp::socket socket, const tcp::endpoint& peer);
     void Sweep(CLoop& loop);
     void CloseWaiting(CLoop& loop);
     void WaitForQuiet();
@@ -742,6 +749,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// A socket listening on endpoint; bShared: in a group of sockets on the same port, among which the
+// kernel spreads new connections (SO_REUSEPORT).
+std::optional<tcp::acceptor> Listen(asio::io_context& io, const tcp::endpoint& endpoint, bool bShared)
+{
+    tcp::acceptor acceptor(io);
+    error_code error;
+    if (acceptor.open(endpoint.protocol(), error))
+        return std::nullopt;
+#ifdef _WIN32
+    // A busy port must be an error, never shared with the program holding it.
+    acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), error);
+#else
+    // Quick restarts work.
+    acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+#ifdef SO_REUSEPORT
+    if (bShared
+        && acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), error))
+        return std::nullopt;
+#else
+    if (bShared)
+        return std::nullopt;
+#endif
+    // Answers go out as they are written; accepted sockets take it over where the platform allows.
+    acceptor.set_option(tcp::no_delay(true), error);
+    // A class connecting in the same second must not overflow the queue: the kernel caps the value at
+    // its own maximum (net.core.somaxconn).
+    if (acceptor.bind(endpoint, error) || acceptor.listen(std::numeric_limits<int>::max(), error)
+        || acceptor.non_blocking(true, error))
+        return std::nullopt;
+    return acceptor;
+}
+
+// Whether nothing else listens on endpoint now: a socket of a group would share a port that another
+// program holds with SO_REUSEPORT too, so a plain one tries it first.
+bool IsFree(asio::io_context& io, const tcp::endpoint& endpoint)
+{
+    if (endpoint.port() == 0)
+        return true;
+    tcp::acceptor probe(io);
+    error_code error;
+    if (probe.open(endpoint.protocol(), error))
+        return false;
+#ifndef _WIN32
+    probe.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+    return !probe.bind(endpoint, error);
+}
+
+} // namespace
+
 int CHttpEngine::CImpl::Bind(const std::string& host, int port)
 {
     tcp::resolver resolver(m_arrLoops[0]->io);
@@ -751,41 +811,38 @@ int CHttpEngine::CImpl::Bind(const std::string& host, int port)
     if (error)
         return -1;
     for (const auto& entry : endpoints) {
-        tcp::acceptor acceptor(m_arrLoops[0]->io);
-        if (acceptor.open(entry.endpoint().protocol(), error))
+        tcp::endpoint endpoint = entry.endpoint();
+        const bool bShared = m_arrLoops.size() > 1;
+        if (bShared && !IsFree(m_arrLoops[0]->io, endpoint))
             continue;
-#ifdef _WIN32
-        // A busy port must be an error, never shared with the program holding it.
-        acceptor.set_option(
-            asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), error);
-#else
-        // Quick restarts work; a port in use is still an error (no SO_REUSEPORT).
-        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-#endif
-        // Answers go out as they are written; accepted sockets take it over where the platform allows.
-        acceptor.set_option(tcp::no_delay(true), error);
-        // A class connecting in the same second must not overflow the queue: the kernel caps the value at
-        // its own maximum (net.core.somaxconn).
-        if (acceptor.bind(entry.endpoint(), error) || acceptor.listen(std::numeric_limits<int>::max(), error)
-            || acceptor.non_blocking(true, error))
+        // Each loop accepts on a socket of its own, so that a new connection wakes one loop only; where
+        // the platform cannot share a port, the loops take turns at copies of one socket.
+        std::optional<tcp::acceptor> first = Listen(m_arrLoops[0]->io, endpoint, bShared);
+        if (!first && bShared)
+            first = Listen(m_arrLoops[0]->io, endpoint, false);
+        if (!first)
             continue;
-        const int bound = acceptor.local_endpoint(error).port();
+        const int bound = first->local_endpoint(error).port();
         if (error)
             continue;
-#ifndef _WIN32
+        endpoint.port(static_cast<unsigned short>(bound));
         for (std::size_t i = 1; i < m_arrLoops.size(); ++i) {
             CLoop& loop = *m_arrLoops[i];
+            loop.acceptor = Listen(loop.io, endpoint, true);
+#ifndef _WIN32
+            if (loop.acceptor)
+                continue;
             loop.acceptor.emplace(loop.io);
-            const int copy = ::dup(acceptor.native_handle());
-            if (copy < 0 || loop.acceptor->assign(entry.endpoint().protocol(), copy, error)
+            const int copy = ::dup(first->native_handle());
+            if (copy < 0 || loop.acceptor->assign(endpoint.protocol(), copy, error)
                 || loop.acceptor->non_blocking(true, error)) {
                 if (copy >= 0 && !loop.acceptor->is_open())
                     ::close(copy);
                 loop.acceptor.reset();
             }
-        }
 #endif
-        m_arrLoops[0]->acceptor.emplace(std::move(acceptor));
+        }
+        m_arrLoops[0]->acceptor = std::move(first);
         return bound;
     }
     return -1;
@@ -897,33 +954,52 @@ void CHttpEngine::CImpl::Accepted(CLoop& loop, const error_code& error)
         // Another loop took the connection.
         return Accept(loop);
     }
-    if (error) {
-        // Out of file descriptors, or the like: try again shortly rather than spin.
-        loop.acceptPause.expires_after(kAcceptPause);
-        loop.acceptPause.async_wait([this, &loop](const error_code& error) {
-            if (!error)
-                Accept(loop);
-        });
-        return;
+    if (error)
+        return PauseAccepting(loop);
+    Admit(loop, std::move(*loop.acceptedSocket), loop.acceptedPeer);
+    // More may be waiting: taken now, without a round through the loop for each.
+    for (int i = 1; i < kAcceptsPerWake && !m_shared.bStopping; ++i) {
+        tcp::socket socket(loop.io);
+        tcp::endpoint peer;
+        error_code next;
+        loop.acceptor->accept(socket, peer, next);
+        if (next == asio::error::would_block || next == asio::error::try_again)
+            break;
+        if (next)
+            return PauseAccepting(loop);
+        Admit(loop, std::move(socket), peer);
     }
-    tcp::socket socket = std::move(*loop.acceptedSocket);
+    Accept(loop);
+}
+
+void CHttpEngine::CImpl::PauseAccepting(CLoop& loop)
+{
+    // Out of file descriptors, or the like: try again shortly rather than spin.
+    loop.acceptPause.expires_after(kAcceptPause);
+    loop.acceptPause.async_wait([this, &loop](const error_code& error) {
+        if (!error)
+            Accept(loop);
+    });
+}
+
+void CHttpEngine::CImpl::Admit(CLoop& loop, tcp::socket socket, const tcp::endpoint& peer)
+{
     std::size_t open = m_shared.nOpen;
     while (open < m_shared.limits.maxConnections && !m_shared.nOpen.compare_exchange_weak(open, open + 1)) { }
     bool bAdmitted = open < m_shared.limits.maxConnections;
-    const CClientCounts::Address client = CClientCounts::AddressOf(loop.acceptedPeer);
+    const CClientCounts::Address client = CClientCounts::AddressOf(peer);
     if (bAdmitted && m_shared.bCountClients
         && !m_shared.clients.Take(client, m_shared.limits.maxConnectionsPerClient)) {
         --m_shared.nOpen;
         bAdmitted = false;
     }
     if (bAdmitted) {
-        std::make_shared<CConnection>(m_shared, loop, std::move(socket), loop.acceptedPeer, client)->Start();
+        std::make_shared<CConnection>(m_shared, loop, std::move(socket), peer, client)->Start();
     } else {
         // Refused at once rather than left waiting: the client can tell, and try again or elsewhere.
         error_code ignored;
         socket.close(ignored);
     }
-    Accept(loop);
 }
 
 CHttpEngine::CHttpEngine(HttpHandlers handlers, HttpLimits limits, std::size_t workerThreads)
