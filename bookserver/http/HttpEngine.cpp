@@ -55,6 +55,9 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // Connections taken from the queue at one wake-up of a loop: a class connecting at once is taken in few
 // rounds, and the loop's other connections still get their turn.
 constexpr int kAcceptsPerWake = 32;
+// How long a loop that just had work looks for more before it sleeps: about a round trip of a client
+// that sends its next request as soon as it has read an answer.
+constexpr auto kBusyLook = std::chrono::microseconds(200);
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 const char* ReasonPhrase(int status)
@@ -383,7 +386,7 @@ public:
         m_socket.non_blocking(true, ignored);
         m_deadline = Clock::now() + std::chrono::seconds(m_engine.limits.headerTimeoutSeconds);
         // Clients send their request right after connecting: it is often there already.
-        OnReadable({});
+        OnReadable();
     }
 
     void CheckDeadline(Clock::time_point now)
@@ -417,15 +420,22 @@ public:
 private:
     enum class State { Waiting, Reading, Answering, Writing, Lingering, Closed };
 
+    // The loop reads what comes into the connection's own small buffer: waiting for it to be readable
+    // instead would cost a system call more for every request (the wait is registered anew each time).
     void WaitForRequest()
     {
-        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const error_code& error) {
-            if (!error)
-                self->OnReadable(error);
-        });
+        m_socket.async_read_some(asio::buffer(m_arrReceived),
+            [self = shared_from_this()](const error_code& error, std::size_t got) {
+                if (error == asio::error::operation_aborted
+                    || (self->m_state != State::Waiting && self->m_state != State::Reading))
+                    return;
+                if (error)
+                    return self->Close();
+                self->Received(std::string_view(self->m_arrReceived.data(), got));
+            });
     }
 
-    void OnReadable(const error_code&)
+    void OnReadable()
     {
         if (m_state != State::Waiting && m_state != State::Reading)
             return;
@@ -435,28 +445,34 @@ private:
             return WaitForRequest();
         if (error)
             return Close();
+        Received(std::string_view(m_loop.pScratch.get(), got));
+    }
+
+    // bytes: in a buffer that the next read overwrites.
+    void Received(std::string_view bytes)
+    {
         if (m_state == State::Waiting) {
             m_state = State::Reading;
             m_deadline = Clock::now() + std::chrono::seconds(m_engine.limits.headerTimeoutSeconds);
         }
         if (m_strPending.empty()) {
-            Parse(std::string_view(m_loop.pScratch.get(), got), true);
+            Parse(bytes, true);
         } else {
-            m_strPending.append(m_loop.pScratch.get(), got);
+            m_strPending.append(bytes);
             Parse(m_strPending, false);
         }
     }
 
-    // Keeps what is left of buffer (a view into the scratch buffer or into m_strPending) for later.
-    void KeepRest(std::string_view rest, bool bFromScratch)
+    // Keeps what is left of buffer (a view into a read buffer or into m_strPending) for later.
+    void KeepRest(std::string_view rest, bool bFromReadBuffer)
     {
-        if (bFromScratch)
+        if (bFromReadBuffer)
             m_strPending.assign(rest);
         else
             m_strPending.erase(0, static_cast<std::size_t>(rest.data() - m_strPending.data()));
     }
 
-    void Parse(std::string_view buffer, bool bFromScratch)
+    void Parse(std::string_view buffer, bool bFromReadBuffer)
     {
         for (;;) {
             if (!m_parser)
@@ -473,7 +489,7 @@ private:
                 return Refuse(status, true);
             }
             if (!error && m_parser->is_done()) {
-                KeepRest(buffer, bFromScratch);
+                KeepRest(buffer, bFromReadBuffer);
                 return Dispatch();
             }
             if (m_parser->is_header_done() && m_parser->bExpectContinue && !m_bContinued) {
@@ -485,7 +501,7 @@ private:
                     return Close();
             }
             if (error || buffer.empty() || used == 0) {
-                KeepRest(buffer, bFromScratch);
+                KeepRest(buffer, bFromReadBuffer);
                 return WaitForRequest();
             }
         }
@@ -737,6 +753,9 @@ private:
     Clock::time_point m_deadline;
     std::optional<CRequestParser> m_parser;
     std::string m_strPending; // received, not parsed yet
+    // What the loop reads while the connection waits: a whole request as clients send it; a longer one
+    // takes more reads.
+    std::array<char, 1024> m_arrReceived;
     unsigned m_nRequests = 0;
     HttpRequest m_request;
     HttpAnswer m_answer;
@@ -750,6 +769,23 @@ private:
 } // namespace
 
 namespace {
+
+// Runs io until it is stopped. While requests keep coming, the loop looks for the next for a moment before
+// it sleeps: waking a sleeping loop (and its idle core) costs the client more than the look costs here.
+void RunLoop(asio::io_context& io)
+{
+    auto lastWork = Clock::now();
+    while (!io.stopped()) {
+        if (io.poll() > 0) {
+            lastWork = Clock::now();
+            continue;
+        }
+        if (Clock::now() - lastWork < kBusyLook)
+            continue;
+        if (io.run_one() > 0)
+            lastWork = Clock::now();
+    }
+}
 
 // A socket listening on endpoint; bShared: in a group of sockets on the same port, among which the
 // kernel spreads new connections (SO_REUSEPORT).
@@ -864,7 +900,7 @@ bool CHttpEngine::CImpl::Serve()
         // A failure in one connection's handler must not end the server.
         for (;;) {
             try {
-                loop.io.run();
+                RunLoop(loop.io);
                 return;
             } catch (const std::exception&) {
             }
