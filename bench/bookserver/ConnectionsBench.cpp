@@ -309,7 +309,9 @@ std::vector<std::unique_ptr<CRawClient>> OpenConnections(int port, int count, bo
     return open;
 }
 
-const std::vector<std::string> kPatient = { "--header-timeout", "600", "--keep-alive-timeout", "600" };
+// Every connection of these rounds comes from this one host.
+const std::vector<std::string> kPatient
+    = { "--header-timeout", "600", "--keep-alive-timeout", "600", "--max-connections-per-client", "10000" };
 
 void BM_FiveThousandIdleConnections(benchmark::State& state)
 {

@@ -251,7 +251,8 @@ struct CLoop
     // themselves while it is destroyed.
     CConnection* pFirst = nullptr;
     asio::io_context io { 1 };
-    // Each loop accepts on a copy of the listening socket: a connection never changes threads.
+    // Each loop accepts on a listening socket of its own (or a copy of one): a connection never changes
+    // threads.
     std::optional<tcp::acceptor> acceptor;
     std::optional<tcp::socket> acceptedSocket;
     tcp::endpoint acceptedPeer;
@@ -802,7 +803,8 @@ std::optional<tcp::acceptor> Listen(asio::io_context& io, const tcp::endpoint& e
     // Quick restarts work.
     acceptor.set_option(tcp::acceptor::reuse_address(true), error);
 #endif
-#ifdef SO_REUSEPORT
+#if defined(__linux__) && defined(SO_REUSEPORT)
+    // Linux spreads connections among the sockets of a group; other systems give them all to one.
     if (bShared
         && acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), error))
         return std::nullopt;
