@@ -97,6 +97,46 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
 }
 
+// However a client puts the access code into its target, the request log shows it redacted.
+TEST(ServerProgram, TheRequestLogNeverShowsTheAccessCode)
+{
+    TempDir dir;
+    const auto catalogue = dir / "synthetic.sqlite";
+    const auto log = dir / "stderr.txt";
+    CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "20" },
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    const std::string targets[] = {
+        "/api_search_book.php;auth_code=" + kOtherCode + "?keywords=a&page=1",
+        "/api_search_book.php;AUTH_CODE=" + kOtherCode,
+        "/api_search_book.php;auth%5Fcode%3D" + kOtherCode + ";x=1",
+        "/covers/auth_code=" + kOtherCode + "/x.jpg",
+        "/api_search_book.php?keywords=a;auth_code=" + kOtherCode,
+        "/api_search_book.php?keywords=x%26auth_code%3D" + kOtherCode + "&page=1",
+        "/api_search_book.php?keywords=" + kOtherCode + "&page=1",
+        "/api_search_book.php?auth_code%20=" + kOtherCode + "&keywords=a&page=1",
+    };
+    for (const std::string& target : targets) {
+        CRawClient client(port);
+        ASSERT_TRUE(client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        EXPECT_FALSE(client.ReadAnswer().empty()) << target;
+    }
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    const std::string logged = ReadFile(log);
+    EXPECT_EQ(logged.find(kOtherCode), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(kOtherCode.substr(0, 12)), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\"GET /api_search_book.php;auth_code%3DREDACTED?keywords=a&page=1\" 404"),
+        std::string::npos)
+        << logged;
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("\"GET /"); at != std::string::npos;
+         at = logged.find("\"GET /", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, std::size(targets)) << logged;
+}
+
 TEST(ServerProgram, UsesAnExistingCatalogueAndTheDemoCodeAndStopsOnCtrlC)
 {
     TempDir dir;
@@ -174,7 +214,7 @@ TEST(ServerProgram, StopsWithHundredsOfConnectionsOpen)
         open.push_back(std::make_unique<CRawClient>(port));
         ASSERT_TRUE(open.back()->IsConnected());
         if (i % 3 == 0) {
-            ASSERT_TRUE(open.back()->Send("GET " + search + " HTTP/1.1\r\n\r\n"));
+            ASSERT_TRUE(open.back()->Send("GET " + search + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
             ASSERT_FALSE(open.back()->ReadAnswer().empty());
         } else if (i % 3 == 1) {
             ASSERT_TRUE(open.back()->Send("GET " + search));
