@@ -25,6 +25,9 @@ public:
 
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
+    FeedTerms Terms() override;
+    void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms) override;
+    FeedPriceSample FeedPrice(std::string_view storeName) override;
 
 private:
     class CReader;
