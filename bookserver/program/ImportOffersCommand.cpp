@@ -89,6 +89,19 @@ std::string ImportedLine(const FeedImportResult& result, const std::string& stor
     return line;
 }
 
+// Which terms the feed's items gave, and how many said otherwise.
+std::string TermsLine(const FeedImportResult& result)
+{
+    const ShippingTerms& terms = *result.terms;
+    std::string line = "Shipping for " + terms.storeName + ": " + terms.shipping + " an order, "
+        + (terms.freeOver.empty() ? std::string("never free") : "free at " + terms.freeOver + " or more")
+        + ", as " + std::to_string(result.itemsWithShipping - result.itemsWithOtherShipping) + " of the "
+        + Counted(result.itemsWithShipping, "item", "items") + " giving shipping say";
+    if (result.itemsWithOtherShipping > 0)
+        line += " (the most common; the others differ)";
+    return line + ".\n";
+}
+
 } // namespace
 
 int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -216,6 +229,8 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return 1;
         }
         out << ImportedLine(result, storeName, options.format);
+        if (result.terms)
+            out << TermsLine(result);
         if (fetch && !fetch->RememberImported())
             err << "folioquest-bookserver: cannot keep what the feed's server said of this version; the next "
                    "run imports it again\n";
