@@ -43,9 +43,9 @@ std::string CheckTerms(const StoreShipping& terms)
     return {};
 }
 
-StoresDocument ReadStores(const TiXmlDocument& doc)
+StoresDocumentContents ReadStores(const TiXmlDocument& doc)
 {
-    StoresDocument read;
+    StoresDocumentContents read;
     const TiXmlElement* root = doc.FirstChildElement("stores");
     if (!root)
         return read;
@@ -81,7 +81,7 @@ StoresDocument ReadStores(const TiXmlDocument& doc)
 
 } // namespace
 
-StoresDocument ReadStoresDocument(std::string_view bytes)
+StoresDocumentContents ReadStoresDocument(std::string_view bytes)
 {
     TiXmlDocument doc;
     if (!LoadXmlDocument(doc, std::string(bytes)))
@@ -89,7 +89,7 @@ StoresDocument ReadStoresDocument(std::string_view bytes)
     return ReadStores(doc);
 }
 
-StoresDocument ReadStoresDocumentFile(const std::string& path)
+StoresDocumentContents ReadStoresDocumentFile(const std::string& path)
 {
     TiXmlDocument doc;
     if (!LoadXmlFile(doc, path))

@@ -19,14 +19,14 @@ struct StoreShipping
     std::optional<std::string> freeOver; // the subtotal from which shipping is free; none: never
 };
 
-struct StoresDocument
+struct StoresDocumentContents
 {
     bool readable = false; // the document loaded and its top element is <stores>
     std::vector<StoreShipping> stores; // in document order, each name once
     std::vector<std::string> problems; // "store 2 (Campus Corner Books): shipping is not a price"
 };
 
-StoresDocument ReadStoresDocumentFile(const std::string& path);
-StoresDocument ReadStoresDocument(std::string_view bytes);
+StoresDocumentContents ReadStoresDocumentFile(const std::string& path);
+StoresDocumentContents ReadStoresDocument(std::string_view bytes);
 
 } // namespace folioquest

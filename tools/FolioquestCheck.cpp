@@ -139,7 +139,7 @@ int CheckStores(const std::vector<std::string>& args)
     const Arguments split = SplitArguments(args, "");
     if (split.positional.size() != 1)
         throw UsageError { "stores takes one FILE" };
-    const StoresDocument document = ReadStoresDocumentFile(split.positional[0]);
+    const StoresDocumentContents document = ReadStoresDocumentFile(split.positional[0]);
     json stores = json::array();
     for (const StoreShipping& store : document.stores)
         stores.push_back({ { "name", store.name }, { "shipping", store.shipping },
