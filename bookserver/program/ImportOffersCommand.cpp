@@ -94,13 +94,16 @@ std::string ImportedLine(const FeedImportResult& result, const std::string& stor
 std::string TermsLine(const FeedImportResult& result)
 {
     const ShippingTerms& terms = *result.terms;
+    const std::uint64_t agreeing = result.itemsWithShipping - result.itemsWithOtherShipping;
     std::string line = "Shipping for " + terms.storeName + ": " + terms.shipping + " an order, "
-        + (terms.freeOver.empty() ? std::string("never free") : "free at " + terms.freeOver + " or more")
-        + ", as " + std::to_string(result.itemsWithShipping - result.itemsWithOtherShipping) + " of the "
-        + Counted(result.itemsWithShipping, "item", "items") + " giving shipping say";
-    if (result.itemsWithOtherShipping > 0)
-        line += " (the most common; the others differ)";
-    return line + ".\n";
+        + (terms.freeOver.empty() ? std::string("never free") : "free at " + terms.freeOver + " or more");
+    if (result.itemsWithOtherShipping == 0)
+        return line + ", as "
+            + (agreeing == 1 ? std::string("the 1 item that gives shipping says")
+                             : "all " + std::to_string(agreeing) + " items that give shipping say")
+            + ".\n";
+    return line + ", the most common terms: " + std::to_string(agreeing) + " of the "
+        + std::to_string(result.itemsWithShipping) + " items that give shipping say so, the others differ.\n";
 }
 
 } // namespace

@@ -175,8 +175,8 @@ TEST_F(FeedShippingImport, TheMostCommonTermsOfTheItemsReplaceTheStoresAndTheImp
         + TextItem("9780465026562", "9 USD", "", ""));
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_NE(
-        run.out.find("Shipping for South & Sons <Books>: $4.95 an order, free at $35.00 or more, as 3 of "
-                     "the 4 items giving shipping say (the most common; the others differ).\n"),
+        run.out.find("Shipping for South & Sons <Books>: $4.95 an order, free at $35.00 or more, the most "
+                     "common terms: 3 of the 4 items that give shipping say so, the others differ.\n"),
         std::string::npos)
         << run.out;
     EXPECT_NE(Stores().find("<store>" + kSouth

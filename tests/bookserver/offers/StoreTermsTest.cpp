@@ -4,6 +4,8 @@
 // an offers file from before they were, and set by the store-terms command.
 #include "FixtureCatalogue.h"
 #include "TempDir.h"
+#include "bookserver/answers/Documents.h"
+#include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/offers/SqliteOfferStore.h"
 #include "bookserver/program/StoreTermsCommand.h"
 #include "service/SqliteHandles.h"
@@ -243,4 +245,26 @@ TEST_F(StoreTermsCommand, TermsFollowTheCurrencyOfTheStoresFeedOverItsShippedOff
     EXPECT_EQ(Terms({ "--store", "north-books", "--shipping", "3.99 USD" }).exit, 1);
     const Run euro = Terms({ "--store", "north-books", "--shipping", "3.99 EUR" });
     EXPECT_EQ(euro.exit, 0) << euro.err;
+}
+
+TEST(CatalogueTerms, ACatalogueFromBeforeShippedTermsHasNoneAndAnswersAnEmptyStoresDocument)
+{
+    TempDir dir;
+    fixture::BuildFixtureCatalogue(dir / "catalogue.sqlite");
+    {
+        CCatalogue withTerms(dir / "catalogue.sqlite");
+        ASSERT_EQ(withTerms.ShippedTerms().size(), 1u);
+        EXPECT_EQ(withTerms.FirstShippedPrice("south-sons"), "$12.50");
+        EXPECT_FALSE(withTerms.FirstShippedPrice("Nobody's Books"));
+    }
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "catalogue.sqlite").c_str(), &raw), SQLITE_OK);
+        SqliteConnection db(raw);
+        ExecuteSql(db.get(), "DROP TABLE store_terms");
+    }
+    CCatalogue older(dir / "catalogue.sqlite");
+    EXPECT_TRUE(older.ShippedTerms().empty());
+    EXPECT_EQ(StoresDocument(older.ShippedTerms()),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stores></stores>\n");
 }

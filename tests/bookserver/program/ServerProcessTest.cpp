@@ -246,7 +246,8 @@ TEST(ServerProgram, ShippingTermsFromTheCommandAndAMerchantFeedReachARunningServ
         "--format", "merchant", feed.string() });
     EXPECT_EQ(exit, 0);
     EXPECT_NE(
-        out.find("Shipping for Blue Heron Books: $5.25 an order, free at $60.00 or more, as 1 of the 1 item"),
+        out.find("Shipping for Blue Heron Books: $5.25 an order, free at $60.00 or more, as the 1 item that "
+                 "gives shipping says.\n"),
         std::string::npos)
         << out;
 
