@@ -26,6 +26,7 @@ constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::string_view kSearchPath = "/api_search_book.php";
 constexpr std::string_view kDetailsPath = "/api_search.php";
+constexpr std::string_view kStoresPath = "/api_stores.php";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -219,6 +220,8 @@ private:
                 return Search(req, false);
             if (req.path == kDetailsPath)
                 return Details(req, false);
+            if (req.path == kStoresPath)
+                return StoreTerms(req, false);
             if (CoverIsbn(req.path) || StoreOffer(req.path))
                 return std::nullopt;
             return NotFound();
@@ -235,6 +238,8 @@ private:
                 return *Search(req, true);
             if (req.path == kDetailsPath)
                 return *Details(req, true);
+            if (req.path == kStoresPath)
+                return *StoreTerms(req, true);
             if (const auto isbn = CoverIsbn(req.path))
                 return Cover(*isbn);
             if (const auto offer = StoreOffer(req.path))
@@ -354,6 +359,34 @@ private:
         else
             SortCheapestFirst(offers);
         return Xml(BookDetailsDocument(*book, offers, BaseAddress(req)));
+    }
+
+    // Every store whose shipping terms are known: the shipped ones, unless the offers' store keeps
+    // others (or has forgotten them). Terms change while the server runs, so they are read every time,
+    // as offers are.
+    std::optional<HttpAnswer> StoreTerms(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        if (!bMayWait)
+            return std::nullopt;
+        std::vector<ShippingTerms> terms = m_catalogue.Borrow()->ShippedTerms();
+        if (m_settings.offerSource)
+            terms = MergeTerms(std::move(terms), FeedTermsNow());
+        return Xml(StoresDocument(terms));
+    }
+
+    FeedTerms FeedTermsNow()
+    {
+        try {
+            return m_settings.offerSource->Terms();
+        } catch (const OfferStoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw OfferStoreError(error.what());
+        } catch (...) {
+            throw OfferStoreError("unknown error");
+        }
     }
 
     // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.

@@ -144,6 +144,8 @@ std::string ServerUsage()
            "       folioquest-bookserver import-offers [--catalogue PATH] [--offers URL] --store NAME "
            "[--format tsv|merchant|onix] FEED\n"
            "       folioquest-bookserver offers-init [--catalogue PATH] --offers URL\n"
+           "       folioquest-bookserver store-terms [--catalogue PATH] [--offers URL] --store NAME "
+           "--shipping PRICE|--clear\n"
            "       folioquest-bookserver build-catalogue --catalogue PATH --from FILE... [--with-shipped]\n"
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"

@@ -5,6 +5,7 @@
 #include "bookserver/program/ServerOptions.h"
 #include "TestData.h"
 #include "bookserver/program/ImportOffersCommand.h"
+#include "bookserver/program/StoreTermsCommand.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -99,4 +100,19 @@ TEST(ServerOptions, HelpAndManualAgreeThatTheCatalogueIsOptional)
         0u);
     EXPECT_NE(folioquest::ServerUsage().find("import-offers [--catalogue PATH]"), std::string::npos);
     EXPECT_NE(folioquest::ServerUsage().find("offers-init [--catalogue PATH]"), std::string::npos);
+}
+
+TEST(ServerOptions, HelpAndManualNameTheStoreTermsCommandAlike)
+{
+    std::ifstream in(TestDataPath("..", "../packaging/man/folioquest-bookserver.1"));
+    std::stringstream manual;
+    manual << in.rdbuf();
+    EXPECT_NE(manual.str().find(".B folioquest\\-bookserver store\\-terms\n.RB [ \\-\\-catalogue"),
+        std::string::npos);
+    EXPECT_NE(manual.str().find(".BI \"GET /api_stores.php?auth_code=\" code"), std::string::npos);
+    EXPECT_EQ(
+        StoreTermsUsage().rfind(
+            "Usage: folioquest-bookserver store-terms [--catalogue PATH] [--offers URL] --store NAME", 0),
+        0u);
+    EXPECT_NE(ServerUsage().find("store-terms [--catalogue PATH]"), std::string::npos);
 }
