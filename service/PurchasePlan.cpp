@@ -496,6 +496,56 @@ std::vector<std::size_t> Improved(const std::vector<StoreRule>& stores, const st
     return choice;
 }
 
+// The options that can be in a least plan: an offer goes when another offer of the same book is cheaper
+// by more than moving the book there could ever add in shipping (at the other store, and at this one,
+// which may fall below its threshold without it), so every plan with it costs more than one without.
+std::vector<Options> WithoutDominated(
+    const std::vector<StoreRule>& stores, const std::vector<Options>& options)
+{
+    std::vector<std::int64_t> nBooksAt(stores.size(), 0);
+    for (const Options& bookOptions : options) {
+        std::set<std::size_t> at;
+        for (const Option& option : bookOptions)
+            at.insert(option.nStore);
+        for (const std::size_t s : at)
+            ++nBooksAt[s];
+    }
+    const auto added = [&stores](const Option& option) {
+        const StoreRule& rule = stores[option.nStore];
+        if (rule.freeOver != kNoThreshold && option.cents >= rule.freeOver)
+            return std::int64_t { 0 };
+        return std::max(rule.shipping, rule.perBook);
+    };
+    const auto lost = [&stores, &nBooksAt](const Option& option, std::int64_t nKept) {
+        const StoreRule& rule = stores[option.nStore];
+        if (rule.freeOver == kNoThreshold || nKept < 1)
+            return std::int64_t { 0 };
+        return rule.shipping + rule.perBook * (nKept - 1);
+    };
+    std::vector<Options> kept;
+    for (const Options& bookOptions : options) {
+        Options left;
+        for (const Option& option : bookOptions) {
+            bool bDominated = false;
+            for (const Option& other : bookOptions) {
+                if (other.cents >= option.cents)
+                    break;
+                const std::int64_t most = other.nStore == option.nStore
+                    ? lost(option, nBooksAt[option.nStore])
+                    : added(other) + lost(option, nBooksAt[option.nStore] - 1);
+                if (other.cents + most < option.cents) {
+                    bDominated = true;
+                    break;
+                }
+            }
+            if (!bDominated)
+                left.push_back(option);
+        }
+        kept.push_back(std::move(left));
+    }
+    return kept;
+}
+
 // The first of the least plans in the order of the books and of their options, given a plan that costs
 // at most as much as the least (first) or none. Each book has at least one option.
 std::vector<std::size_t> LeastPlan(const std::vector<StoreRule>& stores, const std::vector<Options>& options,
@@ -618,8 +668,9 @@ PurchasePlan PlanPurchase(const std::vector<PlanBook>& books, const StoreTermsBy
 
     const std::vector<std::size_t> cheapest(bookOf.size(), 0);
     result.eachAtCheapest = MakePlan(books, storeNames, stores, bookOf, options, cheapest);
-    result.best = MakePlan(books, storeNames, stores, bookOf, options,
-        LeastPlan(stores, options, scale, Improved(stores, options, cheapest, scale)));
+    const std::vector<Options> candidates = WithoutDominated(stores, options);
+    result.best = MakePlan(books, storeNames, stores, bookOf, candidates,
+        LeastPlan(stores, candidates, scale, Improved(stores, candidates, cheapest, scale)));
 
     if (bookOf.empty())
         return result;
