@@ -557,15 +557,12 @@ std::vector<std::size_t> LeastPlan(const std::vector<StoreRule>& stores, const s
     const std::int64_t firstCost = scale.Cost(basket.Total(), basket.m_nOpen);
     const std::vector<double> lambda = BestLambda(stores, options, basket.Total());
 
-    // Books whose choice matters most first: a book at one store only, then by how much more its second
-    // cheapest offer costs than its cheapest.
+    // Books left with one offer first (they fix what the others share), the rest in their own order:
+    // ordering by how much more a book's second offer costs measured slower.
     std::vector<std::size_t> order(options.size());
     std::iota(order.begin(), order.end(), std::size_t { 0 });
-    std::vector<std::int64_t> regret(options.size());
-    for (std::size_t b = 0; b < options.size(); ++b)
-        regret[b] = options[b].size() < 2 ? kUnbounded : options[b][1].cents - options[b][0].cents;
-    std::stable_sort(order.begin(), order.end(),
-        [&regret](std::size_t a, std::size_t b) { return regret[a] > regret[b]; });
+    std::stable_partition(
+        order.begin(), order.end(), [&options](std::size_t b) { return options[b].size() < 2; });
     std::vector<Options> ordered;
     std::vector<double> orderedLambda;
     ordered.reserve(options.size());
@@ -575,8 +572,20 @@ std::vector<std::size_t> LeastPlan(const std::vector<StoreRule>& stores, const s
     }
 
     CPlanSearch quick(stores, std::move(ordered), scale, std::move(orderedLambda));
-    quick.Search(firstCost + 1, quick.RootBound(), true);
-    const std::int64_t least = quick.BestCost();
+    // Ceilings from the root's bound up to the known plan: a search under a ceiling close to the least
+    // cost looks at few plans, where one under a poor known plan can look at millions.
+    std::int64_t floor = quick.RootBound();
+    std::int64_t step = std::max<std::int64_t>(1, (firstCost - floor) / 16);
+    std::int64_t least = firstCost;
+    while (floor < firstCost) {
+        const std::int64_t ceiling = std::min(firstCost, floor + step);
+        if (quick.Search(ceiling, floor, true)) {
+            least = quick.BestCost();
+            break;
+        }
+        floor = ceiling;
+        step *= 2;
+    }
 
     // The same least cost again, in the books' own order and each book's options in order: the first plan
     // found there is the first of the least plans.
