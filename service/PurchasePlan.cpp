@@ -128,6 +128,9 @@ public:
     void SetLambda(std::vector<double> lambda)
     {
         m_lambda = std::move(lambda);
+        m_lambdaFrom.assign(m_lambda.size() + 1, 0.0);
+        for (std::size_t d = m_lambda.size(); d-- > 0;)
+            m_lambdaFrom[d] = m_lambdaFrom[d + 1] + m_lambda[d];
         for (std::vector<Entry>& entries : m_byStore)
             entries.clear();
         for (std::size_t d = 0; d < m_options.size(); ++d) {
@@ -152,9 +155,7 @@ public:
     // much of each book the stores' least orders take (for the subgradient).
     double Bound(std::size_t d, const CBasket& basket, std::vector<double>* pUse) const
     {
-        double bound = static_cast<double>(basket.m_prices);
-        for (std::size_t i = d; i < m_lambda.size(); ++i)
-            bound += m_lambda[i];
+        double bound = static_cast<double>(basket.m_prices) + m_lambdaFrom[d];
         for (std::size_t s = 0; s < m_stores.size(); ++s) {
             const StoreRule& rule = m_stores[s];
             const std::vector<Entry>& entries = m_byStore[s];
@@ -259,6 +260,7 @@ private:
     const std::vector<Options>& m_options;
     std::vector<std::vector<Entry>> m_byStore;
     std::vector<double> m_lambda;
+    std::vector<double> m_lambdaFrom; // per depth: the sum of λ from there on
 };
 
 // The dual bound as whole cents, rounded up with room for the sums' rounding.
@@ -398,7 +400,9 @@ private:
                 least = std::min(least, option.cents + m_extra[option.nStore]);
             bound += least;
         }
-        bound = std::max(bound, WholeBound(m_dual.Bound(d, m_basket, nullptr)));
+        // The dual bound only where the plain one does not already settle it.
+        if (m_scale.Cost(bound, m_basket.m_nOpen) < m_bestCost)
+            bound = std::max(bound, WholeBound(m_dual.Bound(d, m_basket, nullptr)));
         return m_scale.Cost(bound, m_basket.m_nOpen);
     }
 
