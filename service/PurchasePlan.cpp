@@ -42,21 +42,26 @@ struct Option
 using Options = std::vector<Option>;
 
 // Plans are compared by one integer: the total times a weight larger than any number of stores, plus the
-// number of stores, so that of equal totals the plan at fewer stores costs less.
+// number of stores, so that of equal totals the plan at fewer stores costs less. Every total is a multiple
+// of the grain (the greatest common divisor of the prices and charges), so a bound rounds up to one.
 class CCostScale
 {
 public:
-    explicit CCostScale(std::size_t nBooks)
+    CCostScale(std::size_t nBooks, std::int64_t grain)
         : m_nWeight(static_cast<std::int64_t>(nBooks) + 1)
+        , m_grain(std::max<std::int64_t>(1, grain))
     {
     }
     std::int64_t Cost(std::int64_t total, std::size_t nStores) const
     {
+        if (total > 0)
+            total = (total + m_grain - 1) / m_grain * m_grain;
         return total * m_nWeight + static_cast<std::int64_t>(nStores);
     }
 
 private:
     std::int64_t m_nWeight;
+    std::int64_t m_grain;
 };
 
 // The orders' state while offers are chosen one book at a time.
@@ -677,7 +682,14 @@ PurchasePlan PlanPurchase(const std::vector<PlanBook>& books, const StoreTermsBy
         bookOf.push_back(b);
         options.push_back(std::move(made));
     }
-    const CCostScale scale(bookOf.size());
+    std::int64_t grain = 0;
+    for (const Options& bookOptions : options) {
+        for (const Option& option : bookOptions)
+            grain = std::gcd(grain, option.cents);
+    }
+    for (const StoreRule& rule : stores)
+        grain = std::gcd(std::gcd(grain, rule.shipping), rule.perBook);
+    const CCostScale scale(bookOf.size(), grain);
 
     const std::vector<std::size_t> cheapest(bookOf.size(), 0);
     result.eachAtCheapest = MakePlan(books, storeNames, stores, bookOf, options, cheapest);
