@@ -4,9 +4,7 @@
 
 #include "app/booklist/BooklistDlg.h"
 #include "app/booklist/BooklistImporter.h"
-#include "app/prices/PriceNotes.h"
-#include "app/prices/PriceWatch.h"
-#include "app/prices/SavedBookCommands.h"
+#include "app/prices/SavedPrices.h"
 #include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListWriter.h"
 #include "app/settings/PreferencesDlg.h"
@@ -34,8 +32,6 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
-#include "service/Booklist.h"
-#include "service/BooklistImport.h"
 #include "service/Isbn.h"
 #include "service/ListExport.h"
 #include "service/PriceMemory.h"
@@ -94,24 +90,19 @@ CFolioquestDlg::CFolioquestDlg(
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
     ConnectRequests();
-    m_pPriceNotes = std::make_unique<CPriceNotes>(
-        m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
-    m_pPriceNotes->SetRules(m_settings.priceRules);
-    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes, [this]() {
+    m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, [this]() {
         const int nRow = m_list->GetCurrentRow();
         return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
             ? std::optional(m_savedBooks[std::size_t(nRow)])
             : std::nullopt;
     });
-    connect(m_pBookCommands, &CSavedBookCommands::targetChanged, this, [this] { ShowRememberedPrices(); });
+    connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
+    connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
     m_pImporter = new CBooklistImporter(m_settings, this, this);
-    m_pWatch = new CPriceWatch(
-        CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
-        [this](const std::string& strIsbn) { OpenSavedBook(strIsbn); }, QDBusConnection::sessionBus(), this);
     m_pListWriter = std::make_unique<CSavedListWriter>(
         [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
     connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
-        if (!m_bEnding)
+        if (!m_ending.IsEnding())
             ReportUnsaved(strWhy.toStdString());
     });
 }
@@ -125,7 +116,10 @@ CFolioquestDlg::~CFolioquestDlg()
 void CFolioquestDlg::ConnectRequests()
 {
     connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
-    connect(&m_requests, &CRequestFlow::progressed, this, &CFolioquestDlg::SetProgressPosition);
+    // The bar limits the position to its range.
+    connect(&m_requests, &CRequestFlow::progressed, this, [this](int nPosition) {
+        m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
+    });
     connect(&m_requests, &CRequestFlow::stopped, this, [this] {
         // The focus that waited on the bar goes to the view before the bar goes, not through the window's
         // other controls.
@@ -135,7 +129,9 @@ void CFolioquestDlg::ConnectRequests()
     });
     connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
     connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
-    connect(&m_requests, &CRequestFlow::coverShown, this, &CFolioquestDlg::ShowCover);
+    // The worker has loaded the picture into the control already.
+    connect(&m_requests, &CRequestFlow::coverShown, this,
+        [this] { ShowLoadedCover(Controls(), m_selectedRowText); });
     connect(&m_requests, &CRequestFlow::failed, this, [this] {
         ShowError(this, QStringLiteral("Can't connect to the server"));
         // The box is gone: the listener goes on from the view, the list or the help page.
@@ -163,12 +159,14 @@ void CFolioquestDlg::CreateControls()
     connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
     m_pAnnouncer = new CAnnouncer(this);
 
-    m_pMenu = new CWindowMenu(*this, m_nDpi);
+    m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
+        return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
+    });
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
     connect(m_pMenu, &CWindowMenu::booklistAsked, this, &CFolioquestDlg::OnAddBooklist);
-    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { m_pBookCommands->SetTarget(); });
-    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { m_pBookCommands->ShowHistory(); });
+    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
+    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { GetBookCommands().ShowHistory(); });
     connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
     connect(m_pMenu, &CWindowMenu::addressCopied, this,
         [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); });
@@ -179,7 +177,7 @@ void CFolioquestDlg::CreateControls()
         if (m_pBackButton->isVisible())
             OnCommand(IDC_BACK);
     });
-    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(CurrentRowCommands()); });
+    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(); });
 }
 
 void CFolioquestDlg::FocusView()
@@ -187,14 +185,14 @@ void CFolioquestDlg::FocusView()
     // The keyword box shows a caret when it has the focus: only for a keyboard user or a screen reader's,
     // so a click on the tab leaves the view looking as a mouse user knows it. The listener continues at
     // the list's current row.
-    if (isVisible() && !m_bEnding)
+    if (isVisible() && !m_ending.IsEnding())
         FocusViewControl(
             Controls(), m_viewMode, property(kFocusCuesProperty).toBool() || QAccessible::isActive());
 }
 
 void CFolioquestDlg::FocusWhileLoading()
 {
-    if (!isVisible() || m_bEnding || !isActiveWindow())
+    if (!isVisible() || m_ending.IsEnding() || !isActiveWindow())
         return;
     // While the rows travel the bar says what is being waited for; the list takes the focus with them.
     // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
@@ -206,7 +204,7 @@ int CFolioquestDlg::DoModal()
 {
     if (!m_bInitialized)
         OnInitDialog();
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return 0;
     return exec();
 }
@@ -225,14 +223,15 @@ bool CFolioquestDlg::OnInitDialog()
         move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     if (m_splashTime.count() > 0)
         CSplashScreen::ShowOver(*this, m_nDpi, m_splashTime);
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return true;
 
     m_savedBooks = LoadSavedListKeepingDamage(kSavedListFile).books;
-    m_bListLoaded = true;
+    m_ending.ListLoaded();
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    SetTabPictures(WindowTab::Search);
+    m_activeTab = WindowTab::Search;
+    ShowActiveTab(Controls(), m_activeTab);
     m_homePictureRect = m_mainPicture->geometry();
 
     // A LOGFONT cell height of 24 pixels, 30 in the large layout.
@@ -250,16 +249,7 @@ bool CFolioquestDlg::OnInitDialog()
 
 QWidget* CFolioquestDlg::GetDlgItem(int nId) const
 {
-    const std::array<std::pair<int, QWidget*>, 13> arrControls { { { IDC_KEYWORDS, m_pKeywordsEdit },
-        { IDC_LIST, m_list }, { IDC_MAIN_PICTURE, m_mainPicture }, { IDC_PROGRESS, m_progress },
-        { IDC_NEXT, m_pNextButton }, { IDC_PREVIOUS, m_pPreviousButton }, { IDC_BACK, m_pBackButton },
-        { IDC_SEARCH_TAB, m_searchTab }, { IDC_SAVED_TAB, m_savedTab }, { IDC_INFO_TAB, m_infoTab },
-        { IDC_COVER, m_coverPicture }, { IDC_PAGE_LABEL, m_pageLabel },
-        { IDC_SEARCH_BUTTON, m_searchButton } } };
-    for (const auto& [nControl, pWidget] : arrControls)
-        if (nControl == nId)
-            return pWidget;
-    return nullptr;
+    return ControlWithId(const_cast<CFolioquestDlg*>(this)->Controls(), nId);
 }
 
 int CFolioquestDlg::GetViewMode() const
@@ -313,13 +303,8 @@ void CFolioquestDlg::EnterView(ViewMode view)
         m_list->m_pNotifyWnd = this;
         m_list->setAccessibleName(Text(ListNameOf(entry, m_selectedRowText)));
     }
-    if (entry.nMainPicture != 0) {
-        m_mainPicture->setGeometry(view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
-        m_mainPicture->LoadFromResource(entry.nMainPicture, "PNG");
-        m_mainPicture->setAccessibleName(Text(entry.mainPictureName));
-        m_mainPicture->setAccessibleDescription(PictureText(int(entry.nMainPicture)));
-        m_mainPicture->show();
-    }
+    ShowMainPicture(
+        Controls(), entry, view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
 }
 
 void CFolioquestDlg::ShowHomeView()
@@ -345,7 +330,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_requests.WithdrawArrival();
     ParkCover();
     // The picture control takes loads from any thread: the cover is decoded on the worker.
-    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
+    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPrices->RecorderFor(strIsbn),
         [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
     EnterView(ViewBookDetails);
 }
@@ -362,16 +347,11 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
-    const CPriceNotes::ListPrices prices = m_pPriceNotes->PricesFor(m_savedBooks);
-    for (std::size_t nRow = 0; nRow < prices.arrNotes.size(); ++nRow)
-        m_list->SetItemNote(int(nRow), prices.arrNotes[nRow]);
-    m_pTotalLine->Place(m_list->geometry(), height());
-    m_pTotalLine->SetTotal(Text(prices.strTotal));
-    m_pTotalLine->show();
-    m_list->viewport()->update();
+    const CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
-    if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
-        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
+    if (prices.failure && !m_ending.IsUnattended())
+        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*prices.failure));
     return prices.strTotal;
 }
 
@@ -386,17 +366,12 @@ void CFolioquestDlg::ShowInformationPage()
     FocusView();
 }
 
-void CFolioquestDlg::SetTabPictures(WindowTab active)
-{
-    m_activeTab = active;
-    ShowActiveTab(Controls(), active);
-}
-
 void CFolioquestDlg::ShowTab(WindowTab tab)
 {
     if (tab == m_activeTab || !m_bInitialized)
         return;
-    SetTabPictures(tab);
+    m_activeTab = tab;
+    ShowActiveTab(Controls(), tab);
     // The band behind the tabs is drawn again with them.
     update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
 }
@@ -545,7 +520,7 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
 {
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_bEnding)
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_ending.IsEnding())
         return;
     if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
         return;
@@ -553,19 +528,13 @@ void CFolioquestDlg::AskToDeleteBook(int nRow)
     m_list->DeleteItem(nRow);
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
     SavedListChanged();
-    m_pBookCommands->BookRemoved(strRemoved, m_savedBooks);
+    m_pPrices->BookRemoved(strRemoved, m_savedBooks);
     ShowRememberedPrices();
 }
 
 void CFolioquestDlg::SavedListChanged()
 {
     m_pListWriter->Changed([this] { return m_savedBooks; });
-}
-
-void CFolioquestDlg::SetProgressPosition(int nPosition)
-{
-    // The bar limits the position to its range.
-    m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
 }
 
 void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
@@ -623,16 +592,10 @@ void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
     if (m_viewMode == ViewSearchResults)
         ShowHomeView();
     // A refusal is no result and no offer: the student hears where the code is set.
-    if (m_bStopRequested || m_bEnding)
+    if (!m_ending.CanAsk())
         return;
-    if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
+    if (AskToOpenPreferencesForTheAccessCode(this) && !m_ending.IsEnding())
         EditPreferences(true);
-}
-
-void CFolioquestDlg::ShowCover()
-{
-    // The worker has loaded the picture into the control already.
-    ShowLoadedCover(Controls(), m_selectedRowText);
 }
 
 void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
@@ -665,10 +628,10 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
 {
-    if (m_bEnding || m_bStopRequested)
+    if (!m_ending.CanAsk())
         return;
     // The box closes on the copy: without a word the student could not tell it from Close.
-    if (ShowUnopenedAddress(this, url) && !m_bEnding)
+    if (ShowUnopenedAddress(this, url) && !m_ending.IsEnding())
         m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied"));
 }
 
@@ -682,7 +645,7 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
         link = m_offerLinks[std::size_t(nRow)];
     // A saved book's address is the store page of its lowest price seen.
     else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size())
-        link = m_pPriceNotes->LowestPriceLink(m_savedBooks[std::size_t(nRow)]);
+        link = m_pPrices->LowestPriceLink(m_savedBooks[std::size_t(nRow)]);
     const QUrl url = WebAddressUrl(Text(link.value_or(std::string())));
     if (!url.isValid())
         return std::nullopt;
@@ -691,37 +654,30 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
-    // tabs, the search box, below the last row) names no row, so they are left out.
-    bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
-    if (const int nRow = bOnRow ? -1 : RowUnder(*m_list, m_list->mapFrom(this, pEvent->pos())); nRow >= 0) {
-        m_list->SetCurrentRow(nRow);
-        bOnRow = true;
-    }
-    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow ? CurrentRowCommands() : CWindowMenu::RowCommands {});
-}
-
-CWindowMenu::RowCommands CFolioquestDlg::CurrentRowCommands() const
-{
-    return { CurrentRowAddress(), m_pBookCommands->IsAvailable() };
+    m_pMenu->ShowFor(*pEvent);
 }
 
 CPriceMemory* CFolioquestDlg::GetPriceMemory() const
 {
-    return m_pPriceNotes->Memory();
+    return m_pPrices->Memory();
+}
+
+CSavedBookCommands& CFolioquestDlg::GetBookCommands() const
+{
+    return m_pPrices->Commands();
 }
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
     const ListExportResult result
-        = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory(), m_settings.priceRules);
+        = ExportSavedList(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
     // Rows without their prices are no success either: the user hears why the prices are missing.
     return result.failure ? result.failure : result.pricesMissing;
 }
 
 void CFolioquestDlg::OnExportList(const QString& strPath)
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return;
     if (const std::optional<std::string> failure = ExportList(QFile::encodeName(strPath).toStdString()))
         ShowError(this, Text(*failure));
@@ -749,16 +705,16 @@ void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
 
 void CFolioquestDlg::OnClose()
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return;
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_bEnding)
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_ending.IsEnding())
         return;
     FinishExit();
 }
 
 void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
 {
-    if (m_bStopRequested)
+    if (m_ending.IsUnattended())
         std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
     else
         ShowError(this, Text(strFailure));
@@ -766,19 +722,11 @@ void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
 
 void CFolioquestDlg::EndSession()
 {
-    m_bStopRequested = true;
+    const CWindowEnding::Step step = m_ending.StopRequested();
     // Questions and messages still open are answered No: nobody is there to answer them.
     RejectModalDialogs(*this);
-    // An exit already under way (the list saved, or its failure on the screen) ends from where it is,
-    // without saving a second time.
-    if (m_bEnding)
-        return;
-    if (!m_bListLoaded) {
-        // Still starting: the list was not read, so there is nothing to keep.
-        m_bEnding = true;
-        return;
-    }
-    FinishExit();
+    if (step == CWindowEnding::Step::FinishExit)
+        FinishExit();
 }
 
 void CFolioquestDlg::StopWorkers()
@@ -787,13 +735,13 @@ void CFolioquestDlg::StopWorkers()
     // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
     // this copy has ended.
     m_pImporter->CancelAndWait();
-    m_pWatch->CancelAndWait();
+    m_pPrices->CancelAndWait();
 }
 
 void CFolioquestDlg::FinishExit()
 {
-    m_bEnding = true;
-    m_pBookCommands->Close();
+    m_ending.Begin();
+    m_pPrices->Close();
     StopWorkers();
     m_progress->hide();
     HideAllViews();
@@ -808,41 +756,36 @@ void CFolioquestDlg::FinishExit()
 bool CFolioquestDlg::AddBooklist(
     const std::string& strText, std::function<void(const std::string& strSummary, bool bComplete)> fnTold)
 {
-    if (m_bEnding || m_pImporter->IsRunning())
+    if (m_ending.IsEnding())
         return false;
-    return m_pImporter->Start(
-        ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
-            if (AddAllToSavedList(m_savedBooks, import.rowsToAdd)) {
-                SavedListChanged();
-                if (m_viewMode == ViewSavedList)
-                    ShowSavedList();
-            }
-            const std::string strSummary = BooklistSummary(import);
-            if (fnTold)
-                fnTold(strSummary, !import.bCancelled && !import.bFailed);
-            else if (!m_bEnding)
-                ShowInformation(this, Text(strSummary).trimmed());
-        });
+    return m_pImporter->Add(strText, m_savedBooks, [this, fnTold](const CBooklistImporter::Added& added) {
+        if (AddAllToSavedList(m_savedBooks, added.rowsToAdd)) {
+            SavedListChanged();
+            if (m_viewMode == ViewSavedList)
+                ShowSavedList();
+        }
+        if (fnTold)
+            fnTold(added.strSummary, added.bComplete);
+        else if (!m_ending.IsEnding())
+            ShowInformation(this, Text(added.strSummary).trimmed());
+    });
 }
 
 bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return false;
     const bool bStarted
-        = m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
+        = m_pPrices->Check(m_savedBooks, !fnTold, [this, fnTold](const CSavedPrices::CheckTold& told) {
               if (m_viewMode == ViewSavedList)
                   ShowRememberedPrices();
-              const std::string strSummary = CPriceChecker::SummaryLine(outcome);
-              if (fnTold) {
-                  fnTold(CPriceWatch::ReportText(outcome), !outcome.bCancelled && outcome.nFailed == 0);
-              } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
-                  // A check that left books out is not a success to pass over in silence.
-                  ShowInformation(this, Text(strSummary + "."));
-              } else if (!m_bEnding) {
-                  // The progress dialog goes without a word: the end of the check is said in the window.
-                  m_pAnnouncer->SayWhenActive(Text(strSummary + "."));
-              }
+              if (fnTold)
+                  fnTold(told.strReport, told.bComplete);
+              else if (told.bInBox && !m_ending.IsEnding())
+                  ShowInformation(this, Text(told.strSentence));
+              else if (!m_ending.IsEnding()) // The progress dialog goes without a word: the end is said in
+                                             // the window.
+                  m_pAnnouncer->SayWhenActive(Text(told.strSentence));
           });
     // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
     // started from the keyboard is heard at once.
@@ -853,7 +796,7 @@ bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines,
 
 void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return;
     Activate();
     for (const std::string& strRow : m_savedBooks) {
@@ -873,26 +816,25 @@ void CFolioquestDlg::OnAddBooklist()
 {
     if (m_pImporter->IsRunning())
         return;
-    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_bEnding)
+    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_ending.IsEnding())
         AddBooklist(*text);
 }
 
 void CFolioquestDlg::Activate()
 {
-    if (!m_bEnding)
+    if (!m_ending.IsEnding())
         BringForward(*this);
 }
 
 void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
     const std::optional<CPreferencesDlg::Choice> choice
-        = CPreferencesDlg::Ask(m_settings, m_pPriceNotes->SeenStores(), bAccessCode, this);
-    if (!choice || m_bEnding)
+        = CPreferencesDlg::Ask(m_settings, m_pPrices->SeenStores(), bAccessCode, this);
+    if (!choice || m_ending.IsEnding())
         return;
     StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
     // The service's address and code are used from the next request on.
     m_settings = choice->settings;
-    m_pWatch->Checker().SetAlerts(m_settings.notify);
     m_pImporter->SetSettings(m_settings);
     ApplyPriceRules(m_settings.priceRules);
 }
@@ -900,8 +842,7 @@ void CFolioquestDlg::EditPreferences(bool bAccessCode)
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
 {
     m_settings.priceRules = rules;
-    m_pWatch->Checker().SetServiceSettings(m_settings);
-    m_pPriceNotes->SetRules(rules);
+    m_pPrices->SetSettings(m_settings);
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)

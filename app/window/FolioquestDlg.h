@@ -9,6 +9,7 @@
 #include "app/window/RowActions.h"
 #include "app/window/ViewEntries.h"
 #include "app/window/ViewMode.h"
+#include "app/window/WindowEnding.h"
 #include "app/window/WindowMenu.h"
 #include "listview/ListNotify.h"
 #include "service/BookDetailsReader.h"
@@ -31,9 +32,8 @@ class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
-class CPriceNotes;
-class CPriceWatch;
 class CSavedBookCommands;
+class CSavedPrices;
 namespace folioquest {
 class CPriceMemory;
 }
@@ -101,7 +101,6 @@ public:
     bool CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold = {});
     // Opens a saved book's details, as its Compare Prices does (a notification's action).
     void OpenSavedBook(const std::string& strIsbn);
-    CPriceWatch& GetPriceWatch() const { return *m_pWatch; }
     // Returns once the saved list's changes so far are on disk.
     void WaitForSavedList();
     // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
@@ -137,7 +136,7 @@ public:
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
     CBooklistImporter& GetImporter() const { return *m_pImporter; }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
-    CSavedBookCommands& GetBookCommands() const { return *m_pBookCommands; }
+    CSavedBookCommands& GetBookCommands() const;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -179,7 +178,6 @@ private:
     void ChangeTab(folioquest::WindowTab tab);
     // The tab of the view entered: highlighted, with the band drawn again.
     void ShowTab(folioquest::WindowTab tab);
-    void SetTabPictures(folioquest::WindowTab active);
     // Does what trigger on row nRow (at nColumn, -1 for keys) does in the view shown; returns it.
     folioquest::RowAction ActOnRow(int nRow, int nColumn, folioquest::RowTrigger trigger);
     // Opens the book of a row; bSave keeps it in the saved list first.
@@ -187,17 +185,13 @@ private:
     void AskToDeleteBook(int nRow);
 
     // What a request brings, on the interface thread.
-    void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
-    void ShowCover();
     // A message of the service in place of results or offers; one that refuses the access code is no
     // row: a box says where to change it.
     void ShowServiceMessage(const std::string& strMessage);
     // The menu's export: written to the file its dialog chose, and said.
     void OnExportList(const QString& strPath);
-    // What the menu offers for the current row.
-    CWindowMenu::RowCommands CurrentRowCommands() const;
 
     // The workers that hand results to the window end, and are waited for.
     void StopWorkers();
@@ -236,8 +230,6 @@ private:
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistImporter* m_pImporter = nullptr;
-    CPriceWatch* m_pWatch = nullptr;
-    CSavedBookCommands* m_pBookCommands = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
@@ -263,7 +255,8 @@ private:
     // The offers the table shows, row by row.
     std::vector<folioquest::BookOffer> m_arrShownOffers;
     std::string m_selectedRowText;
-    std::unique_ptr<CPriceNotes> m_pPriceNotes;
+    // The remembered prices and what works on them; the window's lists are handed to it.
+    std::unique_ptr<CSavedPrices> m_pPrices;
     // After the list it writes: it ends (writing what waits) before the list goes.
     std::unique_ptr<CSavedListWriter> m_pListWriter;
     QRect m_homePictureRect;
@@ -275,8 +268,5 @@ private:
     bool m_bCoverParked = false;
 
     bool m_bInitialized = false;
-    bool m_bListLoaded = false;
-    bool m_bEnding = false;
-    // The session or a stop signal asked the program to end: nobody is there to answer a box.
-    bool m_bStopRequested = false;
+    CWindowEnding m_ending;
 };
