@@ -2,14 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
-#include "app/booklist/BooklistDlg.h"
-#include "app/booklist/BooklistImporter.h"
+#include "app/booklist/BooklistFlow.h"
 #include "app/prices/SavedPrices.h"
 #include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListWriter.h"
 #include "app/settings/PreferencesDlg.h"
 #include "app/settings/SettingsLoader.h"
-#include "app/term/TermTotalLine.h"
 #include "app/ui/Announcer.h"
 #include "app/ui/DialogFont.h"
 #include "app/ui/MessageBoxes.h"
@@ -22,7 +20,6 @@
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
-#include "app/window/ViewEntries.h"
 #include "app/window/WindowBackground.h"
 #include "app/window/WindowMenu.h"
 #include "controls/BitmapCtrl.h"
@@ -34,17 +31,14 @@
 #include "service/BookRow.h"
 #include "service/Isbn.h"
 #include "service/ListExport.h"
-#include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 #include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
-#include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,7 +47,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 using namespace folioquest;
@@ -98,7 +91,15 @@ CFolioquestDlg::CFolioquestDlg(
     });
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
-    m_pImporter = new CBooklistImporter(m_settings, this, this);
+    m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
+    connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
+    connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
+        if (!AddAllToSavedList(m_savedBooks, arrRows))
+            return;
+        SavedListChanged();
+        if (m_viewMode == ViewSavedList)
+            ShowSavedList();
+    });
     m_pListWriter = std::make_unique<CSavedListWriter>(
         [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
     connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
@@ -164,7 +165,6 @@ void CFolioquestDlg::CreateControls()
     });
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
-    connect(m_pMenu, &CWindowMenu::booklistAsked, this, &CFolioquestDlg::OnAddBooklist);
     connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
     connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { GetBookCommands().ShowHistory(); });
     connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
@@ -234,9 +234,7 @@ bool CFolioquestDlg::OnInitDialog()
     ShowActiveTab(Controls(), m_activeTab);
     m_homePictureRect = m_mainPicture->geometry();
 
-    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
-    m_editFont
-        = FontFromLogFont(IsLargeLayout(m_layoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+    m_editFont = KeywordsFont(m_layoutScale);
     PrepareMainControls(Controls(), m_editFont);
     // A new control holds no cover that would need letting go of.
     m_bCoverParked = true;
@@ -662,6 +660,11 @@ CPriceMemory* CFolioquestDlg::GetPriceMemory() const
     return m_pPrices->Memory();
 }
 
+CBooklistImporter& CFolioquestDlg::GetImporter() const
+{
+    return m_pBooklist->Importer();
+}
+
 CSavedBookCommands& CFolioquestDlg::GetBookCommands() const
 {
     return m_pPrices->Commands();
@@ -732,9 +735,7 @@ void CFolioquestDlg::EndSession()
 void CFolioquestDlg::StopWorkers()
 {
     m_requests.CancelAndWait();
-    // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
-    // this copy has ended.
-    m_pImporter->CancelAndWait();
+    m_pBooklist->Close();
     m_pPrices->CancelAndWait();
 }
 
@@ -756,19 +757,7 @@ void CFolioquestDlg::FinishExit()
 bool CFolioquestDlg::AddBooklist(
     const std::string& strText, std::function<void(const std::string& strSummary, bool bComplete)> fnTold)
 {
-    if (m_ending.IsEnding())
-        return false;
-    return m_pImporter->Add(strText, m_savedBooks, [this, fnTold](const CBooklistImporter::Added& added) {
-        if (AddAllToSavedList(m_savedBooks, added.rowsToAdd)) {
-            SavedListChanged();
-            if (m_viewMode == ViewSavedList)
-                ShowSavedList();
-        }
-        if (fnTold)
-            fnTold(added.strSummary, added.bComplete);
-        else if (!m_ending.IsEnding())
-            ShowInformation(this, Text(added.strSummary).trimmed());
-    });
+    return !m_ending.IsEnding() && m_pBooklist->Add(strText, std::move(fnTold));
 }
 
 bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
@@ -812,14 +801,6 @@ void CFolioquestDlg::WaitForSavedList()
     m_pListWriter->Wait();
 }
 
-void CFolioquestDlg::OnAddBooklist()
-{
-    if (m_pImporter->IsRunning())
-        return;
-    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_ending.IsEnding())
-        AddBooklist(*text);
-}
-
 void CFolioquestDlg::Activate()
 {
     if (!m_ending.IsEnding())
@@ -835,7 +816,7 @@ void CFolioquestDlg::EditPreferences(bool bAccessCode)
     StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
     // The service's address and code are used from the next request on.
     m_settings = choice->settings;
-    m_pImporter->SetSettings(m_settings);
+    m_pBooklist->SetSettings(m_settings);
     ApplyPriceRules(m_settings.priceRules);
 }
 

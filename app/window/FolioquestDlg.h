@@ -27,6 +27,7 @@
 
 class CAnnouncer;
 class CBitmapCtrl;
+class CBooklistFlow;
 class CBooklistImporter;
 class CKeyboardCues;
 class CLabel;
@@ -134,7 +135,7 @@ public:
     QWidget* GetDlgItem(int nId) const;
     CListCtrlEx& GetList() const { return *m_list; }
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
-    CBooklistImporter& GetImporter() const { return *m_pImporter; }
+    CBooklistImporter& GetImporter() const;
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
     CSavedBookCommands& GetBookCommands() const;
 
@@ -172,8 +173,6 @@ private:
     // The line under each saved book that has been looked at (its lowest price seen), and the total,
     // which it returns.
     std::string ShowRememberedPrices();
-    // "Add a booklist" from the menu: the text to add, then its lookups.
-    void OnAddBooklist();
     // A tab pressed: its view opens.
     void ChangeTab(folioquest::WindowTab tab);
     // The tab of the view entered: highlighted, with the band drawn again.
@@ -229,7 +228,7 @@ private:
     CKeyboardCues* m_pKeys = nullptr;
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
-    CBooklistImporter* m_pImporter = nullptr;
+    CBooklistFlow* m_pBooklist = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.

@@ -10,6 +10,7 @@
 #include "controls/PictureControl.h"
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
+#include "widgetbase/LogFont.h"
 
 #include <QLineEdit>
 #include <QPoint>
@@ -39,6 +40,12 @@ void DescribeControls(const MainControls& c)
 }
 
 } // namespace
+
+QFont KeywordsFont(int nLayoutScale)
+{
+    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
+    return FontFromLogFont(IsLargeLayout(nLayoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+}
 
 void CreateMainControls(QWidget& window, const DialogBaseUnits& units, const MainControls& c)
 {

@@ -51,6 +51,9 @@ struct MainControls
 void CreateMainControls(
     QWidget& window, const folioquest::DialogBaseUnits& units, const MainControls& controls);
 
+// The keyword box's font in the layout of nLayoutScale.
+QFont KeywordsFont(int nLayoutScale);
+
 // Once the layout is known: the keyword box's font, the page label, the bar's range, the search picture at
 // its picture's size, and the cover control over the main picture (holding nothing yet).
 void PrepareMainControls(const MainControls& controls, const QFont& editFont);
