@@ -5,7 +5,7 @@
 #include "app/booklist/BooklistFlow.h"
 #include "app/prices/SavedPrices.h"
 #include "app/savedlist/BooksWritten.h"
-#include "app/savedlist/SavedListWriter.h"
+#include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesDlg.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/ui/Announcer.h"
@@ -47,7 +47,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
-#include <cstdio>
 
 using namespace folioquest;
 
@@ -96,16 +95,12 @@ CFolioquestDlg::CFolioquestDlg(
     connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
         if (!AddAllToSavedList(m_savedBooks, arrRows))
             return;
-        SavedListChanged();
+        m_pListFile->Changed();
         if (m_viewMode == ViewSavedList)
             ShowSavedList();
     });
-    m_pListWriter = std::make_unique<CSavedListWriter>(
-        [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
-    connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
-        if (!m_ending.IsEnding())
-            ReportUnsaved(strWhy.toStdString());
-    });
+    m_pListFile
+        = std::make_unique<CSavedListFile>(kSavedListFile, *this, m_ending, [this] { return m_savedBooks; });
 }
 
 CFolioquestDlg::~CFolioquestDlg()
@@ -226,7 +221,7 @@ bool CFolioquestDlg::OnInitDialog()
     if (m_ending.IsEnding())
         return true;
 
-    m_savedBooks = LoadSavedListKeepingDamage(kSavedListFile).books;
+    m_savedBooks = m_pListFile->Load();
     m_ending.ListLoaded();
 
     m_layoutScale = LayoutScaleForClientHeight(height());
@@ -511,7 +506,7 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
     if (!isbn)
         return;
     if (bSave && AddToSavedList(m_savedBooks, strRowText))
-        SavedListChanged();
+        m_pListFile->Changed();
     m_selectedRowText = strRowText;
     OpenBookDetails(*isbn);
 }
@@ -525,14 +520,9 @@ void CFolioquestDlg::AskToDeleteBook(int nRow)
     const std::string strRemoved = m_list->GetItemText(nRow, 0);
     m_list->DeleteItem(nRow);
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
-    SavedListChanged();
+    m_pListFile->Changed();
     m_pPrices->BookRemoved(strRemoved, m_savedBooks);
     ShowRememberedPrices();
-}
-
-void CFolioquestDlg::SavedListChanged()
-{
-    m_pListWriter->Changed([this] { return m_savedBooks; });
 }
 
 void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
@@ -715,20 +705,12 @@ void CFolioquestDlg::OnClose()
     FinishExit();
 }
 
-void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
-{
-    if (m_ending.IsUnattended())
-        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
-    else
-        ShowError(this, Text(strFailure));
-}
-
 void CFolioquestDlg::EndSession()
 {
-    const CWindowEnding::Step step = m_ending.StopRequested();
+    const CProgramEnding::Step step = m_ending.StopRequested();
     // Questions and messages still open are answered No: nobody is there to answer them.
     RejectModalDialogs(*this);
-    if (step == CWindowEnding::Step::FinishExit)
+    if (step == CProgramEnding::Step::FinishExit)
         FinishExit();
 }
 
@@ -748,9 +730,7 @@ void CFolioquestDlg::FinishExit()
     HideAllViews();
     CRequestFlow::RemoveTargetFiles();
     m_list->ClearPictures();
-    if (const std::optional<std::string> failure = m_pListWriter->WriteNow(m_savedBooks);
-        failure && !failure->empty())
-        ReportUnsaved(*failure);
+    m_pListFile->WriteAtExit();
     QDialog::done(0);
 }
 
@@ -798,7 +778,7 @@ void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
 
 void CFolioquestDlg::WaitForSavedList()
 {
-    m_pListWriter->Wait();
+    m_pListFile->Wait();
 }
 
 void CFolioquestDlg::Activate()

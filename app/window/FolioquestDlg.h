@@ -4,12 +4,12 @@
 // The program's main window: three tab pictures over one view at a time (search, book details with
 // offers, saved list, information page), the requests to the book service behind them, the saved
 // list, and the exit with its question.
+#include "app/platform/ProgramEnding.h"
 #include "app/requests/RequestFlow.h"
 #include "app/window/DialogLayout.h"
 #include "app/window/RowActions.h"
 #include "app/window/ViewEntries.h"
 #include "app/window/ViewMode.h"
-#include "app/window/WindowEnding.h"
 #include "app/window/WindowMenu.h"
 #include "listview/ListNotify.h"
 #include "service/BookDetailsReader.h"
@@ -38,7 +38,7 @@ class CSavedPrices;
 namespace folioquest {
 class CPriceMemory;
 }
-class CSavedListWriter;
+class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
 class QLineEdit;
@@ -197,12 +197,10 @@ private:
     // The exit: downloads stopped, views hidden, temporary files gone, list saved (a failure told), and
     // the window ended.
     void FinishExit();
-    // Tells why the list could not be saved: in a box, or on standard error when nobody is there.
-    void ReportUnsaved(const std::string& strFailure);
-    // The saved list has changed: its file follows.
-    void SavedListChanged();
 
     folioquest::ServiceSettings m_settings;
+    // Ahead of the parts that ask whether the window is ending.
+    CProgramEnding m_ending;
     std::chrono::milliseconds m_splashTime;
     int m_nDpi = 96;
     folioquest::DialogBaseUnits m_units;
@@ -257,7 +255,7 @@ private:
     // The remembered prices and what works on them; the window's lists are handed to it.
     std::unique_ptr<CSavedPrices> m_pPrices;
     // After the list it writes: it ends (writing what waits) before the list goes.
-    std::unique_ptr<CSavedListWriter> m_pListWriter;
+    std::unique_ptr<CSavedListFile> m_pListFile;
     QRect m_homePictureRect;
     QFont m_editFont;
 
@@ -267,5 +265,4 @@ private:
     bool m_bCoverParked = false;
 
     bool m_bInitialized = false;
-    CWindowEnding m_ending;
 };

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a stop request does at each moment of the window's life, and who may still be asked.
-#include "app/window/WindowEnding.h"
+#include "app/platform/ProgramEnding.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,20 @@ enum class Moment { Starting, Running, Exiting };
 struct StopCase
 {
     Moment moment;
-    CWindowEnding::Step step;
+    CProgramEnding::Step step;
 };
 
 const StopCase kCases[] = {
     // Before the list was read there is nothing to keep, and nothing to save over.
-    { Moment::Starting, CWindowEnding::Step::EndAtOnce },
-    { Moment::Running, CWindowEnding::Step::FinishExit },
+    { Moment::Starting, CProgramEnding::Step::EndAtOnce },
+    { Moment::Running, CProgramEnding::Step::FinishExit },
     // The exit already saved (or is telling why it could not): no second save.
-    { Moment::Exiting, CWindowEnding::Step::None },
+    { Moment::Exiting, CProgramEnding::Step::None },
 };
 
-CWindowEnding At(Moment moment)
+CProgramEnding At(Moment moment)
 {
-    CWindowEnding ending;
+    CProgramEnding ending;
     if (moment != Moment::Starting)
         ending.ListLoaded();
     if (moment == Moment::Exiting)
@@ -35,26 +35,26 @@ CWindowEnding At(Moment moment)
 
 } // namespace
 
-TEST(WindowEndingTest, AStopRequestEndsFromWhereTheWindowIs)
+TEST(ProgramEndingTest, AStopRequestEndsFromWhereTheWindowIs)
 {
     for (const StopCase& c : kCases) {
         SCOPED_TRACE(int(c.moment));
-        CWindowEnding ending = At(c.moment);
+        CProgramEnding ending = At(c.moment);
         EXPECT_EQ(ending.CanAsk(), c.moment != Moment::Exiting);
         EXPECT_EQ(ending.StopRequested(), c.step);
         // Whatever is left to do, nobody is there to answer a box any more, and the window is ending
         // unless its own exit is still to run.
         EXPECT_TRUE(ending.IsUnattended());
         EXPECT_FALSE(ending.CanAsk());
-        EXPECT_EQ(ending.IsEnding(), c.step != CWindowEnding::Step::FinishExit);
+        EXPECT_EQ(ending.IsEnding(), c.step != CProgramEnding::Step::FinishExit);
     }
 }
 
-TEST(WindowEndingTest, ASecondStopRequestAfterTheExitBeganDoesNothingMore)
+TEST(ProgramEndingTest, ASecondStopRequestAfterTheExitBeganDoesNothingMore)
 {
-    CWindowEnding ending = At(Moment::Running);
-    ASSERT_EQ(ending.StopRequested(), CWindowEnding::Step::FinishExit);
+    CProgramEnding ending = At(Moment::Running);
+    ASSERT_EQ(ending.StopRequested(), CProgramEnding::Step::FinishExit);
     ending.Begin();
-    EXPECT_EQ(ending.StopRequested(), CWindowEnding::Step::None);
+    EXPECT_EQ(ending.StopRequested(), CProgramEnding::Step::None);
     EXPECT_TRUE(ending.IsEnding());
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/window/WindowEnding.h"
+#include "app/platform/ProgramEnding.h"
 
-CWindowEnding::Step CWindowEnding::StopRequested()
+CProgramEnding::Step CProgramEnding::StopRequested()
 {
     m_bStopRequested = true;
     if (m_bEnding)

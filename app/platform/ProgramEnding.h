@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How the main window comes to its end: asked by the student (the exit question answered Yes), or told by
-// the desktop session or a stop signal, when nobody is there to answer a box.
-class CWindowEnding
+// How the program comes to its end: asked by the student (the window's exit question answered Yes), or
+// told by the desktop session or a stop signal, when nobody is there to answer a box.
+class CProgramEnding
 {
 public:
     // What a stop request leaves the window to do.
