@@ -84,7 +84,6 @@ void CSavedPrices::BookRemoved(const std::string& strRow, const std::vector<std:
 void CSavedPrices::Close()
 {
     m_pCommands->Close();
-    CancelAndWait();
 }
 
 void CSavedPrices::CancelAndWait()

@@ -77,8 +77,7 @@ public:
     void SetSettings(const folioquest::ServiceSettings& settings);
     // strRow was taken off the saved list (arrRemaining): its target goes with its last row.
     void BookRemoved(const std::string& strRow, const std::vector<std::string>& arrRemaining);
-    // The window is ending: the check ends and is waited for, and a command's dialog that returns from now
-    // on changes nothing.
+    // The window is ending: a command's dialog that returns from now on changes nothing.
     void Close();
     // The check ends and is waited for; nothing is told after this.
     void CancelAndWait();

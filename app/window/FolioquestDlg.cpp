@@ -14,6 +14,7 @@
 #include "app/ui/ModalDialogs.h"
 #include "app/window/InformationPicture.h"
 #include "app/window/KeyboardCues.h"
+#include "app/window/KeywordBox.h"
 #include "app/window/ListSetup.h"
 #include "app/window/MainControls.h"
 #include "app/window/OfferRows.h"
@@ -29,7 +30,6 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
-#include "service/Isbn.h"
 #include "service/ListExport.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
@@ -393,20 +393,12 @@ void CFolioquestDlg::OnCommand(int nId)
 
 void CFolioquestDlg::OnOK()
 {
-    // A barcode scanner types a book's ISBN and Enter: its book opens once the service has found it.
-    const IsbnReading scanned = ReadScannedIsbn(m_pKeywordsEdit->text().toStdString());
-    if (scanned.verdict == IsbnReading::Verdict::BadCheckDigit) {
-        ShowError(this,
-            QStringLiteral("\"%1\" is not an ISBN: its check digit is wrong. Check the number and try again.")
-                .arg(m_pKeywordsEdit->text().trimmed()));
-        m_pKeywordsEdit->selectAll();
+    const std::optional<std::string> scannedIsbn = ReadKeywordBox(*m_pKeywordsEdit, *this);
+    if (!scannedIsbn)
         return;
-    }
-    if (scanned.verdict == IsbnReading::Verdict::Valid)
-        m_pKeywordsEdit->setText(Text(scanned.isbn13));
     m_currentPage = 1;
     StartSearch();
-    m_strScannedIsbn = scanned.isbn13;
+    m_strScannedIsbn = *scannedIsbn;
 }
 
 void CFolioquestDlg::OnNext()
@@ -645,21 +637,6 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
     m_pMenu->ShowFor(*pEvent);
 }
 
-CPriceMemory* CFolioquestDlg::GetPriceMemory() const
-{
-    return m_pPrices->Memory();
-}
-
-CBooklistImporter& CFolioquestDlg::GetImporter() const
-{
-    return m_pBooklist->Importer();
-}
-
-CSavedBookCommands& CFolioquestDlg::GetBookCommands() const
-{
-    return m_pPrices->Commands();
-}
-
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
     const ListExportResult result
@@ -748,12 +725,12 @@ bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines,
         = m_pPrices->Check(m_savedBooks, !fnTold, [this, fnTold](const CSavedPrices::CheckTold& told) {
               if (m_viewMode == ViewSavedList)
                   ShowRememberedPrices();
+              // The progress dialog goes without a word: the end is said in the window, or shown in a box.
               if (fnTold)
                   fnTold(told.strReport, told.bComplete);
               else if (told.bInBox && !m_ending.IsEnding())
                   ShowInformation(this, Text(told.strSentence));
-              else if (!m_ending.IsEnding()) // The progress dialog goes without a word: the end is said in
-                                             // the window.
+              else if (!m_ending.IsEnding())
                   m_pAnnouncer->SayWhenActive(Text(told.strSentence));
           });
     // The progress dialog shows only for a longer check, and never takes the focus: said here, a check

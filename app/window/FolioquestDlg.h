@@ -4,7 +4,9 @@
 // The program's main window: three tab pictures over one view at a time (search, book details with
 // offers, saved list, information page), the requests to the book service behind them, the saved
 // list, and the exit with its question.
+#include "app/booklist/BooklistFlow.h"
 #include "app/platform/ProgramEnding.h"
+#include "app/prices/SavedPrices.h"
 #include "app/requests/RequestFlow.h"
 #include "app/window/DialogLayout.h"
 #include "app/window/RowActions.h"
@@ -27,14 +29,10 @@
 
 class CAnnouncer;
 class CBitmapCtrl;
-class CBooklistFlow;
-class CBooklistImporter;
 class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
-class CSavedBookCommands;
-class CSavedPrices;
 namespace folioquest {
 class CPriceMemory;
 }
@@ -117,7 +115,7 @@ public:
     const folioquest::ServiceSettings& GetSettings() const { return m_settings; }
     const folioquest::PriceRules& GetPriceRules() const { return m_settings.priceRules; }
     // Nothing when prices are not remembered.
-    folioquest::CPriceMemory* GetPriceMemory() const;
+    folioquest::CPriceMemory* GetPriceMemory() const { return m_pPrices->Memory(); }
 
     // What the window shows and holds; read by its owner and by tests. The view is ViewCoverDownload
     // while the details view waits for its cover.
@@ -135,9 +133,9 @@ public:
     QWidget* GetDlgItem(int nId) const;
     CListCtrlEx& GetList() const { return *m_list; }
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
-    CBooklistImporter& GetImporter() const;
+    CBooklistImporter& GetImporter() const { return m_pBooklist->Importer(); }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
-    CSavedBookCommands& GetBookCommands() const;
+    CSavedBookCommands& GetBookCommands() const { return m_pPrices->Commands(); }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
