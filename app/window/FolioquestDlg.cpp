@@ -12,7 +12,6 @@
 #include "app/ui/DialogFont.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalDialogs.h"
-#include "app/window/InformationPicture.h"
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
 #include "app/window/ListSetup.h"
@@ -351,10 +350,7 @@ std::string CFolioquestDlg::ShowRememberedPrices()
 void CFolioquestDlg::ShowInformationPage()
 {
     EnterView(ViewInformation);
-    m_infoView->Create(
-        CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
-    m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
-    m_infoView->SetBitmap(InformationBitmap(m_layoutScale));
+    ShowInformationView(Controls(), *this, m_layoutScale);
     update();
     FocusView();
 }
@@ -620,12 +616,8 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
     const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
     if (nRow < 0 || m_list->IsMessageRow(nRow))
         return std::nullopt;
-    std::optional<std::string> link;
-    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size())
-        link = m_offerLinks[std::size_t(nRow)];
-    // A saved book's address is the store page of its lowest price seen.
-    else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size())
-        link = m_pPrices->LowestPriceLink(m_savedBooks[std::size_t(nRow)]);
+    const std::optional<std::string> link = RowLink(m_viewMode, std::size_t(nRow), m_offerLinks, m_savedBooks,
+        [this](const std::string& strRow) { return m_pPrices->LowestPriceLink(strRow); });
     const QUrl url = WebAddressUrl(Text(link.value_or(std::string())));
     if (!url.isValid())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "app/window/MainControls.h"
 
 #include "app/term/TermTotalLine.h"
+#include "app/window/InformationPicture.h"
 #include "app/window/Pictures.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
@@ -214,4 +215,12 @@ void ShowRowPrices(const MainControls& c, const std::vector<std::string>& arrNot
     c.pTotalLine->SetTotal(strTotal);
     c.pTotalLine->show();
     c.pList->viewport()->update();
+}
+
+void ShowInformationView(const MainControls& c, QWidget& window, int nLayoutScale)
+{
+    c.pInfoView->Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE,
+        InformationViewRect(window.size(), nLayoutScale), &window);
+    c.pInfoView->m_rcLink = InformationLinkRect(nLayoutScale);
+    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale));
 }
