@@ -241,6 +241,7 @@ bool CFolioquestDlg::OnInitDialog()
 
 QWidget* CFolioquestDlg::GetDlgItem(int nId) const
 {
+    // The controls part only reads the pointers here.
     return ControlWithId(const_cast<CFolioquestDlg*>(this)->Controls(), nId);
 }
 
@@ -659,19 +660,15 @@ void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
 {
     OnClose();
     // Ended by the answer Yes; still open after No.
-    if (isVisible())
-        pEvent->ignore();
-    else
-        pEvent->accept();
+    pEvent->setAccepted(!isVisible());
 }
 
 void CFolioquestDlg::OnClose()
 {
-    if (m_ending.IsEnding())
-        return;
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_ending.IsEnding())
-        return;
-    FinishExit();
+    // The answer may come after the program was told to end meanwhile.
+    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"))
+        && !m_ending.IsEnding())
+        FinishExit();
 }
 
 void CFolioquestDlg::EndSession()
@@ -737,12 +734,10 @@ void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
     if (m_ending.IsEnding())
         return;
     Activate();
-    for (const std::string& strRow : m_savedBooks) {
-        if (ExtractIsbn(strRow) == strIsbn) {
-            OpenRow(strRow, false);
-            return;
-        }
-    }
+    const auto row = std::ranges::find_if(
+        m_savedBooks, [&strIsbn](const std::string& strRow) { return ExtractIsbn(strRow) == strIsbn; });
+    if (row != m_savedBooks.end())
+        OpenRow(*row, false);
 }
 
 void CFolioquestDlg::WaitForSavedList()
