@@ -4,6 +4,8 @@
 
 #include "app/prices/PriceNotes.h"
 #include "app/prices/PriceWatch.h"
+#include "app/ui/Announcer.h"
+#include "app/ui/MessageBoxes.h"
 #include "service/PriceMemory.h"
 
 #include <QDBusConnection>
@@ -17,10 +19,12 @@ CSavedPrices::CheckTold CSavedPrices::TellCheck(const CPriceChecker::Outcome& ou
         CPriceChecker::SummaryLine(outcome) + ".", !outcome.bCancelled && outcome.nFailed > 0 };
 }
 
-CSavedPrices::CSavedPrices(
-    const ServiceSettings& settings, QWidget& window, int nDpi, CSavedBookCommands::CurrentBook fnCurrentBook)
+CSavedPrices::CSavedPrices(const ServiceSettings& settings, QWidget& window, int nDpi,
+    CSavedBookCommands::CurrentBook fnCurrentBook, CAnnouncer& announcer)
     : m_pNotes(std::make_unique<CPriceNotes>(
         settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr))
+    , m_window(window)
+    , m_announcer(announcer)
 {
     m_pNotes->SetRules(settings.priceRules);
     m_pCommands = new CSavedBookCommands(window, nDpi, *m_pNotes, std::move(fnCurrentBook));
@@ -62,11 +66,26 @@ std::vector<std::string> CSavedPrices::SeenStores() const
     return m_pNotes->SeenStores();
 }
 
-bool CSavedPrices::Check(
-    std::vector<std::string> arrRows, bool bShowProgress, std::function<void(const CheckTold&)> fnDone)
+bool CSavedPrices::Check(std::vector<std::string> arrRows, Told fnTold)
 {
-    return m_pWatch->Check(std::move(arrRows), bShowProgress,
-        [fnDone = std::move(fnDone)](const CPriceChecker::Outcome& outcome) { fnDone(TellCheck(outcome)); });
+    const bool bShowProgress = !fnTold;
+    const bool bStarted = m_pWatch->Check(
+        std::move(arrRows), bShowProgress, [this, fnTold](const CPriceChecker::Outcome& outcome) {
+            emit checked();
+            const CheckTold told = TellCheck(outcome);
+            // The progress dialog goes without a word: the end is said in the window, or shown in a box.
+            if (fnTold)
+                fnTold(told.strReport, told.bComplete);
+            else if (told.bInBox && !m_bClosed)
+                ShowInformation(&m_window, QString::fromStdString(told.strSentence));
+            else if (!m_bClosed)
+                m_announcer.SayWhenActive(QString::fromStdString(told.strSentence));
+        });
+    // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
+    // started from the keyboard is heard at once.
+    if (bStarted && bShowProgress)
+        m_announcer.Say(QStringLiteral("Checking prices\u2026"));
+    return bStarted;
 }
 
 void CSavedPrices::SetSettings(const ServiceSettings& settings)
@@ -83,6 +102,7 @@ void CSavedPrices::BookRemoved(const std::string& strRow, const std::vector<std:
 
 void CSavedPrices::Close()
 {
+    m_bClosed = true;
     m_pCommands->Close();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CAnnouncer;
 class CPriceNotes;
 class CPriceWatch;
 class QWidget;
@@ -50,10 +51,13 @@ public:
     };
     static CheckTold TellCheck(const CPriceChecker::Outcome& outcome);
 
+    using Told = std::function<void(const std::string& strLines, bool bComplete)>;
+
     // Prices are remembered in the price memory's file when the settings say so. fnCurrentBook: the row
-    // of the saved book the commands work on. The window owns the part and ends it before its lists go.
+    // of the saved book the commands work on; announcer: where the window's checks are said. The window
+    // owns the part and ends it before its lists go.
     CSavedPrices(const folioquest::ServiceSettings& settings, QWidget& window, int nDpi,
-        CSavedBookCommands::CurrentBook fnCurrentBook);
+        CSavedBookCommands::CurrentBook fnCurrentBook, CAnnouncer& announcer);
     ~CSavedPrices() override;
 
     // Nothing when prices are not remembered.
@@ -69,20 +73,21 @@ public:
     // The stores offers were seen at, for Preferences.
     std::vector<std::string> SeenStores() const;
 
-    // Checks the saved rows (bShowProgress: with the dialog beside the window); fnDone gets what to tell.
-    // False while a check is under way.
-    bool Check(
-        std::vector<std::string> arrRows, bool bShowProgress, std::function<void(const CheckTold&)> fnDone);
+    // Checks the saved rows. fnTold, when given, hears each book's line and the summary; without it the
+    // progress shows beside the window and the end is told there. False while a check is under way.
+    bool Check(std::vector<std::string> arrRows, Told fnTold);
     // Checks ask the service, notify and count the prices by settings from now on.
     void SetSettings(const folioquest::ServiceSettings& settings);
     // strRow was taken off the saved list (arrRemaining): its target goes with its last row.
     void BookRemoved(const std::string& strRow, const std::vector<std::string>& arrRemaining);
-    // The window is ending: a command's dialog that returns from now on changes nothing.
+    // The window is ending: a command's dialog that returns, or a check that ends, tells nothing from now on.
     void Close();
     // The check ends and is waited for; nothing is told after this.
     void CancelAndWait();
 
 signals:
+    // A check has ended (its looks recorded): the saved list's lines follow, before the end is told.
+    void checked();
     // A target was set or cleared: the saved list's lines follow.
     void pricesChanged();
     // A notification's action asks for the saved book strIsbn.
@@ -92,4 +97,7 @@ private:
     std::unique_ptr<CPriceNotes> m_pNotes;
     CSavedBookCommands* m_pCommands = nullptr;
     CPriceWatch* m_pWatch = nullptr;
+    QWidget& m_window;
+    CAnnouncer& m_announcer;
+    bool m_bClosed = false;
 };

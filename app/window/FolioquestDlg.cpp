@@ -81,11 +81,18 @@ CFolioquestDlg::CFolioquestDlg(
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
     ConnectRequests();
-    m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, [this]() {
-        const int nRow = m_list->GetCurrentRow();
-        return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
-            ? std::optional(m_savedBooks[std::size_t(nRow)])
-            : std::nullopt;
+    m_pPrices = std::make_unique<CSavedPrices>(
+        m_settings, *this, m_nDpi,
+        [this]() {
+            const int nRow = m_list->GetCurrentRow();
+            return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
+                ? std::optional(m_savedBooks[std::size_t(nRow)])
+                : std::nullopt;
+        },
+        *m_pAnnouncer);
+    connect(m_pPrices.get(), &CSavedPrices::checked, this, [this] {
+        if (m_viewMode == ViewSavedList)
+            ShowRememberedPrices();
     });
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
@@ -708,25 +715,7 @@ bool CFolioquestDlg::AddBooklist(
 
 bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
 {
-    if (m_ending.IsEnding())
-        return false;
-    const bool bStarted
-        = m_pPrices->Check(m_savedBooks, !fnTold, [this, fnTold](const CSavedPrices::CheckTold& told) {
-              if (m_viewMode == ViewSavedList)
-                  ShowRememberedPrices();
-              // The progress dialog goes without a word: the end is said in the window, or shown in a box.
-              if (fnTold)
-                  fnTold(told.strReport, told.bComplete);
-              else if (told.bInBox && !m_ending.IsEnding())
-                  ShowInformation(this, Text(told.strSentence));
-              else if (!m_ending.IsEnding())
-                  m_pAnnouncer->SayWhenActive(Text(told.strSentence));
-          });
-    // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
-    // started from the keyboard is heard at once.
-    if (bStarted && !fnTold)
-        m_pAnnouncer->Say(QStringLiteral("Checking prices\u2026"));
-    return bStarted;
+    return !m_ending.IsEnding() && m_pPrices->Check(m_savedBooks, std::move(fnTold));
 }
 
 void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
