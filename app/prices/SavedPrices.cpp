@@ -19,8 +19,8 @@ CSavedPrices::CheckTold CSavedPrices::TellCheck(const CPriceChecker::Outcome& ou
         CPriceChecker::SummaryLine(outcome) + ".", !outcome.bCancelled && outcome.nFailed > 0 };
 }
 
-CSavedPrices::CSavedPrices(const ServiceSettings& settings, QWidget& window, int nDpi,
-    CSavedBookCommands::CurrentBook fnCurrentBook, CAnnouncer& announcer)
+CSavedPrices::CSavedPrices(const ServiceSettings& settings, QWidget& window, int nDpi, CAnnouncer& announcer,
+    CSavedBookCommands::CurrentBook fnCurrentBook)
     : m_pNotes(std::make_unique<CPriceNotes>(
         settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr))
     , m_window(window)

@@ -53,11 +53,11 @@ public:
 
     using Told = std::function<void(const std::string& strLines, bool bComplete)>;
 
-    // Prices are remembered in the price memory's file when the settings say so. fnCurrentBook: the row
-    // of the saved book the commands work on; announcer: where the window's checks are said. The window
+    // Prices are remembered in the price memory's file when the settings say so. announcer: where the
+    // window's checks are said; fnCurrentBook: the row of the saved book the commands work on. The window
     // owns the part and ends it before its lists go.
     CSavedPrices(const folioquest::ServiceSettings& settings, QWidget& window, int nDpi,
-        CSavedBookCommands::CurrentBook fnCurrentBook, CAnnouncer& announcer);
+        CAnnouncer& announcer, CSavedBookCommands::CurrentBook fnCurrentBook);
     ~CSavedPrices() override;
 
     // Nothing when prices are not remembered.

@@ -81,15 +81,12 @@ CFolioquestDlg::CFolioquestDlg(
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
     ConnectRequests();
-    m_pPrices = std::make_unique<CSavedPrices>(
-        m_settings, *this, m_nDpi,
-        [this]() {
-            const int nRow = m_list->GetCurrentRow();
-            return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
-                ? std::optional(m_savedBooks[std::size_t(nRow)])
-                : std::nullopt;
-        },
-        *m_pAnnouncer);
+    m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, *m_pAnnouncer, [this]() {
+        const int nRow = m_list->GetCurrentRow();
+        return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
+            ? std::optional(m_savedBooks[std::size_t(nRow)])
+            : std::nullopt;
+    });
     connect(m_pPrices.get(), &CSavedPrices::checked, this, [this] {
         if (m_viewMode == ViewSavedList)
             ShowRememberedPrices();
