@@ -33,9 +33,6 @@ class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
-namespace folioquest {
-class CPriceMemory;
-}
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
