@@ -6,8 +6,7 @@
 #include "app/prices/SavedPrices.h"
 #include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListFile.h"
-#include "app/settings/PreferencesDlg.h"
-#include "app/settings/SettingsLoader.h"
+#include "app/settings/PreferencesFlow.h"
 #include "app/ui/Announcer.h"
 #include "app/ui/DialogFont.h"
 #include "app/ui/MessageBoxes.h"
@@ -101,6 +100,12 @@ CFolioquestDlg::CFolioquestDlg(
         m_pListFile->Changed();
         if (m_viewMode == ViewSavedList)
             ShowSavedList();
+    });
+    m_pPreferences = new CPreferencesFlow(*this, m_ending, [this] { return m_pPrices->SeenStores(); });
+    connect(m_pPreferences, &CPreferencesFlow::chosen, this, [this](const ServiceSettings& settings) {
+        m_settings = settings;
+        m_pBooklist->SetSettings(m_settings);
+        ApplyPriceRules(m_settings.priceRules);
     });
     m_pListFile
         = std::make_unique<CSavedListFile>(kSavedListFile, *this, m_ending, [this] { return m_savedBooks; });
@@ -573,9 +578,7 @@ void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
     if (m_viewMode == ViewSearchResults)
         ShowHomeView();
     // A refusal is no result and no offer: the student hears where the code is set.
-    if (!m_ending.CanAsk())
-        return;
-    if (AskToOpenPreferencesForTheAccessCode(this) && !m_ending.IsEnding())
+    if (m_pPreferences->AskToMendAccessCode())
         EditPreferences(true);
 }
 
@@ -739,15 +742,7 @@ void CFolioquestDlg::Activate()
 
 void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
-    const std::optional<CPreferencesDlg::Choice> choice
-        = CPreferencesDlg::Ask(m_settings, m_pPrices->SeenStores(), bAccessCode, this);
-    if (!choice || m_ending.IsEnding())
-        return;
-    StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
-    // The service's address and code are used from the next request on.
-    m_settings = choice->settings;
-    m_pBooklist->SetSettings(m_settings);
-    ApplyPriceRules(m_settings.priceRules);
+    m_pPreferences->Edit(m_settings, bAccessCode);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)

@@ -33,6 +33,7 @@ class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
+class CPreferencesFlow;
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
@@ -222,6 +223,7 @@ private:
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
     CBooklistFlow* m_pBooklist = nullptr;
+    CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
