@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
-#include "app/booklist/BooklistFlow.h"
-#include "app/prices/SavedPrices.h"
 #include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
@@ -20,7 +18,6 @@
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
 #include "app/window/WindowBackground.h"
-#include "app/window/WindowMenu.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkOpener.h"
