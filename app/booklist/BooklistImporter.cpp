@@ -3,6 +3,7 @@
 #include "app/booklist/BooklistImporter.h"
 
 #include "app/ui/ProgressDialog.h"
+#include "service/Booklist.h"
 #include "service/CancelOnStop.h"
 
 #include <QProgressDialog>
@@ -24,6 +25,20 @@ CBooklistImporter::CBooklistImporter(ServiceSettings settings, QWidget* pWindow,
 CBooklistImporter::~CBooklistImporter()
 {
     CancelAndWait();
+}
+
+CBooklistImporter::Added CBooklistImporter::AddedOf(const BooklistImport& import)
+{
+    return { import.rowsToAdd, BooklistSummary(import), !import.bCancelled && !import.bFailed };
+}
+
+bool CBooklistImporter::Add(
+    std::string_view text, std::vector<std::string> savedBooks, std::function<void(const Added&)> fnAdded)
+{
+    if (m_bRunning)
+        return false;
+    return Start(ReadBooklist(text), std::move(savedBooks),
+        [fnAdded = std::move(fnAdded)](const BooklistImport& import) { fnAdded(AddedOf(import)); });
 }
 
 bool CBooklistImporter::Start(

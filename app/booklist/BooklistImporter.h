@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,16 @@ class CBooklistImporter : public QObject
 public:
     using Finished = std::function<void(const folioquest::BooklistImport&)>;
 
+    // What an import hands the saved list: the rows found and not saved yet, the summary to tell, and
+    // whether every ISBN could be looked up (nothing cancelled, nothing failed).
+    struct Added
+    {
+        std::vector<std::string> rowsToAdd;
+        std::string strSummary;
+        bool bComplete = false;
+    };
+    static Added AddedOf(const folioquest::BooklistImport& import);
+
     // pWindow: the window the progress dialog shows over (none: no dialog).
     CBooklistImporter(folioquest::ServiceSettings settings, QWidget* pWindow, QObject* pParent = nullptr);
     ~CBooklistImporter() override;
@@ -40,6 +51,10 @@ public:
     // False when an import is already under way.
     bool Start(std::vector<folioquest::BooklistEntry> entries, std::vector<std::string> savedBooks,
         Finished fnFinished);
+    // Reads the ISBNs of a booklist's text and starts their lookups, as Start does; fnAdded gets what to
+    // add and tell.
+    bool Add(std::string_view text, std::vector<std::string> savedBooks,
+        std::function<void(const Added&)> fnAdded);
     bool IsRunning() const { return m_bRunning; }
     // Stops the lookups; what was found so far is still handed over.
     void Cancel();

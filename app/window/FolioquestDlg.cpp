@@ -2,31 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
-#include "app/booklist/BooklistDlg.h"
-#include "app/booklist/BooklistImporter.h"
-#include "app/prices/PriceNotes.h"
-#include "app/prices/PriceWatch.h"
-#include "app/prices/SavedBookCommands.h"
 #include "app/savedlist/BooksWritten.h"
-#include "app/savedlist/SavedListWriter.h"
-#include "app/settings/PreferencesDlg.h"
-#include "app/settings/SettingsLoader.h"
-#include "app/term/TermTotalLine.h"
+#include "app/savedlist/SavedListFile.h"
+#include "app/settings/PreferencesFlow.h"
 #include "app/ui/Announcer.h"
 #include "app/ui/DialogFont.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalDialogs.h"
-#include "app/window/InformationPicture.h"
 #include "app/window/KeyboardCues.h"
+#include "app/window/KeywordBox.h"
 #include "app/window/ListSetup.h"
 #include "app/window/MainControls.h"
 #include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
-#include "app/window/ViewEntries.h"
 #include "app/window/WindowBackground.h"
-#include "app/window/WindowMenu.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkOpener.h"
@@ -34,21 +25,15 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
-#include "service/Booklist.h"
-#include "service/BooklistImport.h"
-#include "service/Isbn.h"
 #include "service/ListExport.h"
-#include "service/PriceMemory.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 #include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
-#include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,8 +42,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 using namespace folioquest;
 
@@ -94,26 +77,35 @@ CFolioquestDlg::CFolioquestDlg(
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
     ConnectRequests();
-    m_pPriceNotes = std::make_unique<CPriceNotes>(
-        m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
-    m_pPriceNotes->SetRules(m_settings.priceRules);
-    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes, [this]() {
+    m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, *m_pAnnouncer, [this]() {
         const int nRow = m_list->GetCurrentRow();
         return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
             ? std::optional(m_savedBooks[std::size_t(nRow)])
             : std::nullopt;
     });
-    connect(m_pBookCommands, &CSavedBookCommands::targetChanged, this, [this] { ShowRememberedPrices(); });
-    m_pImporter = new CBooklistImporter(m_settings, this, this);
-    m_pWatch = new CPriceWatch(
-        CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
-        [this](const std::string& strIsbn) { OpenSavedBook(strIsbn); }, QDBusConnection::sessionBus(), this);
-    m_pListWriter = std::make_unique<CSavedListWriter>(
-        [](const std::vector<std::string>& books) { return SaveSavedList(books, kSavedListFile); });
-    connect(m_pListWriter.get(), &CSavedListWriter::failed, this, [this](const QString& strWhy) {
-        if (!m_bEnding)
-            ReportUnsaved(strWhy.toStdString());
+    connect(m_pPrices.get(), &CSavedPrices::checked, this, [this] {
+        if (m_viewMode == ViewSavedList)
+            ShowRememberedPrices();
     });
+    connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
+    connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
+    m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
+    connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
+    connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
+        if (!AddAllToSavedList(m_savedBooks, arrRows))
+            return;
+        m_pListFile->Changed();
+        if (m_viewMode == ViewSavedList)
+            ShowSavedList();
+    });
+    m_pPreferences = new CPreferencesFlow(*this, m_ending, [this] { return m_pPrices->SeenStores(); });
+    connect(m_pPreferences, &CPreferencesFlow::chosen, this, [this](const ServiceSettings& settings) {
+        m_settings = settings;
+        m_pBooklist->SetSettings(m_settings);
+        ApplyPriceRules(m_settings.priceRules);
+    });
+    m_pListFile
+        = std::make_unique<CSavedListFile>(kSavedListFile, *this, m_ending, [this] { return m_savedBooks; });
 }
 
 CFolioquestDlg::~CFolioquestDlg()
@@ -125,7 +117,10 @@ CFolioquestDlg::~CFolioquestDlg()
 void CFolioquestDlg::ConnectRequests()
 {
     connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
-    connect(&m_requests, &CRequestFlow::progressed, this, &CFolioquestDlg::SetProgressPosition);
+    // The bar limits the position to its range.
+    connect(&m_requests, &CRequestFlow::progressed, this, [this](int nPosition) {
+        m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
+    });
     connect(&m_requests, &CRequestFlow::stopped, this, [this] {
         // The focus that waited on the bar goes to the view before the bar goes, not through the window's
         // other controls.
@@ -135,7 +130,9 @@ void CFolioquestDlg::ConnectRequests()
     });
     connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
     connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
-    connect(&m_requests, &CRequestFlow::coverShown, this, &CFolioquestDlg::ShowCover);
+    // The worker has loaded the picture into the control already.
+    connect(&m_requests, &CRequestFlow::coverShown, this,
+        [this] { ShowLoadedCover(Controls(), m_selectedRowText); });
     connect(&m_requests, &CRequestFlow::failed, this, [this] {
         ShowError(this, QStringLiteral("Can't connect to the server"));
         // The box is gone: the listener goes on from the view, the list or the help page.
@@ -163,12 +160,13 @@ void CFolioquestDlg::CreateControls()
     connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
     m_pAnnouncer = new CAnnouncer(this);
 
-    m_pMenu = new CWindowMenu(*this, m_nDpi);
+    m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
+        return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
+    });
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
-    connect(m_pMenu, &CWindowMenu::booklistAsked, this, &CFolioquestDlg::OnAddBooklist);
-    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { m_pBookCommands->SetTarget(); });
-    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { m_pBookCommands->ShowHistory(); });
+    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
+    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { GetBookCommands().ShowHistory(); });
     connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
     connect(m_pMenu, &CWindowMenu::addressCopied, this,
         [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); });
@@ -179,7 +177,7 @@ void CFolioquestDlg::CreateControls()
         if (m_pBackButton->isVisible())
             OnCommand(IDC_BACK);
     });
-    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(CurrentRowCommands()); });
+    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(); });
 }
 
 void CFolioquestDlg::FocusView()
@@ -187,14 +185,14 @@ void CFolioquestDlg::FocusView()
     // The keyword box shows a caret when it has the focus: only for a keyboard user or a screen reader's,
     // so a click on the tab leaves the view looking as a mouse user knows it. The listener continues at
     // the list's current row.
-    if (isVisible() && !m_bEnding)
+    if (isVisible() && !m_ending.IsEnding())
         FocusViewControl(
             Controls(), m_viewMode, property(kFocusCuesProperty).toBool() || QAccessible::isActive());
 }
 
 void CFolioquestDlg::FocusWhileLoading()
 {
-    if (!isVisible() || m_bEnding || !isActiveWindow())
+    if (!isVisible() || m_ending.IsEnding() || !isActiveWindow())
         return;
     // While the rows travel the bar says what is being waited for; the list takes the focus with them.
     // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
@@ -206,7 +204,7 @@ int CFolioquestDlg::DoModal()
 {
     if (!m_bInitialized)
         OnInitDialog();
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return 0;
     return exec();
 }
@@ -225,19 +223,18 @@ bool CFolioquestDlg::OnInitDialog()
         move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     if (m_splashTime.count() > 0)
         CSplashScreen::ShowOver(*this, m_nDpi, m_splashTime);
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return true;
 
-    m_savedBooks = LoadSavedListKeepingDamage(kSavedListFile).books;
-    m_bListLoaded = true;
+    m_savedBooks = m_pListFile->Load();
+    m_ending.ListLoaded();
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    SetTabPictures(WindowTab::Search);
+    m_activeTab = WindowTab::Search;
+    ShowActiveTab(Controls(), m_activeTab);
     m_homePictureRect = m_mainPicture->geometry();
 
-    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
-    m_editFont
-        = FontFromLogFont(IsLargeLayout(m_layoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+    m_editFont = KeywordsFont(m_layoutScale);
     PrepareMainControls(Controls(), m_editFont);
     // A new control holds no cover that would need letting go of.
     m_bCoverParked = true;
@@ -250,16 +247,8 @@ bool CFolioquestDlg::OnInitDialog()
 
 QWidget* CFolioquestDlg::GetDlgItem(int nId) const
 {
-    const std::array<std::pair<int, QWidget*>, 13> arrControls { { { IDC_KEYWORDS, m_pKeywordsEdit },
-        { IDC_LIST, m_list }, { IDC_MAIN_PICTURE, m_mainPicture }, { IDC_PROGRESS, m_progress },
-        { IDC_NEXT, m_pNextButton }, { IDC_PREVIOUS, m_pPreviousButton }, { IDC_BACK, m_pBackButton },
-        { IDC_SEARCH_TAB, m_searchTab }, { IDC_SAVED_TAB, m_savedTab }, { IDC_INFO_TAB, m_infoTab },
-        { IDC_COVER, m_coverPicture }, { IDC_PAGE_LABEL, m_pageLabel },
-        { IDC_SEARCH_BUTTON, m_searchButton } } };
-    for (const auto& [nControl, pWidget] : arrControls)
-        if (nControl == nId)
-            return pWidget;
-    return nullptr;
+    // The controls part only reads the pointers here.
+    return ControlWithId(const_cast<CFolioquestDlg*>(this)->Controls(), nId);
 }
 
 int CFolioquestDlg::GetViewMode() const
@@ -313,13 +302,8 @@ void CFolioquestDlg::EnterView(ViewMode view)
         m_list->m_pNotifyWnd = this;
         m_list->setAccessibleName(Text(ListNameOf(entry, m_selectedRowText)));
     }
-    if (entry.nMainPicture != 0) {
-        m_mainPicture->setGeometry(view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
-        m_mainPicture->LoadFromResource(entry.nMainPicture, "PNG");
-        m_mainPicture->setAccessibleName(Text(entry.mainPictureName));
-        m_mainPicture->setAccessibleDescription(PictureText(int(entry.nMainPicture)));
-        m_mainPicture->show();
-    }
+    ShowMainPicture(
+        Controls(), entry, view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
 }
 
 void CFolioquestDlg::ShowHomeView()
@@ -345,7 +329,7 @@ void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
     m_requests.WithdrawArrival();
     ParkCover();
     // The picture control takes loads from any thread: the cover is decoded on the worker.
-    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
+    m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPrices->RecorderFor(strIsbn),
         [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
     EnterView(ViewBookDetails);
 }
@@ -362,41 +346,28 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
-    const CPriceNotes::ListPrices prices = m_pPriceNotes->PricesFor(m_savedBooks);
-    for (std::size_t nRow = 0; nRow < prices.arrNotes.size(); ++nRow)
-        m_list->SetItemNote(int(nRow), prices.arrNotes[nRow]);
-    m_pTotalLine->Place(m_list->geometry(), height());
-    m_pTotalLine->SetTotal(Text(prices.strTotal));
-    m_pTotalLine->show();
-    m_list->viewport()->update();
+    const CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
-    if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
-        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
+    if (prices.failure && !m_ending.IsUnattended())
+        ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*prices.failure));
     return prices.strTotal;
 }
 
 void CFolioquestDlg::ShowInformationPage()
 {
     EnterView(ViewInformation);
-    m_infoView->Create(
-        CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
-    m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
-    m_infoView->SetBitmap(InformationBitmap(m_layoutScale));
+    ShowInformationView(Controls(), *this, m_layoutScale);
     update();
     FocusView();
-}
-
-void CFolioquestDlg::SetTabPictures(WindowTab active)
-{
-    m_activeTab = active;
-    ShowActiveTab(Controls(), active);
 }
 
 void CFolioquestDlg::ShowTab(WindowTab tab)
 {
     if (tab == m_activeTab || !m_bInitialized)
         return;
-    SetTabPictures(tab);
+    m_activeTab = tab;
+    ShowActiveTab(Controls(), tab);
     // The band behind the tabs is drawn again with them.
     update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
 }
@@ -425,20 +396,12 @@ void CFolioquestDlg::OnCommand(int nId)
 
 void CFolioquestDlg::OnOK()
 {
-    // A barcode scanner types a book's ISBN and Enter: its book opens once the service has found it.
-    const IsbnReading scanned = ReadScannedIsbn(m_pKeywordsEdit->text().toStdString());
-    if (scanned.verdict == IsbnReading::Verdict::BadCheckDigit) {
-        ShowError(this,
-            QStringLiteral("\"%1\" is not an ISBN: its check digit is wrong. Check the number and try again.")
-                .arg(m_pKeywordsEdit->text().trimmed()));
-        m_pKeywordsEdit->selectAll();
+    const std::optional<std::string> scannedIsbn = ReadKeywordBox(*m_pKeywordsEdit, *this);
+    if (!scannedIsbn)
         return;
-    }
-    if (scanned.verdict == IsbnReading::Verdict::Valid)
-        m_pKeywordsEdit->setText(Text(scanned.isbn13));
     m_currentPage = 1;
     StartSearch();
-    m_strScannedIsbn = scanned.isbn13;
+    m_strScannedIsbn = *scannedIsbn;
 }
 
 void CFolioquestDlg::OnNext()
@@ -538,34 +501,23 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
     if (!isbn)
         return;
     if (bSave && AddToSavedList(m_savedBooks, strRowText))
-        SavedListChanged();
+        m_pListFile->Changed();
     m_selectedRowText = strRowText;
     OpenBookDetails(*isbn);
 }
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
 {
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_bEnding)
+    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_ending.IsEnding())
         return;
     if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
         return;
     const std::string strRemoved = m_list->GetItemText(nRow, 0);
     m_list->DeleteItem(nRow);
     RemoveFromSavedList(m_savedBooks, std::size_t(nRow));
-    SavedListChanged();
-    m_pBookCommands->BookRemoved(strRemoved, m_savedBooks);
+    m_pListFile->Changed();
+    m_pPrices->BookRemoved(strRemoved, m_savedBooks);
     ShowRememberedPrices();
-}
-
-void CFolioquestDlg::SavedListChanged()
-{
-    m_pListWriter->Changed([this] { return m_savedBooks; });
-}
-
-void CFolioquestDlg::SetProgressPosition(int nPosition)
-{
-    // The bar limits the position to its range.
-    m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
 }
 
 void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
@@ -623,16 +575,8 @@ void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
     if (m_viewMode == ViewSearchResults)
         ShowHomeView();
     // A refusal is no result and no offer: the student hears where the code is set.
-    if (m_bStopRequested || m_bEnding)
-        return;
-    if (AskToOpenPreferencesForTheAccessCode(this) && !m_bEnding)
+    if (m_pPreferences->AskToMendAccessCode())
         EditPreferences(true);
-}
-
-void CFolioquestDlg::ShowCover()
-{
-    // The worker has loaded the picture into the control already.
-    ShowLoadedCover(Controls(), m_selectedRowText);
 }
 
 void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
@@ -665,10 +609,10 @@ void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 
 void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
 {
-    if (m_bEnding || m_bStopRequested)
+    if (!m_ending.CanAsk())
         return;
     // The box closes on the copy: without a word the student could not tell it from Close.
-    if (ShowUnopenedAddress(this, url) && !m_bEnding)
+    if (ShowUnopenedAddress(this, url) && !m_ending.IsEnding())
         m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied"));
 }
 
@@ -677,12 +621,8 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
     const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
     if (nRow < 0 || m_list->IsMessageRow(nRow))
         return std::nullopt;
-    std::optional<std::string> link;
-    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size())
-        link = m_offerLinks[std::size_t(nRow)];
-    // A saved book's address is the store page of its lowest price seen.
-    else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size())
-        link = m_pPriceNotes->LowestPriceLink(m_savedBooks[std::size_t(nRow)]);
+    const std::optional<std::string> link = RowLink(m_viewMode, std::size_t(nRow), m_offerLinks, m_savedBooks,
+        [this](const std::string& strRow) { return m_pPrices->LowestPriceLink(strRow); });
     const QUrl url = WebAddressUrl(Text(link.value_or(std::string())));
     if (!url.isValid())
         return std::nullopt;
@@ -691,37 +631,20 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
 
 void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
-    // tabs, the search box, below the last row) names no row, so they are left out.
-    bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
-    if (const int nRow = bOnRow ? -1 : RowUnder(*m_list, m_list->mapFrom(this, pEvent->pos())); nRow >= 0) {
-        m_list->SetCurrentRow(nRow);
-        bOnRow = true;
-    }
-    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow ? CurrentRowCommands() : CWindowMenu::RowCommands {});
-}
-
-CWindowMenu::RowCommands CFolioquestDlg::CurrentRowCommands() const
-{
-    return { CurrentRowAddress(), m_pBookCommands->IsAvailable() };
-}
-
-CPriceMemory* CFolioquestDlg::GetPriceMemory() const
-{
-    return m_pPriceNotes->Memory();
+    m_pMenu->ShowFor(*pEvent);
 }
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
     const ListExportResult result
-        = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory(), m_settings.priceRules);
+        = ExportSavedList(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
     // Rows without their prices are no success either: the user hears why the prices are missing.
     return result.failure ? result.failure : result.pricesMissing;
 }
 
 void CFolioquestDlg::OnExportList(const QString& strPath)
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return;
     if (const std::optional<std::string> failure = ExportList(QFile::encodeName(strPath).toStdString()))
         ShowError(this, Text(*failure));
@@ -741,167 +664,88 @@ void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
 {
     OnClose();
     // Ended by the answer Yes; still open after No.
-    if (isVisible())
-        pEvent->ignore();
-    else
-        pEvent->accept();
+    pEvent->setAccepted(!isVisible());
 }
 
 void CFolioquestDlg::OnClose()
 {
-    if (m_bEnding)
-        return;
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_bEnding)
-        return;
-    FinishExit();
-}
-
-void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
-{
-    if (m_bStopRequested)
-        std::fprintf(stderr, "folioquest: the saved list was not written: %s\n", strFailure.c_str());
-    else
-        ShowError(this, Text(strFailure));
+    // The answer may come after the program was told to end meanwhile.
+    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"))
+        && !m_ending.IsEnding())
+        FinishExit();
 }
 
 void CFolioquestDlg::EndSession()
 {
-    m_bStopRequested = true;
+    const CProgramEnding::Step step = m_ending.StopRequested();
     // Questions and messages still open are answered No: nobody is there to answer them.
     RejectModalDialogs(*this);
-    // An exit already under way (the list saved, or its failure on the screen) ends from where it is,
-    // without saving a second time.
-    if (m_bEnding)
-        return;
-    if (!m_bListLoaded) {
-        // Still starting: the list was not read, so there is nothing to keep.
-        m_bEnding = true;
-        return;
-    }
-    FinishExit();
+    if (step == CProgramEnding::Step::FinishExit)
+        FinishExit();
 }
 
 void CFolioquestDlg::StopWorkers()
 {
     m_requests.CancelAndWait();
-    // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
-    // this copy has ended.
-    m_pImporter->CancelAndWait();
-    m_pWatch->CancelAndWait();
+    m_pBooklist->Close();
+    m_pPrices->CancelAndWait();
 }
 
 void CFolioquestDlg::FinishExit()
 {
-    m_bEnding = true;
-    m_pBookCommands->Close();
+    m_ending.Begin();
+    m_pPrices->Close();
     StopWorkers();
     m_progress->hide();
     HideAllViews();
     CRequestFlow::RemoveTargetFiles();
     m_list->ClearPictures();
-    if (const std::optional<std::string> failure = m_pListWriter->WriteNow(m_savedBooks);
-        failure && !failure->empty())
-        ReportUnsaved(*failure);
+    m_pListFile->WriteAtExit();
     QDialog::done(0);
 }
 
 bool CFolioquestDlg::AddBooklist(
     const std::string& strText, std::function<void(const std::string& strSummary, bool bComplete)> fnTold)
 {
-    if (m_bEnding || m_pImporter->IsRunning())
-        return false;
-    return m_pImporter->Start(
-        ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
-            if (AddAllToSavedList(m_savedBooks, import.rowsToAdd)) {
-                SavedListChanged();
-                if (m_viewMode == ViewSavedList)
-                    ShowSavedList();
-            }
-            const std::string strSummary = BooklistSummary(import);
-            if (fnTold)
-                fnTold(strSummary, !import.bCancelled && !import.bFailed);
-            else if (!m_bEnding)
-                ShowInformation(this, Text(strSummary).trimmed());
-        });
+    return !m_ending.IsEnding() && m_pBooklist->Add(strText, std::move(fnTold));
 }
 
 bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold)
 {
-    if (m_bEnding)
-        return false;
-    const bool bStarted
-        = m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
-              if (m_viewMode == ViewSavedList)
-                  ShowRememberedPrices();
-              const std::string strSummary = CPriceChecker::SummaryLine(outcome);
-              if (fnTold) {
-                  fnTold(CPriceWatch::ReportText(outcome), !outcome.bCancelled && outcome.nFailed == 0);
-              } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
-                  // A check that left books out is not a success to pass over in silence.
-                  ShowInformation(this, Text(strSummary + "."));
-              } else if (!m_bEnding) {
-                  // The progress dialog goes without a word: the end of the check is said in the window.
-                  m_pAnnouncer->SayWhenActive(Text(strSummary + "."));
-              }
-          });
-    // The progress dialog shows only for a longer check, and never takes the focus: said here, a check
-    // started from the keyboard is heard at once.
-    if (bStarted && !fnTold)
-        m_pAnnouncer->Say(QStringLiteral("Checking prices\u2026"));
-    return bStarted;
+    return !m_ending.IsEnding() && m_pPrices->Check(m_savedBooks, std::move(fnTold));
 }
 
 void CFolioquestDlg::OpenSavedBook(const std::string& strIsbn)
 {
-    if (m_bEnding)
+    if (m_ending.IsEnding())
         return;
     Activate();
-    for (const std::string& strRow : m_savedBooks) {
-        if (ExtractIsbn(strRow) == strIsbn) {
-            OpenRow(strRow, false);
-            return;
-        }
-    }
+    const auto row = std::ranges::find_if(
+        m_savedBooks, [&strIsbn](const std::string& strRow) { return ExtractIsbn(strRow) == strIsbn; });
+    if (row != m_savedBooks.end())
+        OpenRow(*row, false);
 }
 
 void CFolioquestDlg::WaitForSavedList()
 {
-    m_pListWriter->Wait();
-}
-
-void CFolioquestDlg::OnAddBooklist()
-{
-    if (m_pImporter->IsRunning())
-        return;
-    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_bEnding)
-        AddBooklist(*text);
+    m_pListFile->Wait();
 }
 
 void CFolioquestDlg::Activate()
 {
-    if (!m_bEnding)
+    if (!m_ending.IsEnding())
         BringForward(*this);
 }
 
 void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
-    const std::optional<CPreferencesDlg::Choice> choice
-        = CPreferencesDlg::Ask(m_settings, m_pPriceNotes->SeenStores(), bAccessCode, this);
-    if (!choice || m_bEnding)
-        return;
-    StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
-    // The service's address and code are used from the next request on.
-    m_settings = choice->settings;
-    m_pWatch->Checker().SetAlerts(m_settings.notify);
-    m_pImporter->SetSettings(m_settings);
-    ApplyPriceRules(m_settings.priceRules);
+    m_pPreferences->Edit(m_settings, bAccessCode);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
 {
     m_settings.priceRules = rules;
-    m_pWatch->Checker().SetServiceSettings(m_settings);
-    m_pPriceNotes->SetRules(rules);
+    m_pPrices->SetSettings(m_settings);
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)

@@ -4,6 +4,9 @@
 // The program's main window: three tab pictures over one view at a time (search, book details with
 // offers, saved list, information page), the requests to the book service behind them, the saved
 // list, and the exit with its question.
+#include "app/booklist/BooklistFlow.h"
+#include "app/platform/ProgramEnding.h"
+#include "app/prices/SavedPrices.h"
 #include "app/requests/RequestFlow.h"
 #include "app/window/DialogLayout.h"
 #include "app/window/RowActions.h"
@@ -26,18 +29,12 @@
 
 class CAnnouncer;
 class CBitmapCtrl;
-class CBooklistImporter;
 class CKeyboardCues;
 class CLabel;
 class CListCtrlEx;
 class CPictureControl;
-class CPriceNotes;
-class CPriceWatch;
-class CSavedBookCommands;
-namespace folioquest {
-class CPriceMemory;
-}
-class CSavedListWriter;
+class CPreferencesFlow;
+class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
 class QLineEdit;
@@ -101,7 +98,6 @@ public:
     bool CheckPrices(std::function<void(const std::string& strLines, bool bComplete)> fnTold = {});
     // Opens a saved book's details, as its Compare Prices does (a notification's action).
     void OpenSavedBook(const std::string& strIsbn);
-    CPriceWatch& GetPriceWatch() const { return *m_pWatch; }
     // Returns once the saved list's changes so far are on disk.
     void WaitForSavedList();
     // Another start of the program in this folder: the window (or the dialog open over it) comes forward.
@@ -117,7 +113,7 @@ public:
     const folioquest::ServiceSettings& GetSettings() const { return m_settings; }
     const folioquest::PriceRules& GetPriceRules() const { return m_settings.priceRules; }
     // Nothing when prices are not remembered.
-    folioquest::CPriceMemory* GetPriceMemory() const;
+    folioquest::CPriceMemory* GetPriceMemory() const { return m_pPrices->Memory(); }
 
     // What the window shows and holds; read by its owner and by tests. The view is ViewCoverDownload
     // while the details view waits for its cover.
@@ -135,9 +131,9 @@ public:
     QWidget* GetDlgItem(int nId) const;
     CListCtrlEx& GetList() const { return *m_list; }
     CTermTotalLine& GetTermTotal() const { return *m_pTotalLine; }
-    CBooklistImporter& GetImporter() const { return *m_pImporter; }
+    CBooklistImporter& GetImporter() const { return m_pBooklist->Importer(); }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
-    CSavedBookCommands& GetBookCommands() const { return *m_pBookCommands; }
+    CSavedBookCommands& GetBookCommands() const { return m_pPrices->Commands(); }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -173,13 +169,10 @@ private:
     // The line under each saved book that has been looked at (its lowest price seen), and the total,
     // which it returns.
     std::string ShowRememberedPrices();
-    // "Add a booklist" from the menu: the text to add, then its lookups.
-    void OnAddBooklist();
     // A tab pressed: its view opens.
     void ChangeTab(folioquest::WindowTab tab);
     // The tab of the view entered: highlighted, with the band drawn again.
     void ShowTab(folioquest::WindowTab tab);
-    void SetTabPictures(folioquest::WindowTab active);
     // Does what trigger on row nRow (at nColumn, -1 for keys) does in the view shown; returns it.
     folioquest::RowAction ActOnRow(int nRow, int nColumn, folioquest::RowTrigger trigger);
     // Opens the book of a row; bSave keeps it in the saved list first.
@@ -187,29 +180,23 @@ private:
     void AskToDeleteBook(int nRow);
 
     // What a request brings, on the interface thread.
-    void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
-    void ShowCover();
     // A message of the service in place of results or offers; one that refuses the access code is no
     // row: a box says where to change it.
     void ShowServiceMessage(const std::string& strMessage);
     // The menu's export: written to the file its dialog chose, and said.
     void OnExportList(const QString& strPath);
-    // What the menu offers for the current row.
-    CWindowMenu::RowCommands CurrentRowCommands() const;
 
     // The workers that hand results to the window end, and are waited for.
     void StopWorkers();
     // The exit: downloads stopped, views hidden, temporary files gone, list saved (a failure told), and
     // the window ended.
     void FinishExit();
-    // Tells why the list could not be saved: in a box, or on standard error when nobody is there.
-    void ReportUnsaved(const std::string& strFailure);
-    // The saved list has changed: its file follows.
-    void SavedListChanged();
 
     folioquest::ServiceSettings m_settings;
+    // Ahead of the parts that ask whether the window is ending.
+    CProgramEnding m_ending;
     std::chrono::milliseconds m_splashTime;
     int m_nDpi = 96;
     folioquest::DialogBaseUnits m_units;
@@ -235,9 +222,8 @@ private:
     CKeyboardCues* m_pKeys = nullptr;
     CWindowMenu* m_pMenu = nullptr;
     CTermTotalLine* m_pTotalLine = nullptr;
-    CBooklistImporter* m_pImporter = nullptr;
-    CPriceWatch* m_pWatch = nullptr;
-    CSavedBookCommands* m_pBookCommands = nullptr;
+    CBooklistFlow* m_pBooklist = nullptr;
+    CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
@@ -263,9 +249,10 @@ private:
     // The offers the table shows, row by row.
     std::vector<folioquest::BookOffer> m_arrShownOffers;
     std::string m_selectedRowText;
-    std::unique_ptr<CPriceNotes> m_pPriceNotes;
+    // The remembered prices and what works on them; the window's lists are handed to it.
+    std::unique_ptr<CSavedPrices> m_pPrices;
     // After the list it writes: it ends (writing what waits) before the list goes.
-    std::unique_ptr<CSavedListWriter> m_pListWriter;
+    std::unique_ptr<CSavedListFile> m_pListFile;
     QRect m_homePictureRect;
     QFont m_editFont;
 
@@ -275,8 +262,4 @@ private:
     bool m_bCoverParked = false;
 
     bool m_bInitialized = false;
-    bool m_bListLoaded = false;
-    bool m_bEnding = false;
-    // The session or a stop signal asked the program to end: nobody is there to answer a box.
-    bool m_bStopRequested = false;
 };

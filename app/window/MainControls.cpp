@@ -3,6 +3,7 @@
 #include "app/window/MainControls.h"
 
 #include "app/term/TermTotalLine.h"
+#include "app/window/InformationPicture.h"
 #include "app/window/Pictures.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
@@ -10,6 +11,7 @@
 #include "controls/PictureControl.h"
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
+#include "widgetbase/LogFont.h"
 
 #include <QLineEdit>
 #include <QPoint>
@@ -39,6 +41,12 @@ void DescribeControls(const MainControls& c)
 }
 
 } // namespace
+
+QFont KeywordsFont(int nLayoutScale)
+{
+    // A LOGFONT cell height of 24 pixels, 30 in the large layout.
+    return FontFromLogFont(IsLargeLayout(nLayoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
+}
 
 void CreateMainControls(QWidget& window, const DialogBaseUnits& units, const MainControls& c)
 {
@@ -171,4 +179,48 @@ void ShowLoadedCover(const MainControls& c, const std::string& strRowText)
         + QString::fromStdString(strRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
     c.pCover->show();
     c.pMainPicture->update();
+}
+
+QWidget* ControlWithId(const MainControls& c, int nId)
+{
+    const std::array<std::pair<int, QWidget*>, 13> arrControls { { { IDC_KEYWORDS, c.pKeywordsEdit },
+        { IDC_LIST, c.pList }, { IDC_MAIN_PICTURE, c.pMainPicture }, { IDC_PROGRESS, c.pProgress },
+        { IDC_NEXT, c.pNextButton }, { IDC_PREVIOUS, c.pPreviousButton }, { IDC_BACK, c.pBackButton },
+        { IDC_SEARCH_TAB, c.pSearchTab }, { IDC_SAVED_TAB, c.pSavedTab }, { IDC_INFO_TAB, c.pInfoTab },
+        { IDC_COVER, c.pCover }, { IDC_PAGE_LABEL, c.pPageLabel }, { IDC_SEARCH_BUTTON, c.pSearchButton } } };
+    for (const auto& [nControl, pWidget] : arrControls)
+        if (nControl == nId)
+            return pWidget;
+    return nullptr;
+}
+
+void ShowMainPicture(const MainControls& c, const ViewEntry& entry, const QRect& rect)
+{
+    if (entry.nMainPicture == 0)
+        return;
+    c.pMainPicture->setGeometry(rect);
+    c.pMainPicture->LoadFromResource(entry.nMainPicture, "PNG");
+    c.pMainPicture->setAccessibleName(
+        QString::fromUtf8(entry.mainPictureName.data(), qsizetype(entry.mainPictureName.size())));
+    c.pMainPicture->setAccessibleDescription(PictureText(int(entry.nMainPicture)));
+    c.pMainPicture->show();
+}
+
+void ShowRowPrices(const MainControls& c, const std::vector<std::string>& arrNotes, const QString& strTotal,
+    int nClientHeight)
+{
+    for (std::size_t nRow = 0; nRow < arrNotes.size(); ++nRow)
+        c.pList->SetItemNote(int(nRow), arrNotes[nRow]);
+    c.pTotalLine->Place(c.pList->geometry(), nClientHeight);
+    c.pTotalLine->SetTotal(strTotal);
+    c.pTotalLine->show();
+    c.pList->viewport()->update();
+}
+
+void ShowInformationView(const MainControls& c, QWidget& window, int nLayoutScale)
+{
+    c.pInfoView->Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE,
+        InformationViewRect(window.size(), nLayoutScale), &window);
+    c.pInfoView->m_rcLink = InformationLinkRect(nLayoutScale);
+    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CBitmapCtrl;
 class CLabel;
@@ -22,6 +23,8 @@ class QLineEdit;
 class QPoint;
 class QProgressBar;
 class QPushButton;
+class QRect;
+class QString;
 class QWidget;
 
 // The window's own pointers, filled in here.
@@ -48,15 +51,29 @@ struct MainControls
 void CreateMainControls(
     QWidget& window, const folioquest::DialogBaseUnits& units, const MainControls& controls);
 
+// The keyword box's font in the layout of nLayoutScale.
+QFont KeywordsFont(int nLayoutScale);
+
 // Once the layout is known: the keyword box's font, the page label, the bar's range, the search picture at
 // its picture's size, and the cover control over the main picture (holding nothing yet).
 void PrepareMainControls(const MainControls& controls, const QFont& editFont);
+
+// The control with the given id (1000 to 1015), or null.
+QWidget* ControlWithId(const MainControls& controls, int nId);
 
 // Hides the controls of every view but the list, the information page and the cover, which the window
 // clears itself; the bar stays while it holds the focus (the next view is put up behind it).
 void HideViewControls(const MainControls& controls);
 // Shows the buttons, the keyword box and the bar that entry's view puts up.
 void ShowViewControls(const MainControls& controls, const folioquest::ViewEntry& entry);
+
+// The main picture of entry's view (none: nothing) at rect, named as the view names it.
+void ShowMainPicture(const MainControls& controls, const folioquest::ViewEntry& entry, const QRect& rect);
+// The information page's view, made anew over window with its picture and its link for the layout.
+void ShowInformationView(const MainControls& controls, QWidget& window, int nLayoutScale);
+// The note line under each saved book's row and the term's total under the list.
+void ShowRowPrices(const MainControls& controls, const std::vector<std::string>& arrNotes,
+    const QString& strTotal, int nClientHeight);
 
 // The keyboard focus goes to view's first control: the keyword box (only with bCaret: it shows a caret),
 // the information page, or the list at its current row (the first when none is).

@@ -38,4 +38,15 @@ RowAction RowActionFor(ViewMode view, int nColumn, RowTrigger trigger, bool bMes
     }
 }
 
+std::optional<std::string> RowLink(ViewMode view, std::size_t nRow,
+    const std::vector<std::string>& arrOfferLinks, const std::vector<std::string>& arrSavedBooks,
+    const std::function<std::optional<std::string>(const std::string& strRow)>& fnLowestLink)
+{
+    if (view == ViewBookDetails && nRow < arrOfferLinks.size())
+        return arrOfferLinks[nRow];
+    if (view == ViewSavedList && nRow < arrSavedBooks.size())
+        return fnLowestLink(arrSavedBooks[nRow]);
+    return std::nullopt;
+}
+
 } // namespace folioquest

@@ -4,6 +4,12 @@
 // What a press on a list row does, by the view, the cell and the way it was pressed.
 #include "app/window/ViewMode.h"
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace folioquest {
 
 enum class RowTrigger {
@@ -30,5 +36,12 @@ inline constexpr int kRemoveColumn = 2;
 // nView is the window's view mode (offers do nothing while their cover is still loading); nColumn the
 // clicked or pressed cell's column (-1 for keys); a message row names no book and does nothing.
 RowAction RowActionFor(ViewMode view, int nColumn, RowTrigger trigger, bool bMessageRow);
+
+// The web address that book row nRow of view stands for: an offer's store page, or in the saved list the
+// store page of the book's lowest price seen (fnLowestLink of its row). Nothing in other views and for rows
+// past the lists.
+std::optional<std::string> RowLink(ViewMode view, std::size_t nRow,
+    const std::vector<std::string>& arrOfferLinks, const std::vector<std::string>& arrSavedBooks,
+    const std::function<std::optional<std::string>(const std::string& strRow)>& fnLowestLink);
 
 } // namespace folioquest

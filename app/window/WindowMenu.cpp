@@ -3,8 +3,11 @@
 #include "app/window/WindowMenu.h"
 
 #include "app/window/AboutDlg.h"
+#include "app/window/ListSetup.h"
+#include "listview/ListCtrlEx.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -12,10 +15,13 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-CWindowMenu::CWindowMenu(QWidget& window, int nDpi)
+CWindowMenu::CWindowMenu(
+    QWidget& window, int nDpi, CListCtrlEx& list, std::function<RowCommands()> fnCurrentRow)
     : QObject(&window)
     , m_window(window)
     , m_nDpi(nDpi)
+    , m_list(list)
+    , m_fnCurrentRow(std::move(fnCurrentRow))
 {
 }
 
@@ -44,14 +50,27 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCo
     menu.exec(ptGlobal);
 }
 
-void CWindowMenu::ShowAtFocus(const RowCommands& row)
+void CWindowMenu::ShowFor(const QContextMenuEvent& event)
+{
+    // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
+    // tabs, the search box, below the last row) names no row, so they are left out.
+    bool bOnRow = event.reason() != QContextMenuEvent::Mouse;
+    if (const int nRow = bOnRow ? -1 : RowUnder(m_list, m_list.mapFrom(&m_window, event.pos())); nRow >= 0) {
+        m_list.SetCurrentRow(nRow);
+        bOnRow = true;
+    }
+    ShowAt(event.globalPos(), false, bOnRow ? m_fnCurrentRow() : RowCommands {});
+}
+
+void CWindowMenu::ShowAtFocus()
 {
     const QWidget* pFocus = m_window.focusWidget();
     const QWidget& anchor = pFocus != nullptr && pFocus->isVisible() ? *pFocus : m_window;
     // The list and the information page reach past the window: the middle of the part that shows.
     const QRect rcShown
         = QRect(anchor.mapTo(&m_window, QPoint(0, 0)), anchor.size()).intersected(m_window.rect());
-    ShowAt(m_window.mapToGlobal(rcShown.isEmpty() ? m_window.rect().center() : rcShown.center()), true, row);
+    ShowAt(m_window.mapToGlobal(rcShown.isEmpty() ? m_window.rect().center() : rcShown.center()), true,
+        m_fnCurrentRow());
 }
 
 void CWindowMenu::OnAbout()

@@ -6,8 +6,11 @@
 // Preferences, a booklist to add and the export of the saved list.
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class CListCtrlEx;
+class QContextMenuEvent;
 class QPoint;
 class QWidget;
 
@@ -24,13 +27,16 @@ public:
         bool bSavedBook = false;
     };
 
-    CWindowMenu(QWidget& window, int nDpi);
+    // fnCurrentRow: what the current row of the window's list offers.
+    CWindowMenu(QWidget& window, int nDpi, CListCtrlEx& list, std::function<RowCommands()> fnCurrentRow);
 
     // Opened by a key, the menu starts on its first item, so Enter takes it. Without row commands (a
     // right click beside the rows) the menu starts with About.
     void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCommands& row);
-    // Over the middle of what shows of the control with the focus.
-    void ShowAtFocus(const RowCommands& row);
+    // Over the middle of what shows of the control with the focus, with the current row's commands.
+    void ShowAtFocus();
+    // Where the window's context menu event asks: a right click on a row makes it the current row first.
+    void ShowFor(const QContextMenuEvent& event);
 
 signals:
     // The file the saved list is to be written to, as its dialog chose it.
@@ -49,4 +55,6 @@ private:
 
     QWidget& m_window;
     int m_nDpi;
+    CListCtrlEx& m_list;
+    std::function<RowCommands()> m_fnCurrentRow;
 };

@@ -70,3 +70,40 @@ TEST_P(RowActionTest, DecidesByViewCellAndTrigger)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RowActionTest, testing::ValuesIn(kCases));
+
+TEST(RowLinkTest, AnOfferOrASavedBooksLowestPriceNamesTheRowsAddress)
+{
+    const std::vector<std::string> arrOffers { "https://campus.example/b", "" };
+    const std::vector<std::string> arrSaved { "Calculus\nISBN: 9780914098911\n",
+        "Algebra\nISBN: 9780131816299\n" };
+    // Only the first saved book has a lowest price seen.
+    std::vector<std::string> arrAsked;
+    const auto lowest = [&arrAsked](const std::string& strRow) -> std::optional<std::string> {
+        arrAsked.push_back(strRow);
+        if (strRow.starts_with("Calculus"))
+            return "https://shop.example/calculus";
+        return std::nullopt;
+    };
+    const struct
+    {
+        ViewMode view;
+        std::size_t nRow;
+        std::optional<std::string> expected;
+    } kLinks[] = {
+        { ViewBookDetails, 0, "https://campus.example/b" },
+        // An offer without a link names an empty address, which no policy opens.
+        { ViewBookDetails, 1, "" },
+        { ViewBookDetails, 2, std::nullopt },
+        { ViewSavedList, 0, "https://shop.example/calculus" },
+        { ViewSavedList, 1, std::nullopt },
+        { ViewSavedList, 2, std::nullopt },
+        // Views whose rows carry no address of their own.
+        { ViewSearchResults, 0, std::nullopt },
+        { ViewHome, 0, std::nullopt },
+    };
+    for (const auto& c : kLinks)
+        EXPECT_EQ(RowLink(c.view, c.nRow, arrOffers, arrSaved, lowest), c.expected)
+            << "view " << c.view << ", row " << c.nRow;
+    // The price memory is asked about saved books only, and only about the row in question.
+    EXPECT_EQ(arrAsked, (std::vector<std::string> { arrSaved[0], arrSaved[1] }));
+}
