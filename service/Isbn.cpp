@@ -6,7 +6,7 @@ namespace folioquest {
 
 namespace {
 
-bool IsDigit(char c)
+bool IsIsbnDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -16,7 +16,7 @@ bool IsSeparator(char c)
     return c == '-' || c == ' ';
 }
 
-std::string_view Trimmed(std::string_view text)
+std::string_view TrimmedIsbn(std::string_view text)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && isSpace(text.front()))
@@ -63,7 +63,7 @@ char CheckDigitOf13(std::string_view twelveDigits)
 
 IsbnReading ReadIsbn(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedIsbn(text);
     std::string characters;
     bool bAfterSeparator = true; // no separator first
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -75,7 +75,7 @@ IsbnReading ReadIsbn(std::string_view text)
             continue;
         }
         const bool bFinalX = (c == 'X' || c == 'x') && i + 1 == text.size();
-        if (!IsDigit(c) && !bFinalX)
+        if (!IsIsbnDigit(c) && !bFinalX)
             return {};
         characters += bFinalX ? 'X' : c;
         bAfterSeparator = false;
@@ -97,10 +97,10 @@ IsbnReading ReadScannedIsbn(std::string_view text)
     if (reading.verdict != IsbnReading::Verdict::NotIsbn)
         return reading;
     // An EAN-13 with its add-on: 15 or 18 digits, the add-on perhaps set apart by a space.
-    text = Trimmed(text);
+    text = TrimmedIsbn(text);
     std::string digits;
     for (const char c : text) {
-        if (IsDigit(c))
+        if (IsIsbnDigit(c))
             digits += c;
         else if (!IsSeparator(c))
             return {};

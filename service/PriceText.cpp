@@ -16,7 +16,7 @@ constexpr std::size_t kCodeLength = 3;
 // The largest amount read, in cents: far above any book, far below overflow.
 constexpr std::int64_t kMaxCents = 100'000'000'000;
 
-bool IsDigit(char c)
+bool IsPriceDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -66,7 +66,7 @@ std::optional<std::int64_t> ParseAmount(std::string_view text)
             groupDigits = 0;
             continue;
         }
-        if (!IsDigit(c))
+        if (!IsPriceDigit(c))
             return std::nullopt;
         ++groupDigits;
         cents = cents * 10 + (c - '0');
@@ -78,7 +78,7 @@ std::optional<std::int64_t> ParseAmount(std::string_view text)
     cents *= 100;
     for (std::size_t i = 0; i < 2; ++i) {
         const char c = i < fraction.size() ? fraction[i] : '0';
-        if (!IsDigit(c))
+        if (!IsPriceDigit(c))
             return std::nullopt;
         cents += (c - '0') * (i == 0 ? 10 : 1);
     }

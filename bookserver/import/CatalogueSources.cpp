@@ -114,7 +114,7 @@ template <typename Array> auto Pick(const Array& values, std::uint64_t random)
     return values[random % values.size()];
 }
 
-std::string Price(std::uint64_t cents)
+std::string PriceOfCents(std::uint64_t cents)
 {
     std::string text(1, '$');
     text += std::to_string(cents / 100);
@@ -245,7 +245,7 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
                 : note == "Used"                        ? 40 + o % 35
                                                         : 18 + o % 20;
             offers.push_back(Offer { std::string(stores[(firstStore + k) % stores.size()][0]), {}, note,
-                Price(listCents * percent / 100) });
+                PriceOfCents(listCents * percent / 100) });
         }
         builder.AddBook(SyntheticBook(i), offers, {});
     }
