@@ -42,7 +42,7 @@ std::string CleanText(std::string_view text)
     return out;
 }
 
-std::string Lower(std::string_view text)
+std::string LowerAscii(std::string_view text)
 {
     std::string out = CleanText(text);
     for (char& c : out)
@@ -137,7 +137,7 @@ private:
                 1, m_strFault.empty() ? std::string("the first line must name the columns") : m_strFault);
         m_nColumns = names.size();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string name = Lower(names[i]);
+            const std::string name = LowerAscii(names[i]);
             std::size_t* column = name == "title"                                 ? &m_nTitle
                 : name == "author" || name == "authors"                           ? &m_nAuthors
                 : name == "published" || name == "publish date" || name == "year" ? &m_nPublished
