@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 ./scripts/check-format.sh
 reuse lint
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-cmake --preset default
+cmake --preset default -DFOLIOQUEST_UNITY_BUILD=ON
 cmake --build --preset default --target folioquest folioquest-bookserver
 ctest --preset default -R '^folioquest_app_orca_speech$'
 cmake --workflow --preset asan
