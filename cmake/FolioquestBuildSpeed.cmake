@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Unity builds of our own targets: each target's sources are compiled a few at a time as one file, so the
 # Qt, GoogleTest and standard headers they share are read, and their inline code compiled, once per batch
-# instead of once per source. The test command builds the tree five times, so compiling is most of its
+# instead of once per source. The test command builds the tree six ways, so compiling is most of its
 # time. Helpers in an anonymous namespace need names of their own across the target's sources; a source
 # that cannot share a file with its neighbours says so with SKIP_UNITY_BUILD_INCLUSION.
 # The default preset leaves it off, so that an edit recompiles one source; the other presets and the test
