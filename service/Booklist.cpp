@@ -2,22 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Booklist.h"
 
+#include "service/AsciiText.h"
+
 #include <algorithm>
 #include <optional>
 
 namespace folioquest {
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsAlnum(char c)
-{
-    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // A group of an ISBN as written: digits and single hyphens, an ISBN-10's X at its end.
 struct Group
@@ -179,7 +171,7 @@ bool NamesIsbnColumn(std::string_view field)
     std::string name;
     for (const char c : field)
         if (IsAlnum(c))
-            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            name += ToLower(c);
     return name == "isbn" || name == "isbn13" || name == "isbn10" || name == "ean" || name == "ean13";
 }
 

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/FileDownload.h"
 
+#include "service/AsciiText.h"
 #include "service/LinkPolicy.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -107,6 +107,9 @@ struct Receiver
     curl_off_t nReportedNow = 0;
     curl_off_t nReportedTotal = 0;
     DocumentValidators validators = {}; // of the last response whose headers came
+    // Whether the last response says where its body ends (Content-Length, chunks, HTTP/2 or later
+    // frames), so that a connection closed early is seen as a failure rather than taken for the end.
+    bool bDelimited = false;
     std::string* pBody = nullptr; // without a file, the body goes here
 };
 
@@ -134,7 +137,7 @@ std::optional<std::string> HeaderValue(std::string_view line, std::string_view n
     if (line.size() <= name.size() || line[name.size()] != ':')
         return std::nullopt;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+        if (ToLower(line[i]) != name[i])
             return std::nullopt;
     std::string_view value = line.substr(name.size() + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
@@ -150,9 +153,16 @@ size_t NoteHeader(char* data, size_t size, size_t count, void* user)
     receiver.lastByte = Clock::now();
     const std::string_view line(data, size * count);
     // Each response (a redirect's too) starts with its status line; only the last one's validators count.
-    if (line.starts_with("HTTP/"))
+    if (line.starts_with("HTTP/")) {
         receiver.validators = {};
-    else if (std::optional<std::string> etag = HeaderValue(line, "etag"))
+        receiver.bDelimited = !line.starts_with("HTTP/1.");
+    } else if (HeaderValue(line, "content-length")) {
+        receiver.bDelimited = true;
+    } else if (std::optional<std::string> coding = HeaderValue(line, "transfer-encoding")) {
+        for (char& c : *coding)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        receiver.bDelimited = receiver.bDelimited || coding->find("chunked") != std::string::npos;
+    } else if (std::optional<std::string> etag = HeaderValue(line, "etag"))
         receiver.validators.etag = std::move(*etag);
     else if (std::optional<std::string> modified = HeaderValue(line, "last-modified"))
         receiver.validators.lastModified = std::move(*modified);
@@ -261,12 +271,6 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     Outcome outcome;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        errorText = "cannot write " + path;
-        return outcome;
-    }
-    receiver.pFile = file.get();
     std::unique_ptr<curl_slist, SlistFree> headerList;
     for (const std::string& header : headers) {
         curl_slist* appended = curl_slist_append(headerList.get(), header.c_str());
@@ -275,6 +279,12 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
         headerList.release();
         headerList.reset(appended);
     }
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        errorText = "cannot write " + path;
+        return outcome;
+    }
+    receiver.pFile = file.get();
     char error[CURL_ERROR_SIZE] = "";
     {
         const CurlTransfer transfer;
@@ -289,6 +299,9 @@ Outcome Transfer(const std::string& address, const std::string& path, const std:
     }
     if (cancel.IsCancelled())
         outcome.status = DownloadStatus::Cancelled;
+    // Half a document or picture is none: nothing is left for a reader to take up later.
+    if (outcome.status != DownloadStatus::Succeeded)
+        std::remove(path.c_str());
     return outcome;
 }
 
@@ -333,6 +346,11 @@ FetchResult FetchToFile(const std::string& address, const std::string& path, con
         result.status = FetchStatus::Cancelled;
     } else if (receiver.bTooLarge) {
         result.status = FetchStatus::TooLarge;
+    } else if (outcome.status == DownloadStatus::Succeeded && outcome.httpStatus != 304
+        && !receiver.bDelimited) {
+        // Ended only by the connection closing: a cut document would look whole.
+        result.error = "the server closed the connection without saying where the document ends "
+                       "(no Content-Length, no chunked encoding); it may be cut short";
     } else if (outcome.status == DownloadStatus::Succeeded) {
         result.status = outcome.httpStatus == 304 ? FetchStatus::NotModified : FetchStatus::Fetched;
         result.validators = receiver.validators;

@@ -13,13 +13,16 @@ namespace folioquest {
 
 enum class DownloadStatus { Succeeded, Failed, Cancelled };
 
+// The bounds of one transfer; past any of them it fails. Left as they are, they fit what the book service
+// sends (a search or details document, a cover: a few hundred kilobytes at most) with room to spare, so
+// that no document, however it was sent, can fill the memory or the disk or keep a request for ever.
 struct DownloadLimits
 {
     std::chrono::milliseconds connectTimeout { 20000 }; // TCP/TLS connect
     std::chrono::milliseconds stallTimeout { 30000 }; // no byte received for this long: Failed
     long maxRedirects = 10;
-    std::chrono::milliseconds totalTimeout { 0 }; // the whole transfer, redirects included; 0: no limit
-    std::uint64_t maxBytes = 0; // the body, as written to the file; 0: no limit
+    std::chrono::milliseconds totalTimeout { 120000 }; // the whole transfer, redirects included; 0: no limit
+    std::uint64_t maxBytes = 4 << 20; // the body, as written to the file; 0: no limit
 };
 
 // Cancels one download from any thread, before, during or after it runs; a waiting transfer wakes at once.
@@ -43,7 +46,9 @@ using DownloadProgress = std::function<void(std::uint64_t now, std::uint64_t tot
 // HTTP GET of `address` into the file `path` (created or truncated when the transfer starts), body unchanged.
 // Only http and https addresses are fetched, redirects only to them. Failed: an HTTP status of 400 or
 // above, no connection within connectTimeout, no byte (header or body) within stallTimeout of the start
-// or of the previous byte, a file that cannot be written. Cancelled: the cancel came before this returned.
+// or of the previous byte, a transfer longer than totalTimeout or a body past maxBytes, a file that cannot
+// be written. Cancelled: the cancel came before this returned. A transfer that did not succeed leaves no
+// file at `path`: what it had written is removed.
 DownloadStatus DownloadToFile(const std::string& address, const std::string& path,
     const DownloadProgress& progress, DownloadCancel& cancel, const DownloadLimits& limits = {});
 
@@ -70,7 +75,8 @@ struct FetchResult
 // DownloadToFile for a document fetched again from time to time: with validators of the version already
 // had, the server is asked for it only if it changed (If-None-Match, If-Modified-Since), and a 304 answer
 // is NotModified. A body longer than limits.maxBytes stops the transfer as TooLarge; every other failure
-// (a redirect to another scheme, too many redirects, limits.totalTimeout) is Failed with its reason.
+// (a redirect to another scheme, too many redirects, limits.totalTimeout, a body that ended only by the
+// connection closing, with no Content-Length and no chunks) is Failed with its reason.
 FetchResult FetchToFile(const std::string& address, const std::string& path, const DocumentValidators& known,
     DownloadCancel& cancel, const DownloadLimits& limits);
 

@@ -2,28 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Isbn.h"
 
+#include "service/AsciiText.h"
+
+#include <utility>
+
 namespace folioquest {
 
 namespace {
 
-bool IsIsbnDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool IsSeparator(char c)
 {
     return c == '-' || c == ' ';
-}
-
-std::string_view TrimmedIsbn(std::string_view text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Thirteen digits: an ISBN when they start 978 or 979.
@@ -31,13 +20,13 @@ IsbnReading ReadThirteen(const std::string& digits)
 {
     if (!digits.starts_with("978") && !digits.starts_with("979"))
         return {};
-    if (CheckDigitOf13(std::string_view(digits).substr(0, 12)) != digits[12])
+    if (Isbn13CheckDigit(std::string_view(digits).substr(0, 12)) != digits[12])
         return { IsbnReading::Verdict::BadCheckDigit, {} };
     return { IsbnReading::Verdict::Valid, digits };
 }
 
 // Nine digits and a digit or X: weights 10 down to 1, the sum a multiple of eleven.
-IsbnReading ReadTen(const std::string& characters)
+IsbnReading ReadTen(std::string_view characters)
 {
     int sum = 0;
     for (std::size_t i = 0; i < 10; ++i) {
@@ -46,24 +35,61 @@ IsbnReading ReadTen(const std::string& characters)
     }
     if (sum % 11 != 0)
         return { IsbnReading::Verdict::BadCheckDigit, {} };
-    std::string isbn13 = "978" + characters.substr(0, 9);
-    isbn13 += CheckDigitOf13(isbn13);
+    std::string isbn13 = "978" + std::string(characters.substr(0, 9));
+    isbn13 += Isbn13CheckDigit(isbn13);
     return { IsbnReading::Verdict::Valid, isbn13 };
 }
 
 } // namespace
 
-char CheckDigitOf13(std::string_view twelveDigits)
+char Isbn13CheckDigit(std::string_view firstTwelveDigits)
 {
     int sum = 0;
-    for (std::size_t i = 0; i < 12 && i < twelveDigits.size(); ++i)
-        sum += (twelveDigits[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    for (std::size_t i = 0; i < 12 && i < firstTwelveDigits.size(); ++i)
+        sum += (firstTwelveDigits[i] - '0') * (i % 2 == 0 ? 1 : 3);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+bool IsValidIsbn13(std::string_view digits)
+{
+    return digits.size() == 13 && IsDigits(digits) && Isbn13CheckDigit(digits.substr(0, 12)) == digits[12];
+}
+
+std::optional<std::string> NormaliseIsbn(std::string_view text)
+{
+    std::string compact;
+    for (const char c : text) {
+        if (IsSeparator(c))
+            continue;
+        if (compact.size() >= 13)
+            return std::nullopt;
+        compact += c == 'x' ? 'X' : c;
+    }
+    if (compact.size() == 13)
+        return IsValidIsbn13(compact) ? std::optional<std::string>(compact) : std::nullopt;
+    // An ISBN-10: the last character may be X for ten.
+    if (compact.size() != 10 || !IsDigits(std::string_view(compact).substr(0, 9))
+        || !(IsDigit(compact[9]) || compact[9] == 'X'))
+        return std::nullopt;
+    IsbnReading reading = ReadTen(compact);
+    if (reading.verdict != IsbnReading::Verdict::Valid)
+        return std::nullopt;
+    return std::move(reading.isbn13);
+}
+
+std::optional<std::uint64_t> IsbnNumber(std::string_view digits13)
+{
+    if (digits13.size() != 13 || !IsDigits(digits13))
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : digits13)
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    return number;
 }
 
 IsbnReading ReadIsbn(std::string_view text)
 {
-    text = TrimmedIsbn(text);
+    text = Trimmed(text);
     std::string characters;
     bool bAfterSeparator = true; // no separator first
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -75,7 +101,7 @@ IsbnReading ReadIsbn(std::string_view text)
             continue;
         }
         const bool bFinalX = (c == 'X' || c == 'x') && i + 1 == text.size();
-        if (!IsIsbnDigit(c) && !bFinalX)
+        if (!IsDigit(c) && !bFinalX)
             return {};
         characters += bFinalX ? 'X' : c;
         bAfterSeparator = false;
@@ -97,10 +123,10 @@ IsbnReading ReadScannedIsbn(std::string_view text)
     if (reading.verdict != IsbnReading::Verdict::NotIsbn)
         return reading;
     // An EAN-13 with its add-on: 15 or 18 digits, the add-on perhaps set apart by a space.
-    text = TrimmedIsbn(text);
+    text = Trimmed(text);
     std::string digits;
     for (const char c : text) {
-        if (IsIsbnDigit(c))
+        if (IsDigit(c))
             digits += c;
         else if (!IsSeparator(c))
             return {};

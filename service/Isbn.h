@@ -3,6 +3,8 @@
 #pragma once
 // ISBNs as people and barcode scanners write them: ISBN-13 and ISBN-10 with or without hyphens and spaces
 // (an ISBN-10 may end in X), read into the one form the book service keys books by, thirteen digits.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,18 @@ IsbnReading ReadIsbn(std::string_view text);
 IsbnReading ReadScannedIsbn(std::string_view text);
 
 // The check digit ('0'..'9') that completes twelve ISBN-13 digits.
-char CheckDigitOf13(std::string_view twelveDigits);
+char Isbn13CheckDigit(std::string_view firstTwelveDigits);
+
+// True for thirteen digits whose last one is the right check digit.
+bool IsValidIsbn13(std::string_view digits);
+
+// The book service's reading of an ISBN parameter or a feed's ISBN: an ISBN-13 (any prefix) or an
+// ISBN-10 with hyphens and spaces anywhere, as thirteen digits. A wrong check digit or any other
+// character means it is not an ISBN.
+std::optional<std::string> NormaliseIsbn(std::string_view text);
+
+// Thirteen digits as one number (they fit in 64 bits, and order as the text does); nothing for
+// anything else.
+std::optional<std::uint64_t> IsbnNumber(std::string_view digits13);
 
 } // namespace folioquest

@@ -3,31 +3,11 @@
 #include "LinkPolicy.h"
 
 #include "PercentEncoding.h"
-
-#include <cctype>
+#include "service/AsciiText.h"
 
 namespace folioquest {
 
 namespace {
-
-bool IsAsciiSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsAsciiSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsAsciiSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool IsHexDigit(char ch)
-{
-    return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
-}
 
 // Characters that stand as themselves anywhere after the authority (RFC 3986 unreserved, reserved
 // sub-delimiters and the separators of path, query and fragment).
@@ -71,16 +51,6 @@ template <typename Keep> void AppendTolerant(std::string& out, std::string_view 
     }
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The host of an authority ("user@host:port"), brackets of an IPv6 literal included.
 std::string_view HostOf(std::string_view authority)
 {
@@ -98,7 +68,7 @@ std::string_view HostOf(std::string_view authority)
 
 std::optional<std::string> WebAddress(std::string_view text)
 {
-    text = Trimmed(text);
+    text = Trimmed(text, IsCSpace);
     const std::size_t nColon = text.find(':');
     if (nColon == std::string_view::npos)
         return std::nullopt;
@@ -118,7 +88,7 @@ std::optional<std::string> WebAddress(std::string_view text)
     std::string out;
     out.reserve(text.size() + 16);
     for (const char ch : scheme)
-        out.push_back(char(std::tolower(static_cast<unsigned char>(ch))));
+        out.push_back(ToLower(ch));
     out += "://";
     out += authority;
     const std::string_view tail

@@ -3,6 +3,7 @@
 #include "ListExport.h"
 
 #include "BookRow.h"
+#include "ExportTarget.h"
 #include "FileReplace.h"
 
 #include <cstdio>
@@ -97,14 +98,19 @@ std::string SavedListCsv(const std::vector<std::string>& books,
 }
 
 ListExportResult ExportSavedList(const std::string& path, const std::vector<std::string>& books,
-    CPriceMemory* pMemory, const PriceRules& rules)
+    CPriceMemory* pMemory, const PriceRules& rules, const std::filesystem::path& listFolder)
 {
+    ListExportResult result;
+    const ExportTarget target = CheckExportTarget(path, listFolder);
+    if (target.refusal) {
+        result.failure = target.refusal;
+        return result;
+    }
     PriceHistories prices { std::vector<std::optional<PriceHistory>>(books.size()), std::nullopt };
     if (pMemory)
         prices = pMemory->ReadHistories(ExtractIsbns(books), rules);
     const std::string text = SavedListCsv(books, prices.books);
-    ListExportResult result;
-    result.failure = WriteThenReplace(path,
+    result.failure = WriteThenReplace(target.path,
         [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
     if (!result.failure && prices.missing)
         result.pricesMissing = "\"" + path + "\" was written without the prices: " + *prices.missing + ".";

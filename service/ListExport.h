@@ -6,6 +6,7 @@
 #include "LocalDate.h"
 #include "PriceMemory.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,8 +39,9 @@ struct ListExportResult
 
 // Writes the saved list and what pMemory remembers of it (none: no prices) to path, through a new file
 // beside it that replaces the old one only when whole; a failed export leaves no file behind.
-// The prices are those the rules count.
+// The prices are those the rules count. A target that CheckExportTarget refuses against the files of
+// the list in listFolder is not written; one reached through symbolic links is written where they lead.
 ListExportResult ExportSavedList(const std::string& path, const std::vector<std::string>& books,
-    CPriceMemory* pMemory, const PriceRules& rules = {});
+    CPriceMemory* pMemory, const PriceRules& rules = {}, const std::filesystem::path& listFolder = ".");
 
 } // namespace folioquest

@@ -3,6 +3,7 @@
 #include "PriceMemory.h"
 
 #include "FileReplace.h"
+#include "PercentEncoding.h"
 #include "SqliteHandles.h"
 
 #include <sqlite3.h>
@@ -91,8 +92,10 @@ std::vector<SeenOffer> ReadLookOffers(sqlite3* db, sqlite3_stmt* offers, std::in
         offer.store = ColumnText(offers, 0);
         offer.note = ColumnText(offers, 1);
         offer.priceText = ColumnText(offers, 2);
+        // A price kept before zero prices and unknown currencies were refused is read as none.
         if (sqlite3_column_type(offers, 3) != SQLITE_NULL)
-            offer.price = Price { ColumnText(offers, 4), sqlite3_column_int64(offers, 3) };
+            if (Price price { ColumnText(offers, 4), sqlite3_column_int64(offers, 3) }; IsOfferPrice(price))
+                offer.price = std::move(price);
         offer.link = ColumnText(offers, 5);
         seen.push_back(std::move(offer));
     }
@@ -177,6 +180,9 @@ public:
                 if (sqlite3_column_type(select, 3) == SQLITE_NULL)
                     continue;
                 const std::int64_t cents = sqlite3_column_int64(select, 3);
+                // A price that is no offer's never makes its look the week's cheapest.
+                if (!IsOfferPrice(Price { ColumnText(select, 4), cents }))
+                    continue;
                 const auto key
                     = std::make_tuple(week, int(ConditionOf(ColumnText(select, 2))), ColumnText(select, 4));
                 const auto found = best.find(key);
@@ -204,6 +210,27 @@ private:
     SqliteStatement m_dropOffers;
     SqliteStatement m_dropLook;
 };
+
+// A write-ahead journal (or its index) beside the file: a writer has it open, or one ended without folding
+// its journal into the file.
+bool HasJournal(const std::string& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(strPath + "-wal", ec) || std::filesystem::exists(strPath + "-shm", ec);
+}
+
+// The file as an SQLite address that reads it as nobody changes it, without locks or files beside it.
+std::string ImmutableUri(const std::string& strPath)
+{
+    std::string strFile = std::filesystem::path(strPath).generic_string();
+    // A drive letter's path is an absolute one in an address.
+    if (strFile.size() > 1 && strFile[1] == ':')
+        strFile.insert(0, "/");
+    std::string strUri = "file:";
+    AppendPercentEncoded(
+        strUri, strFile, [](unsigned char byte) { return IsUnreserved(byte) || byte == '/'; });
+    return strUri + "?immutable=1";
+}
 
 } // namespace
 
@@ -330,8 +357,14 @@ bool CPriceMemory::OpenChecked()
 {
     Close();
     const bool bReadOnly = m_access == Access::ReadOnly;
-    const int rc = sqlite3_open_v2(m_strPath.c_str(), &m_pDb,
-        (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX,
+    // A reader of a memory that nobody has open (no journal beside it) reads the file as it stands: SQLite
+    // would otherwise make the journal and its index beside the file and, unable to remove them without
+    // writing, leave them there.
+    const bool bAsItStands = bReadOnly && !HasJournal(m_strPath);
+    const std::string strName = bAsItStands ? ImmutableUri(m_strPath) : m_strPath;
+    const int rc = sqlite3_open_v2(strName.c_str(), &m_pDb,
+        (bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX
+            | (bAsItStands ? SQLITE_OPEN_URI : 0),
         nullptr);
     if (rc != SQLITE_OK)
         throw SqliteError("cannot open", rc);
@@ -491,7 +524,7 @@ bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
                 BindText(insert.get(), 4, offer.note);
                 BindText(insert.get(), 5, offer.price);
                 BindText(insert.get(), 8, offer.link);
-                if (const std::optional<Price> price = ParsePrice(offer.price)) {
+                if (const std::optional<Price> price = OfferPrice(offer.price)) {
                     sqlite3_bind_int64(insert.get(), 6, price->cents);
                     BindText(insert.get(), 7, price->currency);
                 }

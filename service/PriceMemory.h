@@ -92,7 +92,8 @@ public:
     // cheapest of each week in each condition (and currency), so the lowest price ever seen stays.
     static constexpr int kEveryLookDays = 60;
 
-    // ReadOnly: the file is only read, never made, changed or set aside (a reader beside the program).
+    // ReadOnly: the file is only read, never made, changed or set aside, and nothing is left beside it
+    // (the export without a window, while no copy of the program works on the list).
     enum class Access { ReadWrite, ReadOnly };
 
     // Nothing is opened yet: the file is opened on first use.

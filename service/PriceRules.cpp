@@ -3,6 +3,7 @@
 #include "PriceRules.h"
 
 #include "PriceMemory.h"
+#include "service/AsciiText.h"
 
 #include <algorithm>
 
@@ -14,8 +15,8 @@ std::vector<std::string> LowerWords(std::string_view text)
 {
     std::vector<std::string> words(1);
     for (const char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            words.back() += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (IsAlpha(c))
+            words.back() += ToLower(c);
         else if (!words.back().empty())
             words.emplace_back();
     }
@@ -105,6 +106,14 @@ std::string UncountedReason(std::string_view store, std::string_view note, const
     return std::string("Not counted: ") + ConditionWord(condition);
 }
 
+std::string UncountedReason(
+    std::string_view store, std::string_view note, std::string_view price, const PriceRules& rules)
+{
+    if (const std::optional<Price> read = ParsePrice(price); read && !IsOfferPrice(*read))
+        return read->cents <= 0 ? "Not counted: a price of zero" : "Not counted: no currency of ISO 4217";
+    return UncountedReason(store, note, rules);
+}
+
 std::string CountedConditionsText(const PriceRules& rules)
 {
     std::vector<std::string> words;
@@ -160,7 +169,7 @@ std::optional<std::size_t> Lowest(const std::vector<SeenOffer>& offers, const Co
     std::optional<std::size_t> lowest;
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const std::optional<Price>& price = offers[i].price;
-        if (!price || !counted(offers[i]))
+        if (!price || !IsOfferPrice(*price) || !counted(offers[i]))
             continue;
         if (!lowest) {
             lowest = i;

@@ -43,6 +43,10 @@ struct PriceRules
 // Why an offer does not count, for the user: "Not counted: rental", "Not counted: a store left out";
 // "" for an offer that counts.
 std::string UncountedReason(std::string_view store, std::string_view note, const PriceRules& rules);
+// The same for an offer with its price: a price that reads but cannot be an offer's is never counted
+// ("Not counted: a price of zero", "Not counted: no currency of ISO 4217").
+std::string UncountedReason(
+    std::string_view store, std::string_view note, std::string_view price, const PriceRules& rules);
 
 // The conditions that count, for the user: "new or used", "new, used or rental", "rental".
 std::string CountedConditionsText(const PriceRules& rules);

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PriceText.h"
 
+#include "service/AsciiText.h"
+#include "service/CurrencyCodes.h"
+
 #include <array>
 
 namespace folioquest {
@@ -16,33 +19,19 @@ constexpr std::size_t kCodeLength = 3;
 // The largest amount read, in cents: far above any book, far below overflow.
 constexpr std::int64_t kMaxCents = 100'000'000'000;
 
-bool IsPriceDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-
 // Three capital letters, the form of an ISO 4217 currency code ("CHF", "USD").
 bool IsCurrencyCode(std::string_view text)
 {
     return text.size() == kCodeLength && IsUpper(text[0]) && IsUpper(text[1]) && IsUpper(text[2]);
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimmedPrice(std::string_view text)
 {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
+    text = Trimmed(text);
     // A no-break space (UTF-8) between the sign and the number counts as white space too.
     constexpr std::string_view kNoBreak = "\xC2\xA0";
     if (text.starts_with(kNoBreak) || text.ends_with(kNoBreak))
-        return Trim(text.starts_with(kNoBreak) ? text.substr(2) : text.substr(0, text.size() - 2));
+        return TrimmedPrice(text.starts_with(kNoBreak) ? text.substr(2) : text.substr(0, text.size() - 2));
     return text;
 }
 
@@ -66,7 +55,7 @@ std::optional<std::int64_t> ParseAmount(std::string_view text)
             groupDigits = 0;
             continue;
         }
-        if (!IsPriceDigit(c))
+        if (!IsDigit(c))
             return std::nullopt;
         ++groupDigits;
         cents = cents * 10 + (c - '0');
@@ -78,7 +67,7 @@ std::optional<std::int64_t> ParseAmount(std::string_view text)
     cents *= 100;
     for (std::size_t i = 0; i < 2; ++i) {
         const char c = i < fraction.size() ? fraction[i] : '0';
-        if (!IsPriceDigit(c))
+        if (!IsDigit(c))
             return std::nullopt;
         cents += (c - '0') * (i == 0 ? 10 : 1);
     }
@@ -89,33 +78,46 @@ std::optional<std::int64_t> ParseAmount(std::string_view text)
 
 std::optional<Price> ParsePrice(std::string_view text)
 {
-    text = Trim(text);
+    text = TrimmedPrice(text);
     Price price;
     for (std::string_view sign : kCurrencySigns) {
         if (text.starts_with(sign)) {
             price.currency = sign;
-            text = Trim(text.substr(sign.size()));
+            text = TrimmedPrice(text.substr(sign.size()));
             break;
         }
         if (text.ends_with(sign)) {
             price.currency = sign;
-            text = Trim(text.substr(0, text.size() - sign.size()));
+            text = TrimmedPrice(text.substr(0, text.size() - sign.size()));
             break;
         }
     }
     if (price.currency.empty() && text.size() > kCodeLength) {
         if (IsCurrencyCode(text.substr(0, kCodeLength))) {
             price.currency = text.substr(0, kCodeLength);
-            text = Trim(text.substr(kCodeLength));
+            text = TrimmedPrice(text.substr(kCodeLength));
         } else if (IsCurrencyCode(text.substr(text.size() - kCodeLength))) {
             price.currency = text.substr(text.size() - kCodeLength);
-            text = Trim(text.substr(0, text.size() - kCodeLength));
+            text = TrimmedPrice(text.substr(0, text.size() - kCodeLength));
         }
     }
     const std::optional<std::int64_t> cents = ParseAmount(text);
     if (!cents)
         return std::nullopt;
     price.cents = *cents;
+    return price;
+}
+
+bool IsOfferPrice(const Price& price)
+{
+    return price.cents > 0 && (!IsCurrencyCode(price.currency) || IsIsoCurrencyCode(price.currency));
+}
+
+std::optional<Price> OfferPrice(std::string_view text)
+{
+    std::optional<Price> price = ParsePrice(text);
+    if (price && !IsOfferPrice(*price))
+        return std::nullopt;
     return price;
 }
 

@@ -25,6 +25,13 @@ struct Price
 // amount, "call us", "12.345").
 std::optional<Price> ParsePrice(std::string_view text);
 
+// Whether a price can be an offer's: above zero, and a currency code in it is one of ISO 4217 ("12.34 ZZZ"
+// is none). A store's $0.00 is a mistake, not a free book: it is never counted, never the lowest.
+bool IsOfferPrice(const Price& price);
+
+// ParsePrice, then nothing for a price that cannot be an offer's.
+std::optional<Price> OfferPrice(std::string_view text);
+
 // "$7.50"; a sign written after the number in the text is still written first ("€12.00"); a currency
 // code comes after the number, as stores write it ("12.34 CHF").
 std::string FormatPrice(const Price& price);

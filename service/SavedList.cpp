@@ -203,6 +203,14 @@ bool AddToSavedList(std::vector<std::string>& books, std::string_view row)
     return true;
 }
 
+bool AddAllToSavedList(std::vector<std::string>& books, const std::vector<std::string>& rows)
+{
+    bool bAdded = false;
+    for (const std::string& row : rows)
+        bAdded = AddToSavedList(books, row) || bAdded;
+    return bAdded;
+}
+
 void RemoveFromSavedList(std::vector<std::string>& books, std::size_t index)
 {
     if (index < books.size())

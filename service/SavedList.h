@@ -12,6 +12,8 @@
 namespace folioquest {
 
 inline constexpr const char* kSavedListFile = "MyList.arc";
+// Beside it: the lock held by the copy of the program that works on the list there.
+inline constexpr const char* kInstanceLockFile = "folioquest.lock";
 
 struct SavedListContents
 {
@@ -22,6 +24,8 @@ struct SavedListContents
 // Appends `row` unless it is empty or equal, byte for byte, to an element already there.
 // True when it was appended.
 bool AddToSavedList(std::vector<std::string>& books, std::string_view row);
+// Appends each of rows so; true when any was appended.
+bool AddAllToSavedList(std::vector<std::string>& books, const std::vector<std::string>& rows);
 
 // Takes out the element at `index`; later ones move up. An index past the end changes nothing.
 void RemoveFromSavedList(std::vector<std::string>& books, std::size_t index);

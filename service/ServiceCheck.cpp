@@ -4,18 +4,15 @@
 
 #include "RequestAddress.h"
 #include "SearchResultsReader.h"
+#include "service/AsciiText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace folioquest {
 
 bool IsAccessCodeRefusal(std::string_view message)
 {
-    std::string lower(message);
-    std::transform(
-        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return lower.find("invalid access code") != std::string::npos;
+    return Lower(message).find("invalid access code") != std::string::npos;
 }
 
 ServiceCheck CheckService(

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsEnvironment.h"
 
+#include "service/AsciiText.h"
+
 #include <cstdlib>
 
 namespace folioquest {
@@ -25,9 +27,7 @@ std::optional<std::string> EnvironmentOverride(std::string_view variable)
 
 std::optional<bool> ParseSwitch(std::string_view text)
 {
-    std::string lower;
-    for (char c : text)
-        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lower = Lower(text);
     if (lower == "1" || lower == "true" || lower == "yes" || lower == "on")
         return true;
     if (lower == "0" || lower == "false" || lower == "no" || lower == "off")

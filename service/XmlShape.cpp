@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XmlShape.h"
 
+#include "service/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -24,11 +26,6 @@ bool IsNameStart(unsigned char c)
 bool IsNameChar(unsigned char c)
 {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
-
-bool IsHexDigit(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // How many bytes the parser steps over for a character whose first byte is `lead`.
@@ -98,8 +95,8 @@ private:
         for (std::size_t i = 0; i < s.size(); ++i) {
             unsigned char c = at(p + i);
             unsigned char e = static_cast<unsigned char>(s[i]);
-            if (ignoreCase && c >= 'A' && c <= 'Z')
-                c = static_cast<unsigned char>(c - 'A' + 'a');
+            if (ignoreCase)
+                c = static_cast<unsigned char>(ToLower(static_cast<char>(c)));
             if (c != e)
                 return false;
         }
@@ -152,7 +149,7 @@ private:
                 return kError;
             const unsigned char stop = hex ? 'x' : '#';
             for (std::size_t q = semicolon - 1; at(q) != stop; --q) {
-                if (hex ? !IsHexDigit(at(q)) : !(at(q) >= '0' && at(q) <= '9'))
+                if (hex ? !IsHexDigit(static_cast<char>(at(q))) : !IsDigit(static_cast<char>(at(q))))
                     return kError;
             }
             return semicolon + 1;

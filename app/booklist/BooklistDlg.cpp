@@ -72,3 +72,11 @@ void CBooklistDlg::OnOpenFile()
         ShowError(
             this, QStringLiteral("Cannot read \"%1\" as a booklist.").arg(QDir::toNativeSeparators(strPath)));
 }
+
+std::optional<std::string> CBooklistDlg::Ask(QWidget* pParent)
+{
+    CBooklistDlg booklist(pParent);
+    if (booklist.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return booklist.Text().toStdString();
+}

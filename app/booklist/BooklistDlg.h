@@ -5,6 +5,8 @@
 // that adds them to My List.
 #include <QDialog>
 #include <QString>
+#include <optional>
+#include <string>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -15,6 +17,9 @@ class CBooklistDlg : public QDialog
 
 public:
     explicit CBooklistDlg(QWidget* pParent);
+
+    // Asks for a booklist: its text, or nothing when the dialog is closed without adding.
+    static std::optional<std::string> Ask(QWidget* pParent);
 
     // The booklist's text as the box holds it.
     QString Text() const;

@@ -12,7 +12,11 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QThread>
+
+#include <algorithm>
 
 namespace folioquest {
 
@@ -190,6 +194,15 @@ CSingleInstance::Outcome CSingleInstance::Claim(
             m_bLocked = true;
             return { Role::First, {} };
         }
+        // Not held by another copy: the lock file could not be made or written.
+        if (m_lock.error() != QLockFile::LockFailedError)
+            if (const std::optional<QString> why = WhyUnwritable())
+                return { Role::Unwritable,
+                    { 1, QString(),
+                        QStringLiteral(
+                            "folioquest: cannot work in \"%1\": %2; its lock \"%3\" cannot be written\n")
+                            .arg(QDir::toNativeSeparators(QDir(m_strFolder).absolutePath()), *why,
+                                QString::fromLatin1(kInstanceLockFile)) } };
         QLocalSocket socket;
         socket.connectToServer(strName);
         if (socket.waitForConnected(250)) {
@@ -224,6 +237,22 @@ CSingleInstance::Outcome CSingleInstance::Claim(
                         .arg(QString::fromLatin1(kInstanceLockFile)) } };
         QThread::msleep(50);
     }
+}
+
+std::optional<QString> CSingleInstance::WhyUnwritable() const
+{
+    // A small file of its own beside the lock, written as the lock is.
+    QTemporaryFile probe(
+        QDir(m_strFolder).filePath(QString::fromLatin1(kInstanceLockFile) + QStringLiteral(".XXXXXX")));
+    if (probe.open() && probe.write("0\n", 2) == 2 && probe.flush())
+        return std::nullopt;
+    const QString strWhy = probe.errorString();
+    // Less than the smallest piece a file takes on the disk: the disk is full, whatever the system says.
+    const QStorageInfo storage(m_strFolder);
+    const qint64 nSmallest = std::max<qint64>(storage.blockSize(), 4096);
+    if (storage.isValid() && storage.bytesAvailable() < nSmallest)
+        return QStringLiteral("the disk is full (%1)").arg(strWhy);
+    return strWhy;
 }
 
 bool CSingleInstance::Listen()

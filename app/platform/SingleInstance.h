@@ -5,6 +5,8 @@
 // a local socket named after the folder; a later start hands its request (show the window, export the
 // list, import a booklist) to that copy, prints the answer and ends. A lock left by a copy that was
 // killed is taken over.
+#include "service/SavedList.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -17,8 +19,6 @@ class QLocalServer;
 class QLocalSocket;
 
 namespace folioquest {
-
-inline constexpr const char* kInstanceLockFile = "folioquest.lock";
 
 // What a start asks of the copy that runs.
 struct InstanceRequest
@@ -70,6 +70,7 @@ public:
         First, // this copy holds the lock: it runs
         HandedOver, // another copy took the request and answered it
         Unanswered, // another copy holds the lock but did not take the request in time
+        Unwritable, // the lock cannot be written in the folder (a full disk, no permission): nothing runs
     };
     struct Outcome
     {
@@ -94,6 +95,9 @@ public:
 private:
     struct Connection;
 
+    // Why nothing can be written in the folder (the system's words, a full disk said as such); nothing when
+    // a file can be written there after all.
+    std::optional<QString> WhyUnwritable() const;
     void OnNewConnection();
     void OnReadable(const std::shared_ptr<Connection>& pConnection);
     void Dispatch(const std::shared_ptr<Connection>& pConnection, const folioquest::InstanceRequest& request);

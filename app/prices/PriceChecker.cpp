@@ -44,7 +44,7 @@ std::vector<SeenOffer> SeenOffers(const std::vector<BookOffer>& offers)
     std::vector<SeenOffer> seen;
     for (const BookOffer& offer : offers)
         seen.push_back(
-            SeenOffer { offer.store, offer.note, offer.price, ParsePrice(offer.price), offer.link });
+            SeenOffer { offer.store, offer.note, offer.price, OfferPrice(offer.price), offer.link });
     return seen;
 }
 
@@ -110,8 +110,7 @@ bool CPriceChecker::Start(std::vector<std::string> arrRows)
     m_pRun = pRun;
     m_bRunning = true;
     m_progressPoll.start();
-    if (m_onProgress)
-        m_onProgress(0, int(pRun->arrRows.size()));
+    emit progressed(0, int(pRun->arrRows.size()));
     if (pRun->nWorkersLeft == 0) {
         // Nothing to check: finished at once, but on a later turn of the event loop like any other end.
         pRun->nWorkersLeft = 1;
@@ -269,8 +268,7 @@ void CPriceChecker::TakeHandOvers()
         ++(bFetched ? nFetched : nEnded);
     if (nFetched > 0) {
         pRun->nDone += nFetched;
-        if (m_onProgress)
-            m_onProgress(pRun->nDone, int(pRun->arrRows.size()));
+        emit progressed(pRun->nDone, int(pRun->arrRows.size()));
         // Whoever was told may have ended the check.
         if (!m_bRunning || m_pRun != pRun)
             return;
@@ -292,10 +290,9 @@ void CPriceChecker::TakeHandOvers()
     }
     m_pRun.reset();
     for (const Book& book : outcome.books)
-        if (book.alert != PriceAlert::None && m_onAlert)
-            m_onAlert(book);
-    if (m_onFinished)
-        m_onFinished(outcome);
+        if (book.alert != PriceAlert::None)
+            emit alerted(book);
+    emit finished(outcome);
 }
 
 void CPriceChecker::Cancel()

@@ -77,11 +77,6 @@ public:
     static Settings SettingsFor(
         const folioquest::ServiceSettings& service, folioquest::CPriceMemory* pMemory);
 
-    // On the interface thread; progress at most every kProgressPoll.
-    std::function<void(int nDone, int nTotal)> m_onProgress;
-    std::function<void(const Book&)> m_onAlert;
-    std::function<void(const Outcome&)> m_onFinished;
-
     explicit CPriceChecker(Settings settings, QObject* pParent = nullptr);
     ~CPriceChecker() override;
 
@@ -104,6 +99,10 @@ public:
 signals:
     // Emitted on a checking thread when it has ended; delivered queued.
     void handedOver();
+    // On the interface thread; progress at most every kProgressPoll.
+    void progressed(int nDone, int nTotal);
+    void alerted(const CPriceChecker::Book& book);
+    void finished(const CPriceChecker::Outcome& outcome);
 
 private:
     struct Run;

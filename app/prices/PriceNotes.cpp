@@ -46,6 +46,11 @@ std::optional<std::string> CPriceNotes::TakeFailure() const
     return m_pMemory ? m_pMemory->TakeFailure() : std::nullopt;
 }
 
+std::vector<std::string> CPriceNotes::SeenStores() const
+{
+    return m_pMemory ? m_pMemory->SeenStores() : std::vector<std::string>();
+}
+
 std::vector<std::string> CPriceNotes::NotesFor(const std::vector<std::string>& arrBooks) const
 {
     return PricesFor(arrBooks).arrNotes;
@@ -68,4 +73,15 @@ CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& a
     prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
     AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes);
     return prices;
+}
+
+std::optional<std::string> CPriceNotes::LowestPriceLink(const std::string& strRow) const
+{
+    const std::optional<std::string> isbn = ExtractIsbn(strRow);
+    if (!m_pMemory || !isbn)
+        return std::nullopt;
+    const std::optional<PriceHistory> history = m_pMemory->History(*isbn, m_rules);
+    if (!history || !history->latest.lowest)
+        return std::nullopt;
+    return history->latest.lowest->link;
 }

@@ -36,6 +36,9 @@ public:
     // offers is handed to the memory's writer. Empty when nothing is remembered.
     std::function<void(const folioquest::BookDetails&)> RecorderFor(std::string strIsbn) const;
 
+    // The stores offers were seen at, for Preferences to offer leaving out; none when nothing is remembered.
+    std::vector<std::string> SeenStores() const;
+
     // Why looks could not be recorded or read, the first time after it happened; else nothing.
     std::optional<std::string> TakeFailure() const;
 
@@ -52,6 +55,10 @@ public:
         std::string strTotal;
     };
     ListPrices PricesFor(const std::vector<std::string>& arrBooks) const;
+
+    // The store page of the lowest price last seen for the saved book strRow, as the rules count; nothing
+    // when prices are not remembered or none was seen.
+    std::optional<std::string> LowestPriceLink(const std::string& strRow) const;
 
 private:
     std::unique_ptr<folioquest::CPriceMemory> m_pMemory;

@@ -19,25 +19,25 @@ CPriceWatch::CPriceWatch(
 {
     m_progressTimer.setSingleShot(true);
     connect(&m_progressTimer, &QTimer::timeout, this, &CPriceWatch::OpenProgress);
-    m_checker.m_onProgress = [this](int nDone, int nTotal) {
+    connect(&m_checker, &CPriceChecker::progressed, this, [this](int nDone, int nTotal) {
         m_nDone = nDone;
         m_nTotal = nTotal;
         ShowProgress();
-    };
-    m_checker.m_onAlert = [this](const CPriceChecker::Book& book) {
+    });
+    connect(&m_checker, &CPriceChecker::alerted, this, [this](const CPriceChecker::Book& book) {
         const auto [strSummary, strBody] = AlertText(book);
         m_notifier.Notify(strSummary, strBody, [this, strIsbn = book.strIsbn] {
             if (m_fnOpen)
                 m_fnOpen(strIsbn);
         });
-    };
-    m_checker.m_onFinished = [this](const CPriceChecker::Outcome& outcome) {
+    });
+    connect(&m_checker, &CPriceChecker::finished, this, [this](const CPriceChecker::Outcome& outcome) {
         CloseProgress();
         const Done fnDone = std::move(m_fnDone);
         m_fnDone = nullptr;
         if (fnDone)
             fnDone(outcome);
-    };
+    });
 }
 
 bool CPriceWatch::Check(std::vector<std::string> arrRows, bool bShowProgress, Done fnDone)
@@ -113,4 +113,12 @@ std::pair<QString, QString> CPriceWatch::AlertText(const CPriceChecker::Book& bo
     else
         strBody += QStringLiteral(", the lowest price seen for it");
     return { QStringLiteral("Price drop: %1").arg(strTitle), strBody };
+}
+
+std::string CPriceWatch::ReportText(const CPriceChecker::Outcome& outcome)
+{
+    std::string strText;
+    for (const CPriceChecker::Book& book : outcome.books)
+        strText += CPriceChecker::BookLine(book) + "\n";
+    return strText + CPriceChecker::SummaryLine(outcome) + "\n";
 }

@@ -41,6 +41,10 @@ public:
     static constexpr std::chrono::milliseconds kProgressDelay { 400 };
     void SetProgressDelay(std::chrono::milliseconds delay) { m_progressDelay = delay; }
 
+    // What a check that has a reader (the command line) says: the line of each book reached, then the
+    // summary, each ending in a newline.
+    static std::string ReportText(const CPriceChecker::Outcome& outcome);
+
     // What a notification about a book says: its summary and its body.
     static std::pair<QString, QString> AlertText(const CPriceChecker::Book& book);
 

@@ -25,12 +25,13 @@ std::string RowTitle(const std::string& strRow)
 
 } // namespace
 
-CSavedBookCommands::CSavedBookCommands(QWidget& window, int nDpi, CPriceNotes& notes, Context context)
+CSavedBookCommands::CSavedBookCommands(
+    QWidget& window, int nDpi, CPriceNotes& notes, CurrentBook fnCurrentBook)
     : QObject(&window)
     , m_window(window)
     , m_nDpi(nDpi)
     , m_notes(notes)
-    , m_context(std::move(context))
+    , m_fnCurrentBook(std::move(fnCurrentBook))
 {
     for (const auto& [keys, fnCommand] : { std::pair { TargetKey(), &CSavedBookCommands::SetTarget },
              std::pair { HistoryKey(), &CSavedBookCommands::ShowHistory } }) {
@@ -42,7 +43,7 @@ CSavedBookCommands::CSavedBookCommands(QWidget& window, int nDpi, CPriceNotes& n
 
 bool CSavedBookCommands::IsAvailable() const
 {
-    const std::optional<std::string> book = m_context.fnCurrentBook();
+    const std::optional<std::string> book = m_fnCurrentBook();
     return m_notes.IsOn() && book && ExtractIsbn(*book);
 }
 
@@ -50,23 +51,23 @@ void CSavedBookCommands::SetTarget()
 {
     if (!IsAvailable())
         return;
-    const std::string strBook = *m_context.fnCurrentBook();
+    const std::string strBook = *m_fnCurrentBook();
     const std::string strIsbn = *ExtractIsbn(strBook);
     CPriceMemory& memory = *m_notes.Memory();
     CTargetDlg dialog(RowTitle(strBook), BookCurrency(memory.Looks(strIsbn), m_notes.Rules()),
         memory.Target(strIsbn), m_nDpi, &m_window);
-    if (dialog.exec() != QDialog::Accepted || m_context.fnEnding())
+    if (dialog.exec() != QDialog::Accepted || m_bClosed)
         return;
     // A target that could not be kept is told with the list's prices.
     memory.SetTarget(strIsbn, dialog.Target());
-    m_context.fnTargetChanged();
+    emit targetChanged();
 }
 
 void CSavedBookCommands::ShowHistory()
 {
     if (!IsAvailable())
         return;
-    const std::string strBook = *m_context.fnCurrentBook();
+    const std::string strBook = *m_fnCurrentBook();
     const std::string strIsbn = *ExtractIsbn(strBook);
     CPriceMemory& memory = *m_notes.Memory();
     CPriceChart::History history { HistoryPoints(memory.Looks(strIsbn), m_notes.Rules()),

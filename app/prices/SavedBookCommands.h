@@ -18,21 +18,14 @@ class CSavedBookCommands : public QObject
     Q_OBJECT
 
 public:
-    struct Context
-    {
-        // The row text of the saved book that is current; nothing in another view or on no book.
-        std::function<std::optional<std::string>()> fnCurrentBook;
-        // A target was set or cleared: the saved list's lines follow.
-        std::function<void()> fnTargetChanged;
-        // The window is ending: a dialog that returns now does nothing more.
-        std::function<bool()> fnEnding;
-    };
+    // The row text of the saved book that is current; nothing in another view or on no book.
+    using CurrentBook = std::function<std::optional<std::string>()>;
 
     static QKeySequence TargetKey() { return QKeySequence(Qt::CTRL | Qt::Key_T); }
     static QKeySequence HistoryKey() { return QKeySequence(Qt::CTRL | Qt::Key_H); }
 
     // Makes the two keys on window; they do nothing while no command is available.
-    CSavedBookCommands(QWidget& window, int nDpi, CPriceNotes& notes, Context context);
+    CSavedBookCommands(QWidget& window, int nDpi, CPriceNotes& notes, CurrentBook fnCurrentBook);
 
     // A saved book is current and prices are remembered.
     bool IsAvailable() const;
@@ -43,10 +36,17 @@ public:
     // strRow was taken off the saved list: its target goes, unless another row of arrRemaining names the
     // same book.
     void BookRemoved(const std::string& strRow, const std::vector<std::string>& arrRemaining);
+    // The window is ending: a dialog that returns from now on changes nothing.
+    void Close() { m_bClosed = true; }
+
+signals:
+    // A target was set or cleared: the saved list's lines follow.
+    void targetChanged();
 
 private:
     QWidget& m_window;
     int m_nDpi;
     CPriceNotes& m_notes;
-    Context m_context;
+    CurrentBook m_fnCurrentBook;
+    bool m_bClosed = false;
 };

@@ -3,6 +3,7 @@
 #include "app/program/CommandLine.h"
 
 #include "app/program/ListFolder.h"
+#include "app/savedlist/BooksWritten.h"
 #include "app/settings/SettingsLoader.h"
 #include "service/BooklistImport.h"
 #include "service/FileBytes.h"
@@ -142,9 +143,7 @@ CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<s
     // Whatever else went wrong with the memory on the way (the reason above when there was one).
     if (const std::optional<std::string> memoryFailure = pMemory ? pMemory->TakeFailure() : std::nullopt)
         outcome.strErr = "folioquest: " + *memoryFailure + "\n";
-    outcome.strOut = "folioquest: wrote " + std::to_string(books.size())
-        + (books.size() == 1 ? " book" : " books") + (strListFile.empty() ? "" : " of " + strListFile)
-        + " to " + strPath + "\n";
+    outcome.strOut = "folioquest: wrote " + BooksWrittenTo(books.size(), strListFile, strPath) + "\n";
     return outcome;
 }
 
@@ -207,9 +206,7 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             DownloadCancel cancel;
             const BooklistImport import = ImportBooklist(ReadBooklist(*text), list.books,
                 [&](const std::string& isbn13) { return LookUpIsbn(session, settings, isbn13, cancel); }, {});
-            bool bAdded = false;
-            for (const std::string& row : import.rowsToAdd)
-                bAdded = AddToSavedList(list.books, row) || bAdded;
+            const bool bAdded = AddAllToSavedList(list.books, import.rowsToAdd);
             outcome = ImportListOutcome(import, BooklistSummary(import));
             outcome.strOut += "The saved list is \"" + strListFile + "\".\n";
             if (bAdded) {

@@ -61,9 +61,7 @@ int RunRefreshList(
     });
     loop.exec();
 
-    for (const CPriceChecker::Book& book : outcome.books)
-        out << CPriceChecker::BookLine(book) << '\n';
-    out << CPriceChecker::SummaryLine(outcome) << '\n';
+    out << CPriceWatch::ReportText(outcome);
     out.flush();
     if (const std::optional<std::string> failure = pMemory ? pMemory->TakeFailure() : std::nullopt)
         err << "folioquest: " << *failure << '\n';

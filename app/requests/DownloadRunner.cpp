@@ -165,10 +165,6 @@ std::optional<CDownloadRunner::Finished> CDownloadRunner::Transfer(
     // A cancel that came after the transfer's last byte counts as much as one that stopped it.
     if (finished.status == DownloadStatus::Cancelled || job.cancel.IsCancelled())
         return std::nullopt;
-    // The transfer creates its file before the server answers: a cover that failed leaves an empty or
-    // partial picture there.
-    if (finished.status == DownloadStatus::Failed && kind == Kind::Cover)
-        std::remove(strFile.c_str());
     if (finished.status != DownloadStatus::Succeeded)
         return finished;
     if (fnArrived) {
@@ -212,8 +208,8 @@ void CDownloadRunner::TakeHandOvers()
 
 void CDownloadRunner::DeliverProgress(unsigned nGeneration, int nPosition)
 {
-    if (nGeneration == m_nGeneration && m_bRunning && m_onProgress)
-        m_onProgress(nPosition);
+    if (nGeneration == m_nGeneration && m_bRunning)
+        emit progressed(nPosition);
 }
 
 void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
@@ -222,8 +218,7 @@ void CDownloadRunner::Deliver(unsigned nGeneration, Finished finished)
         return;
     m_bRunning = false;
     m_bCoverOffered = finished.coverFollows.has_value();
-    if (m_onFinished)
-        m_onFinished(finished);
+    emit this->finished(finished);
     if (m_bCoverOffered && nGeneration == m_nGeneration) {
         // Nobody took the cover over: it stops, and its file is loaded nowhere.
         m_bCoverOffered = false;

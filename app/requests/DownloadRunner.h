@@ -60,18 +60,14 @@ public:
         std::optional<std::string> coverFollows;
     };
 
-    // Both are called on the interface thread, and only for the latest download.
-    std::function<void(int nPosition)> m_onProgress;
-    std::function<void(const Finished&)> m_onFinished;
-
     explicit CDownloadRunner(QObject* pParent = nullptr);
     ~CDownloadRunner() override;
 
     // Replaces the running download by this one.
     void Start(Request request);
-    // Called from m_onFinished of details that announce a cover (coverFollows): the cover the worker is
+    // Called from finished of details that announce a cover (coverFollows): the cover the worker is
     // fetching becomes the running download, handed back when it ends. Left untaken by the end of
-    // m_onFinished, that cover is cancelled.
+    // finished, that cover is cancelled.
     void TakeOverCover();
     // The running download's file is loaded nowhere any more and no cover follows it; a load under way
     // has ended when this returns. The download itself still ends and is handed back.
@@ -87,6 +83,9 @@ public:
 signals:
     // Emitted on the worker when it has put something into m_arrHandOvers; delivered queued.
     void handedOver();
+    // Both are emitted on the interface thread, and only for the latest download.
+    void progressed(int nPosition);
+    void finished(const CDownloadRunner::Finished& download);
 
 private:
     struct Job;

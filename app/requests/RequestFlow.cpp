@@ -4,6 +4,7 @@
 
 #include <QTimerEvent>
 #include <array>
+#include <cstdio>
 
 using folioquest::DownloadStatus;
 
@@ -21,17 +22,16 @@ const CRequestFlow::KindInfo& CRequestFlow::InfoFor(Kind kind)
     return kKinds.front();
 }
 
-CRequestFlow::CRequestFlow(Handlers handlers, QObject* pParent)
+CRequestFlow::CRequestFlow(QObject* pParent)
     : QObject(pParent)
-    , m_handlers(std::move(handlers))
 {
-    m_downloads.m_onProgress = [this](int nPosition) { m_handlers.fnProgress(nPosition); };
-    m_downloads.m_onFinished = [this](const CDownloadRunner::Finished& download) { Finish(download); };
+    connect(&m_downloads, &CDownloadRunner::progressed, this, &CRequestFlow::progressed);
+    connect(&m_downloads, &CDownloadRunner::finished, this, &CRequestFlow::Finish);
 }
 
 CRequestFlow::~CRequestFlow()
 {
-    // The handlers reach into the window: the worker ends before anything of it goes.
+    // What is connected reaches into the window: the worker ends before anything of it goes.
     m_downloads.CancelAndWait();
 }
 
@@ -63,7 +63,7 @@ void CRequestFlow::Start(CDownloadRunner::Request request, State state)
     m_strTargetFile = request.strTargetFile;
     m_state = state;
     StartProgressTimer();
-    m_handlers.fnStarted(QString::fromUtf8(info.pszProgressName));
+    emit started(QString::fromUtf8(info.pszProgressName));
     m_downloads.Start(std::move(request));
 }
 
@@ -97,7 +97,7 @@ void CRequestFlow::StopProgressTimer()
 
 void CRequestFlow::timerEvent(QTimerEvent*)
 {
-    m_handlers.fnProgress(m_nProgressCounter);
+    emit progressed(m_nProgressCounter);
     m_nProgressCounter += 10;
     if (m_nProgressCounter > 90)
         m_nProgressCounter = 0;
@@ -106,18 +106,18 @@ void CRequestFlow::timerEvent(QTimerEvent*)
 void CRequestFlow::Finish(const CDownloadRunner::Finished& download)
 {
     StopProgressTimer();
-    m_handlers.fnStopped();
+    emit stopped();
     const State state = m_state;
     m_state = State::Idle;
     if (download.status != DownloadStatus::Succeeded) {
         if (InfoFor(download.kind).failure == FailurePolicy::Report)
-            m_handlers.fnFailed(download.kind);
+            emit failed(download.kind);
         return;
     }
     switch (download.kind) {
     case Kind::SearchResults:
         if (state == State::Results && download.search)
-            m_handlers.fnSearchRead(*download.search);
+            emit searchRead(*download.search);
         break;
     case Kind::BookDetails:
         if (state != State::Details || !download.details)
@@ -128,13 +128,19 @@ void CRequestFlow::Finish(const CDownloadRunner::Finished& download)
             m_strTargetFile = InfoFor(Kind::Cover).pszTargetFile;
             m_state = State::Cover;
             StartProgressTimer();
-            m_handlers.fnStarted(QString::fromUtf8(InfoFor(Kind::Cover).pszProgressName));
+            emit started(QString::fromUtf8(InfoFor(Kind::Cover).pszProgressName));
         }
-        m_handlers.fnDetailsRead(*download.details);
+        emit detailsRead(*download.details);
         break;
     case Kind::Cover:
         if (state == State::Cover)
-            m_handlers.fnCoverShown();
+            emit coverShown();
         break;
     }
+}
+
+void CRequestFlow::RemoveTargetFiles()
+{
+    for (const Kind kind : { Kind::SearchResults, Kind::BookDetails, Kind::Cover })
+        std::remove(InfoFor(kind).pszTargetFile);
 }

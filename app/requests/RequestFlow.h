@@ -3,7 +3,7 @@
 #pragma once
 // The window's requests to the book service, one at a time: a keyword search, a book's details and the
 // cover that the details name. Owns the download runner and the progress timer, knows which request is
-// under way, and hands what each one read to the window's handlers on the interface thread.
+// under way, and hands what each one read to the window by its signals on the interface thread.
 #include "app/requests/DownloadRunner.h"
 
 #include <QObject>
@@ -36,29 +36,14 @@ public:
         FailurePolicy failure;
     };
     static const KindInfo& InfoFor(Kind kind);
+    // The files of every kind of request go (at the exit).
+    static void RemoveTargetFiles();
 
     static constexpr std::chrono::milliseconds kProgressPeriod { 300 };
     // The file named before any request was made.
     static constexpr const char* kFirstTargetFile = "tmp.xml";
 
-    struct Handlers
-    {
-        // A request started: the progress bar's name.
-        std::function<void(const QString& strProgressName)> fnStarted;
-        // The bar's position: the bytes of the transfer, or the timer's animation.
-        std::function<void(int nPosition)> fnProgress;
-        // The request ended: the bar goes.
-        std::function<void()> fnStopped;
-        std::function<void(const folioquest::SearchResults&)> fnSearchRead;
-        // The details were read; when they name a cover, its download is under way (State::Cover).
-        std::function<void(const folioquest::BookDetails&)> fnDetailsRead;
-        // The cover has been loaded into its control.
-        std::function<void()> fnCoverShown;
-        // A request whose kind reports failures failed (also once its view was left).
-        std::function<void(Kind kind)> fnFailed;
-    };
-
-    explicit CRequestFlow(Handlers handlers, QObject* pParent = nullptr);
+    explicit CRequestFlow(QObject* pParent = nullptr);
     ~CRequestFlow() override;
 
     void StartSearch(std::string strAddress);
@@ -81,6 +66,21 @@ public:
     const std::string& GetTargetFile() const { return m_strTargetFile; }
     void SetLimits(const folioquest::DownloadLimits& limits) { m_downloads.SetLimits(limits); }
 
+signals:
+    // A request started: the progress bar's name.
+    void started(const QString& strProgressName);
+    // The bar's position: the bytes of the transfer, or the timer's animation.
+    void progressed(int nPosition);
+    // The request ended: the bar goes.
+    void stopped();
+    void searchRead(const folioquest::SearchResults& results);
+    // The details were read; when they name a cover, its download is under way (State::Cover).
+    void detailsRead(const folioquest::BookDetails& details);
+    // The cover has been loaded into its control.
+    void coverShown();
+    // A request whose kind reports failures failed (also once its view was left).
+    void failed(CRequestFlow::Kind kind);
+
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
 
@@ -90,7 +90,6 @@ private:
     void StopProgressTimer();
     void Finish(const CDownloadRunner::Finished& download);
 
-    Handlers m_handlers;
     CDownloadRunner m_downloads;
     State m_state = State::Idle;
     std::string m_strTargetFile = kFirstTargetFile;

@@ -139,3 +139,22 @@ void CPreferencesDlg::ShowService(const ServiceSettings& settings)
     connect(m_pService, &CServiceBox::usableChanged, this, &CPreferencesDlg::UpdateOk);
     UpdateOk();
 }
+
+std::optional<CPreferencesDlg::Choice> CPreferencesDlg::Ask(
+    const ServiceSettings& settings, std::vector<std::string> arrStores, bool bAccessCode, QWidget* pParent)
+{
+    CPreferencesDlg preferences(settings.priceRules, std::move(arrStores), pParent);
+    preferences.SetNotify(settings.notify);
+    preferences.ShowService(settings);
+    if (bAccessCode)
+        preferences.ServiceBox()->AccessCodeEdit().setFocus();
+    if (preferences.exec() != QDialog::Accepted)
+        return std::nullopt;
+    Choice choice { settings, preferences.ServiceBox()->HasNewAccessCode() };
+    const ServiceSettings service = preferences.ServiceBox()->Settings();
+    choice.settings.baseAddress = service.baseAddress;
+    choice.settings.accessCode = service.accessCode;
+    choice.settings.notify = preferences.Notify();
+    choice.settings.priceRules = preferences.Rules();
+    return choice;
+}

@@ -8,6 +8,7 @@
 #include "service/ServiceSettings.h"
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ public:
     // arrStores: the stores to offer (those seen so far); stores the rules leave out are offered too.
     CPreferencesDlg(
         const folioquest::PriceRules& rules, std::vector<std::string> arrStores, QWidget* pParent);
+
+    // What the student chose, and whether a new access code was typed.
+    struct Choice
+    {
+        folioquest::ServiceSettings settings;
+        bool bNewAccessCode = false;
+    };
+    // Asks over pParent, starting from settings (on the access code box with bAccessCode); nothing when
+    // cancelled. arrStores as for the constructor.
+    static std::optional<Choice> Ask(const folioquest::ServiceSettings& settings,
+        std::vector<std::string> arrStores, bool bAccessCode, QWidget* pParent);
 
     // The rules as the dialog shows them now.
     folioquest::PriceRules Rules() const;

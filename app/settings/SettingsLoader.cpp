@@ -4,6 +4,7 @@
 
 #include "service/SettingsEnvironment.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace folioquest {
@@ -17,12 +18,16 @@ void ReadStored(const QSettings& stored, std::string_view key, std::string& valu
         value = text.toStdString();
 }
 
+QSettings UserSettings()
+{
+    return QSettings(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
+}
+
 } // namespace
 
 ServiceSettings LoadServiceSettings()
 {
-    const QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
-    return LoadServiceSettings(stored);
+    return LoadServiceSettings(UserSettings());
 }
 
 ServiceSettings LoadServiceSettings(const QSettings& stored)
@@ -74,6 +79,27 @@ void StorePriceRules(QSettings& stored, const PriceRules& rules)
         stored.remove(Key(kLeftOutStoresKey));
     else
         stored.setValue(Key(kLeftOutStoresKey), arrStores);
+}
+
+void StoreChosenSettings(
+    QSettings& stored, const ServiceSettings& before, const ServiceSettings& chosen, bool bNewAccessCode)
+{
+    StorePriceRules(stored, chosen.priceRules);
+    stored.setValue(Key(kNotifyKey), chosen.notify ? QStringLiteral("true") : QStringLiteral("false"));
+    if (chosen.baseAddress != before.baseAddress)
+        stored.setValue(Key(kBaseAddressKey), QString::fromStdString(chosen.baseAddress));
+    if (bNewAccessCode)
+        stored.setValue(Key(kAccessCodeKey), QString::fromStdString(chosen.accessCode));
+    stored.sync();
+    // The file holds the access code: only its owner may read it.
+    if (bNewAccessCode && stored.format() == QSettings::NativeFormat && QFile::exists(stored.fileName()))
+        QFile::setPermissions(stored.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void StoreChosenSettings(const ServiceSettings& before, const ServiceSettings& chosen, bool bNewAccessCode)
+{
+    QSettings stored = UserSettings();
+    StoreChosenSettings(stored, before, chosen, bNewAccessCode);
 }
 
 } // namespace folioquest

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The client's settings: stored under QSettings("Folioquest", "Folioquest"), the environment winning.
+// The client's settings: stored under QSettings("Folioquest", "Folioquest"), the environment winning;
+// read at start, written by Preferences.
 #include "service/ServiceSettings.h"
 
 class QSettings;
@@ -19,5 +20,13 @@ ServiceSettings LoadServiceSettings(const QSettings& stored);
 PriceRules LoadPriceRules(const QSettings& stored);
 // Stores the rules under the same keys.
 void StorePriceRules(QSettings& stored, const PriceRules& rules);
+
+// Stores what Preferences chose over the settings in use (before): the price rules and notifications, the
+// service address when it changed, the access code when a new one was typed (bNewAccessCode). A file that
+// holds a new access code is left readable by its owner only.
+void StoreChosenSettings(
+    QSettings& stored, const ServiceSettings& before, const ServiceSettings& chosen, bool bNewAccessCode);
+// The same in this user's store.
+void StoreChosenSettings(const ServiceSettings& before, const ServiceSettings& chosen, bool bNewAccessCode);
 
 } // namespace folioquest

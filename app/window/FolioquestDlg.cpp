@@ -7,24 +7,28 @@
 #include "app/prices/PriceNotes.h"
 #include "app/prices/PriceWatch.h"
 #include "app/prices/SavedBookCommands.h"
+#include "app/savedlist/BooksWritten.h"
 #include "app/savedlist/SavedListWriter.h"
 #include "app/settings/PreferencesDlg.h"
-#include "app/settings/ServiceBox.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/term/TermTotalLine.h"
 #include "app/ui/Announcer.h"
 #include "app/ui/DialogFont.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalDialogs.h"
 #include "app/window/InformationPicture.h"
 #include "app/window/KeyboardCues.h"
+#include "app/window/ListSetup.h"
+#include "app/window/MainControls.h"
+#include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
+#include "app/window/ViewEntries.h"
 #include "app/window/WindowBackground.h"
 #include "app/window/WindowMenu.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
-#include "controls/LinkArea.h"
 #include "controls/LinkOpener.h"
 #include "controls/PictureControl.h"
 #include "listview/ListCtrlEx.h"
@@ -41,7 +45,6 @@
 #include "widgetbase/FocusCues.h"
 #include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
-#include "widgetbase/Picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,7 +56,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -61,48 +63,6 @@
 using namespace folioquest;
 
 namespace {
-
-// The controls each view shows besides its list; the views without a list show none.
-struct ViewControls
-{
-    ViewMode view;
-    bool bSearchBox; // the keyword box and the search picture
-    bool bPageButtons;
-    bool bBack;
-    bool bProgress;
-    std::optional<ListView> list;
-};
-
-constexpr std::array<ViewControls, 5> kViews { {
-    { ViewHome, true, false, false, false, std::nullopt },
-    { ViewSearchResults, false, true, false, true, ListView::SearchResults },
-    { ViewBookDetails, false, false, true, true, ListView::BookDetails },
-    { ViewSavedList, false, false, false, false, ListView::SavedList },
-    { ViewInformation, false, false, false, false, std::nullopt },
-} };
-
-const ViewControls& ControlsOf(ViewMode view)
-{
-    for (const ViewControls& controls : kViews)
-        if (controls.view == view)
-            return controls;
-    return kViews.front();
-}
-
-// What the list's pictures do, as assistive technologies name them.
-QString ListPictureName(unsigned nId)
-{
-    switch (nId) {
-    case kBuyNowPicture:
-        return QStringLiteral("Buy now");
-    case kComparePricesPicture:
-        return QStringLiteral("Compare prices");
-    case kRemovePicture:
-        return QStringLiteral("Remove");
-    default:
-        return QString();
-    }
-}
 
 QString Text(std::string_view text)
 {
@@ -121,7 +81,7 @@ CFolioquestDlg::CFolioquestDlg(
     , m_nDpi(logicalDpiY())
     , m_units(BaseUnitsForDpi(m_nDpi))
     , m_dialogFont(DialogFont(m_nDpi))
-    , m_requests(RequestHandlers(), this)
+    , m_requests(this)
 {
     // Before any of the window's controls is seen by a screen reader.
     InstallAppAccessibility();
@@ -133,17 +93,17 @@ CFolioquestDlg::CFolioquestDlg(
     // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
     m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
     CreateControls();
+    ConnectRequests();
     m_pPriceNotes = std::make_unique<CPriceNotes>(
         m_settings.rememberPrices ? std::make_unique<CPriceMemory>(kPriceMemoryFile) : nullptr);
     m_pPriceNotes->SetRules(m_settings.priceRules);
-    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes,
-        { [this]() -> std::optional<std::string> {
-             const int nRow = m_list->GetCurrentRow();
-             if (m_viewMode != ViewSavedList || nRow < 0 || std::size_t(nRow) >= m_savedBooks.size())
-                 return std::nullopt;
-             return m_savedBooks[std::size_t(nRow)];
-         },
-            [this] { ShowRememberedPrices(); }, [this] { return m_bEnding; } });
+    m_pBookCommands = new CSavedBookCommands(*this, m_nDpi, *m_pPriceNotes, [this]() {
+        const int nRow = m_list->GetCurrentRow();
+        return m_viewMode == ViewSavedList && nRow >= 0 && std::size_t(nRow) < m_savedBooks.size()
+            ? std::optional(m_savedBooks[std::size_t(nRow)])
+            : std::nullopt;
+    });
+    connect(m_pBookCommands, &CSavedBookCommands::targetChanged, this, [this] { ShowRememberedPrices(); });
     m_pImporter = new CBooklistImporter(m_settings, this, this);
     m_pWatch = new CPriceWatch(
         CPriceChecker::SettingsFor(m_settings, m_pPriceNotes->Memory()), this,
@@ -159,156 +119,77 @@ CFolioquestDlg::CFolioquestDlg(
 CFolioquestDlg::~CFolioquestDlg()
 {
     // The workers hand their results to this window and record prices: they end before anything goes.
-    m_requests.CancelAndWait();
-    m_pImporter->CancelAndWait();
-    m_pWatch->CancelAndWait();
+    StopWorkers();
 }
 
-CRequestFlow::Handlers CFolioquestDlg::RequestHandlers()
+void CFolioquestDlg::ConnectRequests()
 {
-    CRequestFlow::Handlers handlers;
-    handlers.fnStarted = [this](const QString& strName) { m_progress->setAccessibleName(strName); };
-    handlers.fnProgress = [this](int nPosition) { SetProgressPosition(nPosition); };
-    handlers.fnStopped = [this] {
+    connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
+    connect(&m_requests, &CRequestFlow::progressed, this, &CFolioquestDlg::SetProgressPosition);
+    connect(&m_requests, &CRequestFlow::stopped, this, [this] {
         // The focus that waited on the bar goes to the view before the bar goes, not through the window's
         // other controls.
         if (m_progress->hasFocus())
             FocusView();
         m_progress->hide();
-    };
-    handlers.fnSearchRead = [this](const SearchResults& results) { ReadSearchResults(results); };
-    handlers.fnDetailsRead = [this](const BookDetails& details) { ReadBookDetails(details); };
-    handlers.fnCoverShown = [this] { ShowCover(); };
-    handlers.fnFailed = [this](CRequestFlow::Kind) {
+    });
+    connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
+    connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
+    connect(&m_requests, &CRequestFlow::coverShown, this, &CFolioquestDlg::ShowCover);
+    connect(&m_requests, &CRequestFlow::failed, this, [this] {
         ShowError(this, QStringLiteral("Can't connect to the server"));
         // The box is gone: the listener goes on from the view, the list or the help page.
         FocusView();
-    };
-    return handlers;
+    });
+}
+
+MainControls CFolioquestDlg::Controls()
+{
+    return { m_pKeywordsEdit, m_progress, m_pNextButton, m_pPreviousButton, m_pBackButton, m_mainPicture,
+        m_searchTab, m_savedTab, m_infoTab, m_pageLabel, m_searchButton, m_list, m_pTotalLine, m_infoView,
+        m_coverPicture };
 }
 
 void CFolioquestDlg::CreateControls()
 {
-    const auto place = [this](int nId) { return MainControlRect(nId, m_units); };
-    // Static pictures let clicks through to the window, which tests their rectangles itself.
-    const auto picture = [this, &place](int nId) {
-        auto* pControl = new CPictureControl(this);
-        pControl->Create(nId, place(nId), this);
-        pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return pControl;
-    };
-    const auto button = [this, &place](int nId, const QString& strText) {
-        auto* pButton = new QPushButton(strText, this);
-        pButton->setGeometry(place(nId));
-        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
-        return pButton;
-    };
-
-    m_pKeywordsEdit = new QLineEdit(this);
-    m_pKeywordsEdit->setGeometry(place(IDC_KEYWORDS));
-    m_progress = new QProgressBar(this);
-    m_progress->setGeometry(place(IDC_PROGRESS));
-    m_progress->setTextVisible(false);
-    // While a request travels the bar holds the focus and says what is awaited; its ticks mean nothing
-    // to a listener (see InstallAppAccessibility).
-    m_progress->setObjectName(QStringLiteral("loadingBar"));
-    m_progress->setFocusPolicy(Qt::TabFocus);
-    m_progress->hide();
-    m_pNextButton = button(IDC_NEXT, QStringLiteral("Next >>"));
-    m_pPreviousButton = button(IDC_PREVIOUS, QStringLiteral("<<Previous"));
-    m_pBackButton = button(IDC_BACK, QStringLiteral(" Back"));
-    m_mainPicture = picture(IDC_MAIN_PICTURE);
-    m_searchTab = picture(IDC_SEARCH_TAB);
-    m_savedTab = picture(IDC_SAVED_TAB);
-    m_infoTab = picture(IDC_INFO_TAB);
-    m_pageLabel = new CLabel(this, CLabel::SS_CENTER, IDC_PAGE_LABEL);
-    m_pageLabel->setGeometry(place(IDC_PAGE_LABEL));
-    m_pageLabel->hide();
-    m_searchButton = picture(IDC_SEARCH_BUTTON);
-
-    m_list = new CListCtrlEx(this);
-    m_pTotalLine = new CTermTotalLine(this);
-    m_infoView = new CBitmapCtrl(this);
-    m_infoView->SetSupportMail(Text(m_settings.supportMail));
-    m_pAnnouncer = new CAnnouncer(this);
-    connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
-
-    // The template's controls first; then the pictures that act as controls (once they take the focus):
-    // the search picture (in the home view the next stop after the keyword box), the information page and
-    // its link, the tabs last.
-    DescribeControls();
-    const std::array<QWidget*, 11> arrTabOrder { m_pKeywordsEdit, m_pNextButton, m_pPreviousButton,
-        m_pBackButton, m_list, m_searchButton, m_infoView, &m_infoView->GetLinkArea(), m_searchTab,
-        m_savedTab, m_infoTab };
-    for (std::size_t n = 1; n < arrTabOrder.size(); ++n)
-        QWidget::setTabOrder(arrTabOrder[n - 1], arrTabOrder[n]);
-    connect(m_searchTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Search); });
-    connect(m_savedTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Saved); });
-    connect(m_infoTab, &CPictureControl::pressed, this, [this] { ChangeTab(Tab::Information); });
+    CreateMainControls(*this, m_units, Controls());
+    for (const auto& [pButton, nId] : { std::pair { m_pNextButton, IDC_NEXT },
+             std::pair { m_pPreviousButton, IDC_PREVIOUS }, std::pair { m_pBackButton, IDC_BACK } })
+        connect(pButton, &QPushButton::clicked, this, [this, nId = nId] { OnCommand(nId); });
+    for (const auto& [pTab, tab] : TabsOf(Controls()))
+        connect(pTab, &CPictureControl::pressed, this, [this, tab = tab] { ChangeTab(tab); });
     connect(m_searchButton, &CPictureControl::pressed, this, [this] { OnOK(); });
+    m_infoView->SetSupportMail(Text(m_settings.supportMail));
+    connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
+    m_pAnnouncer = new CAnnouncer(this);
 
-    m_pMenu = new CWindowMenu(*this, m_nDpi,
-        { [this](const std::string& strPath) {
-             std::optional<std::string> failure = ExportList(strPath);
-             // Said where it went, since the file dialog named it in passing.
-             if (!failure)
-                 ShowInformation(this,
-                     QStringLiteral("Wrote %1 %2 of My List to \"%3\".")
-                         .arg(m_savedBooks.size())
-                         .arg(m_savedBooks.size() == 1 ? QStringLiteral("book") : QStringLiteral("books"))
-                         .arg(QFile::decodeName(QByteArray::fromStdString(strPath))));
-             return failure;
-         },
-            [this] { return m_bEnding; }, [this] { EditPreferences(); }, [this] { OnAddBooklist(); },
-            [this] { return CurrentRowAddress(); }, [this] { return m_pBookCommands->IsAvailable(); },
-            [this] { m_pBookCommands->SetTarget(); }, [this] { m_pBookCommands->ShowHistory(); },
-            [this] { CheckPrices(); },
-            [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); } });
-    m_pKeys = new CKeyboardCues(*this,
-        { [this](int nTab) { ChangeTab(Tab(nTab)); },
-            [this] {
-                // Back wherever Back is shown.
-                if (m_pBackButton->isVisible())
-                    OnCommand(IDC_BACK);
-            },
-            [this] { m_pMenu->ShowAtFocus(); } });
-}
-
-void CFolioquestDlg::DescribeControls()
-{
-    m_searchTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Search Book"));
-    m_savedTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("My List"));
-    m_infoTab->SetAccessibleControl(QAccessible::PageTab, QStringLiteral("Get Help"));
-    m_searchButton->SetAccessibleControl(QAccessible::Button, QStringLiteral("Search"));
-    m_searchButton->setAccessibleDescription(QStringLiteral("Start Searching For Book!"));
-    m_pKeywordsEdit->setAccessibleName(QStringLiteral("Title, author or ISBN"));
-    m_progress->setAccessibleName(QStringLiteral("Loading"));
-    m_pNextButton->setAccessibleName(QStringLiteral("Next page"));
-    m_pPreviousButton->setAccessibleName(QStringLiteral("Previous page"));
-    m_pBackButton->setAccessibleName(QStringLiteral("Back"));
-    m_infoView->setAccessibleName(QStringLiteral("Help page"));
-    m_infoView->SetPageText(CPageText(PictureTextWithHeadings(kInformationPage)));
-    m_infoView->GetLinkArea().setAccessibleDescription(QStringLiteral("Write to support"));
+    m_pMenu = new CWindowMenu(*this, m_nDpi);
+    connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
+    connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
+    connect(m_pMenu, &CWindowMenu::booklistAsked, this, &CFolioquestDlg::OnAddBooklist);
+    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { m_pBookCommands->SetTarget(); });
+    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { m_pBookCommands->ShowHistory(); });
+    connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
+    connect(m_pMenu, &CWindowMenu::addressCopied, this,
+        [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); });
+    m_pKeys = new CKeyboardCues(*this);
+    connect(m_pKeys, &CKeyboardCues::tabAsked, this, [this](int nTab) { ChangeTab(WindowTab(nTab)); });
+    // Back wherever Back is shown.
+    connect(m_pKeys, &CKeyboardCues::backAsked, this, [this] {
+        if (m_pBackButton->isVisible())
+            OnCommand(IDC_BACK);
+    });
+    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(CurrentRowCommands()); });
 }
 
 void CFolioquestDlg::FocusView()
 {
-    if (!isVisible() || m_bEnding)
-        return;
-    if (m_viewMode == ViewHome) {
-        // The box shows a caret when it has the focus: only for a keyboard user or a screen reader's, so
-        // a click on the tab leaves the view looking as a mouse user knows it.
-        if (property(kFocusCuesProperty).toBool() || QAccessible::isActive())
-            m_pKeywordsEdit->setFocus(Qt::OtherFocusReason);
-    } else if (m_viewMode == ViewInformation) {
-        m_infoView->setFocus(Qt::OtherFocusReason);
-    } else {
-        // The listener continues at the list's current row (the first when none is): the row is current
-        // before the list takes the focus, so the focus goes there at once.
-        if (m_list->GetCurrentRow() < 0)
-            m_list->SetCurrentRow(0);
-        m_list->setFocus(Qt::OtherFocusReason);
-    }
+    // The keyword box shows a caret when it has the focus: only for a keyboard user or a screen reader's,
+    // so a click on the tab leaves the view looking as a mouse user knows it. The listener continues at
+    // the list's current row.
+    if (isVisible() && !m_bEnding)
+        FocusViewControl(
+            Controls(), m_viewMode, property(kFocusCuesProperty).toBool() || QAccessible::isActive());
 }
 
 void CFolioquestDlg::FocusWhileLoading()
@@ -342,11 +223,8 @@ bool CFolioquestDlg::OnInitDialog()
     // The window opens in the middle of its screen, and the splash screen in the middle of the window.
     if (const QScreen* pScreen = screen())
         move(pScreen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    if (m_splashTime.count() > 0) {
-        CSplashScreen splash(this, m_nDpi, m_splashTime);
-        splash.move(geometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
-        splash.exec();
-    }
+    if (m_splashTime.count() > 0)
+        CSplashScreen::ShowOver(*this, m_nDpi, m_splashTime);
     if (m_bEnding)
         return true;
 
@@ -354,28 +232,15 @@ bool CFolioquestDlg::OnInitDialog()
     m_bListLoaded = true;
 
     m_layoutScale = LayoutScaleForClientHeight(height());
-    SetTabPictures(Tab::Search);
+    SetTabPictures(WindowTab::Search);
     m_homePictureRect = m_mainPicture->geometry();
 
     // A LOGFONT cell height of 24 pixels, 30 in the large layout.
     m_editFont
         = FontFromLogFont(IsLargeLayout(m_layoutScale) ? 30 : 24, FwNormal, QStringLiteral("MS San Serif"));
-    m_pKeywordsEdit->setFont(m_editFont);
-
-    m_pageLabel->SetLabelPointSize(14);
-    m_pageLabel->SetLabelFaceName(QStringLiteral("MS San Serif"), 0);
-    m_pageLabel->SetLabelTransparent(true);
-
-    m_progress->setRange(0, 100);
-
-    m_coverPicture = new CPictureControl(m_mainPicture);
-    m_coverPicture->Create(IDC_COVER, InitialCoverRect(), m_mainPicture);
-    m_coverPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    PrepareMainControls(Controls(), m_editFont);
     // A new control holds no cover that would need letting go of.
     m_bCoverParked = true;
-
-    m_searchButton->LoadFromResource(kSearchButton, "PNG");
-    m_searchButton->setGeometry(QRect(m_searchButton->pos(), m_searchButton->GetImageSize()));
 
     m_pKeywordsEdit->setText(Text(m_keywords));
     ShowHomeView();
@@ -408,23 +273,13 @@ void CFolioquestDlg::HideAllViews()
 {
     m_strScannedIsbn.clear();
     m_list->HideAndClear();
-    m_pKeywordsEdit->hide();
-    m_pPreviousButton->hide();
-    m_pNextButton->hide();
-    m_pBackButton->hide();
-    // The bar that has the focus stays while the next view is put up (FocusWhileLoading).
-    if (!m_progress->hasFocus())
-        m_progress->hide();
-    m_mainPicture->hide();
+    m_infoView->HideAndClear();
+    HideViewControls(Controls());
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
         ParkCover();
         m_coverPicture->hide();
     }
-    m_pageLabel->hide();
-    m_pTotalLine->hide();
-    m_infoView->HideAndClear();
-    m_searchButton->hide();
 }
 
 void CFolioquestDlg::ParkCover()
@@ -436,31 +291,40 @@ void CFolioquestDlg::ParkCover()
     m_bCoverParked = true;
 }
 
-void CFolioquestDlg::ShowViewControls(ViewMode view)
+void CFolioquestDlg::EnterView(ViewMode view)
 {
+    const ViewEntry& entry = ViewEntryFor(view);
+    if (entry.tab)
+        ShowTab(*entry.tab);
+    // A view that sends a request has sent it: the bar holds the focus while it travels.
+    if (entry.bAbandonsRequest)
+        m_requests.Abandon();
+    else
+        FocusWhileLoading();
+    HideAllViews();
     m_viewMode = view;
-    const ViewControls& controls = ControlsOf(view);
-    m_pKeywordsEdit->setVisible(controls.bSearchBox);
-    m_searchButton->setVisible(controls.bSearchBox);
-    m_pPreviousButton->setVisible(controls.bPageButtons);
-    m_pNextButton->setVisible(controls.bPageButtons);
-    m_pBackButton->setVisible(controls.bBack);
-    m_progress->setVisible(controls.bProgress);
-    if (controls.list)
-        CreateList(*controls.list);
+    // The cover control is to hold the cover this view's request brings.
+    if (entry.bCover)
+        m_bCoverParked = false;
+    ShowViewControls(Controls(), entry);
+    if (entry.list) {
+        SetUpList(*m_list, ListConfigurationFor(*entry.list, m_layoutScale), *this, m_dialogFont,
+            m_arrListPictures);
+        m_list->m_pNotifyWnd = this;
+        m_list->setAccessibleName(Text(ListNameOf(entry, m_selectedRowText)));
+    }
+    if (entry.nMainPicture != 0) {
+        m_mainPicture->setGeometry(view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
+        m_mainPicture->LoadFromResource(entry.nMainPicture, "PNG");
+        m_mainPicture->setAccessibleName(Text(entry.mainPictureName));
+        m_mainPicture->setAccessibleDescription(PictureText(int(entry.nMainPicture)));
+        m_mainPicture->show();
+    }
 }
 
 void CFolioquestDlg::ShowHomeView()
 {
-    ShowTab(Tab::Search);
-    m_requests.Abandon();
-    HideAllViews();
-    ShowViewControls(ViewHome);
-    m_mainPicture->setGeometry(m_homePictureRect);
-    m_mainPicture->show();
-    m_mainPicture->LoadFromResource(kHomeInstructions, "PNG");
-    m_mainPicture->setAccessibleName(QStringLiteral("Instructions"));
-    m_mainPicture->setAccessibleDescription(PictureText(kHomeInstructions));
+    EnterView(ViewHome);
     FocusView();
 }
 
@@ -469,50 +333,29 @@ void CFolioquestDlg::ShowHomeView()
 void CFolioquestDlg::StartSearch()
 {
     m_nResultsRowToRestore = -1;
-    ShowTab(Tab::Search);
     m_keywords = m_pKeywordsEdit->text().toStdString();
     m_requests.StartSearch(SearchAddress(m_settings, m_keywords, m_currentPage));
-    FocusWhileLoading();
-    HideAllViews();
-    ShowViewControls(ViewSearchResults);
-    m_list->setAccessibleName(QStringLiteral("Search results"));
+    EnterView(ViewSearchResults);
     m_pAnnouncer->Say(QStringLiteral("Searching for ") + Text(m_keywords));
 }
 
 void CFolioquestDlg::OpenBookDetails(const std::string& strIsbn)
 {
-    // The last book's cover goes before this book's can arrive; then the request travels while the view
-    // is built.
+    // The last book's cover goes before this book's can arrive.
     m_requests.WithdrawArrival();
     ParkCover();
     // The picture control takes loads from any thread: the cover is decoded on the worker.
     m_requests.StartDetails(DetailsAddress(m_settings, strIsbn), m_pPriceNotes->RecorderFor(strIsbn),
         [pCover = m_coverPicture](const std::string& strFile) { pCover->LoadFromFile(strFile.c_str()); });
-    FocusWhileLoading();
-    HideAllViews();
-    m_bCoverParked = false;
-    ShowViewControls(ViewBookDetails);
-    m_mainPicture->setGeometry(DetailsPanelRect(m_layoutScale));
-    m_mainPicture->LoadFromResource(kDetailsPanel, "PNG");
-    m_mainPicture->setAccessibleName(QStringLiteral("Book details"));
-    m_mainPicture->setAccessibleDescription(QString());
-    m_mainPicture->show();
-    m_list->setAccessibleName(Text(OffersListName(m_selectedRowText)));
+    EnterView(ViewBookDetails);
 }
 
 void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 {
-    ShowTab(Tab::Saved);
-    m_requests.Abandon();
-    HideAllViews();
-    ShowViewControls(ViewSavedList);
-    m_list->setAccessibleName(QStringLiteral("My List"));
+    EnterView(ViewSavedList);
     m_list->InsertItems(0, m_savedBooks);
     const std::string strTotal = ShowRememberedPrices();
-    if (nCurrentRow >= 0 && nCurrentRow < m_list->GetItemCount()) {
-        m_list->SetCurrentRow(nCurrentRow);
-        m_list->ScrollRowIntoView(nCurrentRow);
-    }
+    MakeRowCurrent(*m_list, nCurrentRow);
     FocusView();
     m_pAnnouncer->Say(Text(SavedListSpoken(m_savedBooks.size(), strTotal)));
 }
@@ -525,6 +368,7 @@ std::string CFolioquestDlg::ShowRememberedPrices()
     m_pTotalLine->Place(m_list->geometry(), height());
     m_pTotalLine->SetTotal(Text(prices.strTotal));
     m_pTotalLine->show();
+    m_list->viewport()->update();
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (const std::optional<std::string> failure = m_pPriceNotes->TakeFailure(); failure && !m_bStopRequested)
         ShowWarning(this, QStringLiteral("Some prices could not be remembered: ") + Text(*failure));
@@ -533,10 +377,7 @@ std::string CFolioquestDlg::ShowRememberedPrices()
 
 void CFolioquestDlg::ShowInformationPage()
 {
-    ShowTab(Tab::Information);
-    m_requests.Abandon();
-    HideAllViews();
-    ShowViewControls(ViewInformation);
+    EnterView(ViewInformation);
     m_infoView->Create(
         CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE, InformationViewRect(size(), m_layoutScale), this);
     m_infoView->m_rcLink = InformationLinkRect(m_layoutScale);
@@ -545,49 +386,13 @@ void CFolioquestDlg::ShowInformationPage()
     FocusView();
 }
 
-void CFolioquestDlg::CreateList(ListView view)
-{
-    const ListConfiguration config = ListConfigurationFor(view, m_layoutScale);
-    m_list->m_nRowLines = config.nRowLines;
-    m_list->m_bHighlightSelection = config.bHighlightSelection;
-    // The pictures stay decoded from one list to the next while the view's set is the same.
-    if (config.arrPictures != m_arrListPictures
-        || m_list->GetPictureCount() != int(config.arrPictures.size())) {
-        m_list->SetPictures(config.arrPictures.data(), int(config.arrPictures.size()));
-        m_arrListPictures = config.arrPictures;
-    }
-    std::vector<QString> arrPictureNames;
-    for (const unsigned nId : config.arrPictures)
-        arrPictureNames.push_back(ListPictureName(nId));
-    m_list->SetPictureNames(std::move(arrPictureNames));
-    m_list->Create(this, config.rcWindow, IDC_LIST);
-    for (std::size_t nCol = 0; nCol < config.arrColumns.size(); ++nCol)
-        m_list->InsertColumn(int(nCol), config.arrColumns[nCol].pszHeading, config.arrColumns[nCol].nWidth);
-    if (config.bOwnHeaderAndDialogFont) {
-        m_list->AttachHeader(m_list->GetHeaderCtrl());
-        m_list->SetFont(&m_dialogFont, true);
-    }
-    m_list->m_pNotifyWnd = this;
-}
-
-bool CFolioquestDlg::IsPointInControl(const QWidget& control, const QPoint& point) const
-{
-    const QRect rcControl(control.mapTo(this, QPoint(0, 0)), control.size());
-    return rcControl.contains(point);
-}
-
-void CFolioquestDlg::SetTabPictures(Tab active)
+void CFolioquestDlg::SetTabPictures(WindowTab active)
 {
     m_activeTab = active;
-    m_searchTab->LoadFromResource(active == Tab::Search ? kSearchTabActive : kSearchTabInactive, "PNG");
-    m_savedTab->LoadFromResource(active == Tab::Saved ? kSavedTabActive : kSavedTabInactive, "PNG");
-    m_infoTab->LoadFromResource(active == Tab::Information ? kInfoTabActive : kInfoTabInactive, "PNG");
-    m_searchTab->SetSelected(active == Tab::Search);
-    m_savedTab->SetSelected(active == Tab::Saved);
-    m_infoTab->SetSelected(active == Tab::Information);
+    ShowActiveTab(Controls(), active);
 }
 
-void CFolioquestDlg::ShowTab(Tab tab)
+void CFolioquestDlg::ShowTab(WindowTab tab)
 {
     if (tab == m_activeTab || !m_bInitialized)
         return;
@@ -596,43 +401,26 @@ void CFolioquestDlg::ShowTab(Tab tab)
     update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
 }
 
-void CFolioquestDlg::ChangeTab(Tab tab)
+void CFolioquestDlg::ChangeTab(WindowTab tab)
 {
-    SetTabPictures(tab);
-    switch (tab) {
-    case Tab::Search:
-        ShowHomeView();
-        break;
-    case Tab::Saved:
+    if (tab == WindowTab::Saved)
         ShowSavedList();
-        break;
-    case Tab::Information:
+    else if (tab == WindowTab::Information)
         ShowInformationPage();
-        break;
-    }
-    // The band behind the tabs is drawn again with them.
-    update(QRect(0, 0, width(), BandHeight(m_layoutScale)));
+    else
+        ShowHomeView();
 }
 
 void CFolioquestDlg::OnCommand(int nId)
 {
-    switch (nId) {
-    case IDOK:
-    case IDC_SEARCH_COMMAND:
+    if (nId == IDOK || nId == IDC_SEARCH_COMMAND)
         OnOK();
-        break;
-    case IDC_NEXT:
+    else if (nId == IDC_NEXT)
         OnNext();
-        break;
-    case IDC_PREVIOUS:
+    else if (nId == IDC_PREVIOUS)
         OnPrevious();
-        break;
-    case IDC_BACK:
+    else if (nId == IDC_BACK)
         OnBack();
-        break;
-    default:
-        break;
-    }
 }
 
 void CFolioquestDlg::OnOK()
@@ -687,23 +475,12 @@ void CFolioquestDlg::OnLButtonDown(unsigned nFlags, const QPoint& point)
         const int nRow = m_list->HitTest(point);
         if (nRow < 0)
             return;
-        int nColumn = -1;
-        QRect rcCell;
-        for (int nCol = 0; nCol < m_list->GetColumnCount() && nColumn < 0; ++nCol)
-            if (m_list->GetSubItemRect(nRow, nCol, rcCell) && rcCell.contains(point))
-                nColumn = nCol;
-        DoRowAction(
-            RowActionFor(ViewMode(GetViewMode()), nColumn, RowTrigger::Click, m_list->IsMessageRow(nRow)),
-            nRow);
+        ActOnRow(nRow, ColumnAt(*m_list, nRow, point), RowTrigger::Click);
         return;
     }
-    if (IsPointInControl(*m_searchTab, point))
-        ChangeTab(Tab::Search);
-    else if (IsPointInControl(*m_savedTab, point))
-        ChangeTab(Tab::Saved);
-    else if (IsPointInControl(*m_infoTab, point))
-        ChangeTab(Tab::Information);
-    else if (m_searchButton->isVisible() && IsPointInControl(*m_searchButton, point))
+    if (const std::optional<WindowTab> tab = TabAt(Controls(), *this, point))
+        ChangeTab(*tab);
+    else if (m_searchButton->isVisible() && m_searchButton->geometry().contains(point))
         OnOK();
 }
 
@@ -715,24 +492,21 @@ bool CFolioquestDlg::OnListKeyDown(int nKey, int nItem)
     if (!bEnter && nKey != Qt::Key_Delete)
         return false;
     const bool bMessageRow = m_list->IsMessageRow(nItem);
-    const RowAction action = RowActionFor(
-        ViewMode(GetViewMode()), -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete, bMessageRow);
-    DoRowAction(action, nItem);
+    const RowAction action = ActOnRow(nItem, -1, bEnter ? RowTrigger::Enter : RowTrigger::Delete);
     // Enter on a book's row is the row's, whatever it does now; on a message it is the window's search.
     return action != RowAction::None || (bEnter && !bMessageRow);
 }
 
 void CFolioquestDlg::OnCellPicturePress(int nItem, int nSubItem)
 {
-    if (nItem < 0 || nItem >= m_list->GetItemCount())
-        return;
-    DoRowAction(
-        RowActionFor(ViewMode(GetViewMode()), nSubItem, RowTrigger::Press, m_list->IsMessageRow(nItem)),
-        nItem);
+    if (nItem >= 0 && nItem < m_list->GetItemCount())
+        ActOnRow(nItem, nSubItem, RowTrigger::Press);
 }
 
-void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
+RowAction CFolioquestDlg::ActOnRow(int nRow, int nColumn, RowTrigger trigger)
 {
+    const RowAction action
+        = RowActionFor(ViewMode(GetViewMode()), nColumn, trigger, m_list->IsMessageRow(nRow));
     switch (action) {
     case RowAction::None:
         break;
@@ -754,6 +528,7 @@ void CFolioquestDlg::DoRowAction(RowAction action, int nRow)
         AskToDeleteBook(nRow);
         break;
     }
+    return action;
 }
 
 void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
@@ -797,19 +572,8 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
 {
     if (!results.readable)
         return;
-    if (results.messageRow) {
-        if (IsAccessCodeRefusal(*results.messageRow)) {
-            // Nothing was searched: the student is back at the search box with the words kept, to search
-            // again once the code is put right.
-            ShowHomeView();
-            TellAccessCodeRefused();
-        } else {
-            m_list->InsertMessageRow(0, *results.messageRow);
-            FocusView();
-            m_pAnnouncer->Say(DisplayText(*results.messageRow));
-        }
-        return;
-    }
+    if (results.messageRow)
+        return ShowServiceMessage(*results.messageRow);
     if (const std::string strIsbn = std::exchange(m_strScannedIsbn, std::string()); !strIsbn.empty()) {
         if (const std::optional<std::string> row = RowOfIsbn(results, strIsbn)) {
             // The book searched for by its ISBN: opened (and so saved) at once; Back shows its results.
@@ -822,12 +586,8 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
-    if (const int nRow = std::exchange(m_nResultsRowToRestore, -1);
-        nRow >= 0 && nRow < m_list->GetItemCount()) {
-        // Back: the results come back at the row of the book that was open.
-        m_list->SetCurrentRow(nRow);
-        m_list->ScrollRowIntoView(nRow);
-    }
+    // Back: the results come back at the row of the book that was open.
+    MakeRowCurrent(*m_list, std::exchange(m_nResultsRowToRestore, -1));
     FocusView();
     m_pAnnouncer->Say(
         Text(SearchResultsSpoken(results.foundBooks, results.rows.size(), m_currentPage, m_totalPages)));
@@ -839,32 +599,29 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     m_arrShownOffers.clear();
     if (!details.readable)
         return;
-    if (details.messageRow) {
-        if (IsAccessCodeRefusal(*details.messageRow)) {
-            TellAccessCodeRefused();
-        } else {
-            m_list->InsertMessageRow(0, *details.messageRow);
-            FocusView();
-            m_pAnnouncer->Say(DisplayText(*details.messageRow));
-        }
-        return;
-    }
+    if (details.messageRow)
+        return ShowServiceMessage(*details.messageRow);
     m_mainPicture->SetCaption(m_selectedRowText);
-    for (std::size_t nRow = 0; nRow < details.offers.size(); ++nRow) {
-        const BookOffer& offer = details.offers[nRow];
-        m_offerLinks.push_back(offer.link);
-        m_list->InsertItem(int(nRow), offer.store);
-        m_list->SetItemText(int(nRow), 1, PriceCell(offer));
-    }
+    m_offerLinks = InsertOfferRows(*m_list, details.offers);
     m_arrShownOffers = details.offers;
-    DimUncountedOffers();
+    DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules);
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
 }
 
-void CFolioquestDlg::TellAccessCodeRefused()
+void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
 {
+    if (!IsAccessCodeRefusal(strMessage)) {
+        m_list->InsertMessageRow(0, strMessage);
+        FocusView();
+        m_pAnnouncer->Say(DisplayText(strMessage));
+        return;
+    }
+    // Nothing was searched: the student is back at the search box with the words kept, to search again
+    // once the code is put right.
+    if (m_viewMode == ViewSearchResults)
+        ShowHomeView();
     // A refusal is no result and no offer: the student hears where the code is set.
     if (m_bStopRequested || m_bEnding)
         return;
@@ -875,11 +632,7 @@ void CFolioquestDlg::TellAccessCodeRefused()
 void CFolioquestDlg::ShowCover()
 {
     // The worker has loaded the picture into the control already.
-    m_coverPicture->setGeometry(CoverRectForPicture(m_coverPicture->GetImageSize()));
-    m_coverPicture->setAccessibleName(
-        QStringLiteral("Cover of ") + Text(m_selectedRowText).section(QLatin1Char('\n'), 0, 0).trimmed());
-    m_coverPicture->show();
-    m_mainPicture->update();
+    ShowLoadedCover(Controls(), m_selectedRowText);
 }
 
 void CFolioquestDlg::paintEvent(QPaintEvent* pEvent)
@@ -902,17 +655,12 @@ void CFolioquestDlg::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void CFolioquestDlg::keyPressEvent(QKeyEvent* pEvent)
 {
-    switch (pEvent->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)
         OnCommand(IDOK);
-        return;
-    case Qt::Key_Escape:
+    else if (pEvent->key() == Qt::Key_Escape)
         OnClose();
-        return;
-    default:
+    else
         QDialog::keyPressEvent(pEvent);
-    }
 }
 
 void CFolioquestDlg::OnAddressNotOpened(const QUrl& url)
@@ -929,19 +677,13 @@ std::optional<QString> CFolioquestDlg::CurrentRowAddress() const
     const int nRow = m_list->isVisible() ? m_list->GetCurrentRow() : -1;
     if (nRow < 0 || m_list->IsMessageRow(nRow))
         return std::nullopt;
-    std::string strLink;
-    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size()) {
-        strLink = m_offerLinks[std::size_t(nRow)];
-    } else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size()) {
-        // A saved book's address is the store page of its lowest price seen.
-        if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
-            if (const std::optional<std::string> isbn = ExtractIsbn(m_savedBooks[std::size_t(nRow)]))
-                if (const std::optional<PriceHistory> history
-                    = pMemory->History(*isbn, m_settings.priceRules);
-                    history && history->latest.lowest)
-                    strLink = history->latest.lowest->link;
-    }
-    const QUrl url = WebAddressUrl(Text(strLink));
+    std::optional<std::string> link;
+    if (m_viewMode == ViewBookDetails && std::size_t(nRow) < m_offerLinks.size())
+        link = m_offerLinks[std::size_t(nRow)];
+    // A saved book's address is the store page of its lowest price seen.
+    else if (m_viewMode == ViewSavedList && std::size_t(nRow) < m_savedBooks.size())
+        link = m_pPriceNotes->LowestPriceLink(m_savedBooks[std::size_t(nRow)]);
+    const QUrl url = WebAddressUrl(Text(link.value_or(std::string())));
     if (!url.isValid())
         return std::nullopt;
     return url.toString();
@@ -952,15 +694,16 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
     // A right click on a row makes it the row the menu's row commands work on; one beside the rows (the
     // tabs, the search box, below the last row) names no row, so they are left out.
     bool bOnRow = pEvent->reason() != QContextMenuEvent::Mouse;
-    if (pEvent->reason() == QContextMenuEvent::Mouse && m_list->isVisible()) {
-        const QPoint ptList = m_list->mapFrom(this, pEvent->pos());
-        if (m_list->rect().contains(ptList))
-            if (const int nRow = m_list->HitTest(ptList); nRow >= 0) {
-                m_list->SetCurrentRow(nRow);
-                bOnRow = true;
-            }
+    if (const int nRow = bOnRow ? -1 : RowUnder(*m_list, m_list->mapFrom(this, pEvent->pos())); nRow >= 0) {
+        m_list->SetCurrentRow(nRow);
+        bOnRow = true;
     }
-    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow);
+    m_pMenu->ShowAt(pEvent->globalPos(), false, bOnRow ? CurrentRowCommands() : CWindowMenu::RowCommands {});
+}
+
+CWindowMenu::RowCommands CFolioquestDlg::CurrentRowCommands() const
+{
+    return { CurrentRowAddress(), m_pBookCommands->IsAvailable() };
 }
 
 CPriceMemory* CFolioquestDlg::GetPriceMemory() const
@@ -974,6 +717,19 @@ std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath
         = ExportSavedList(strPath, m_savedBooks, m_pPriceNotes->Memory(), m_settings.priceRules);
     // Rows without their prices are no success either: the user hears why the prices are missing.
     return result.failure ? result.failure : result.pricesMissing;
+}
+
+void CFolioquestDlg::OnExportList(const QString& strPath)
+{
+    if (m_bEnding)
+        return;
+    if (const std::optional<std::string> failure = ExportList(QFile::encodeName(strPath).toStdString()))
+        ShowError(this, Text(*failure));
+    else // Said where it went, since the file dialog named it in passing.
+        ShowInformation(this,
+            QStringLiteral("Wrote %1.")
+                .arg(Text(
+                    BooksWrittenTo(m_savedBooks.size(), "My List", "\"" + strPath.toStdString() + "\""))));
 }
 
 void CFolioquestDlg::reject()
@@ -997,10 +753,7 @@ void CFolioquestDlg::OnClose()
         return;
     if (!AskYesNo(this, QStringLiteral("Are you sure you wish to exit?")) || m_bEnding)
         return;
-    const std::string strFailure = CloseDown();
-    if (!strFailure.empty())
-        ReportUnsaved(strFailure);
-    QDialog::done(0);
+    FinishExit();
 }
 
 void CFolioquestDlg::ReportUnsaved(const std::string& strFailure)
@@ -1015,12 +768,7 @@ void CFolioquestDlg::EndSession()
 {
     m_bStopRequested = true;
     // Questions and messages still open are answered No: nobody is there to answer them.
-    for (int nGuard = 0; nGuard < 16; ++nGuard) {
-        auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (pModal == nullptr || pModal == this)
-            break;
-        pModal->reject();
-    }
+    RejectModalDialogs(*this);
     // An exit already under way (the list saved, or its failure on the screen) ends from where it is,
     // without saving a second time.
     if (m_bEnding)
@@ -1030,27 +778,31 @@ void CFolioquestDlg::EndSession()
         m_bEnding = true;
         return;
     }
-    const std::string strFailure = CloseDown();
-    if (!strFailure.empty())
-        ReportUnsaved(strFailure);
-    QDialog::done(0);
+    FinishExit();
 }
 
-std::string CFolioquestDlg::CloseDown()
+void CFolioquestDlg::StopWorkers()
 {
-    m_bEnding = true;
     m_requests.CancelAndWait();
     // A booklist still being looked up adds nothing now: a start that asked for it does it itself once
     // this copy has ended.
     m_pImporter->CancelAndWait();
     m_pWatch->CancelAndWait();
+}
+
+void CFolioquestDlg::FinishExit()
+{
+    m_bEnding = true;
+    m_pBookCommands->Close();
+    StopWorkers();
     m_progress->hide();
     HideAllViews();
-    for (const CRequestFlow::Kind kind :
-        { CRequestFlow::Kind::SearchResults, CRequestFlow::Kind::BookDetails, CRequestFlow::Kind::Cover })
-        std::remove(CRequestFlow::InfoFor(kind).pszTargetFile);
+    CRequestFlow::RemoveTargetFiles();
     m_list->ClearPictures();
-    return m_pListWriter->WriteNow(m_savedBooks).value_or(std::string());
+    if (const std::optional<std::string> failure = m_pListWriter->WriteNow(m_savedBooks);
+        failure && !failure->empty())
+        ReportUnsaved(*failure);
+    QDialog::done(0);
 }
 
 bool CFolioquestDlg::AddBooklist(
@@ -1060,10 +812,7 @@ bool CFolioquestDlg::AddBooklist(
         return false;
     return m_pImporter->Start(
         ReadBooklist(strText), m_savedBooks, [this, fnTold](const BooklistImport& import) {
-            bool bAdded = false;
-            for (const std::string& strRow : import.rowsToAdd)
-                bAdded = AddToSavedList(m_savedBooks, strRow) || bAdded;
-            if (bAdded) {
+            if (AddAllToSavedList(m_savedBooks, import.rowsToAdd)) {
                 SavedListChanged();
                 if (m_viewMode == ViewSavedList)
                     ShowSavedList();
@@ -1082,17 +831,11 @@ bool CFolioquestDlg::CheckPrices(std::function<void(const std::string& strLines,
         return false;
     const bool bStarted
         = m_pWatch->Check(m_savedBooks, !fnTold, [this, fnTold](const CPriceChecker::Outcome& outcome) {
-              if (m_viewMode == ViewSavedList) {
+              if (m_viewMode == ViewSavedList)
                   ShowRememberedPrices();
-                  m_list->viewport()->update();
-              }
               const std::string strSummary = CPriceChecker::SummaryLine(outcome);
-              const bool bComplete = !outcome.bCancelled && outcome.nFailed == 0;
               if (fnTold) {
-                  std::string strLines;
-                  for (const CPriceChecker::Book& book : outcome.books)
-                      strLines += CPriceChecker::BookLine(book) + "\n";
-                  fnTold(strLines + strSummary + "\n", bComplete);
+                  fnTold(CPriceWatch::ReportText(outcome), !outcome.bCancelled && outcome.nFailed == 0);
               } else if (!outcome.bCancelled && outcome.nFailed > 0 && !m_bEnding) {
                   // A check that left books out is not a success to pass over in silence.
                   ShowInformation(this, Text(strSummary + "."));
@@ -1130,65 +873,28 @@ void CFolioquestDlg::OnAddBooklist()
 {
     if (m_pImporter->IsRunning())
         return;
-    CBooklistDlg booklist(this);
-    if (booklist.exec() != QDialog::Accepted || m_bEnding)
-        return;
-    AddBooklist(booklist.Text().toStdString());
+    if (const std::optional<std::string> text = CBooklistDlg::Ask(this); text && !m_bEnding)
+        AddBooklist(*text);
 }
 
 void CFolioquestDlg::Activate()
 {
-    if (m_bEnding)
-        return;
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    // A question or dialog open over the window stays in front of it.
-    if (QWidget* pModal = QApplication::activeModalWidget(); pModal && pModal != this) {
-        pModal->raise();
-        pModal->activateWindow();
-    }
+    if (!m_bEnding)
+        BringForward(*this);
 }
 
 void CFolioquestDlg::EditPreferences(bool bAccessCode)
 {
-    std::vector<std::string> arrStores;
-    if (CPriceMemory* pMemory = m_pPriceNotes->Memory())
-        arrStores = pMemory->SeenStores();
-    CPreferencesDlg preferences(m_settings.priceRules, std::move(arrStores), this);
-    preferences.SetNotify(m_settings.notify);
-    preferences.ShowService(m_settings);
-    if (bAccessCode)
-        preferences.ServiceBox()->AccessCodeEdit().setFocus();
-    if (preferences.exec() != QDialog::Accepted || m_bEnding)
+    const std::optional<CPreferencesDlg::Choice> choice
+        = CPreferencesDlg::Ask(m_settings, m_pPriceNotes->SeenStores(), bAccessCode, this);
+    if (!choice || m_bEnding)
         return;
-    const PriceRules rules = preferences.Rules();
-    QSettings stored(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
-    StorePriceRules(stored, rules);
-    m_settings.notify = preferences.Notify();
-    stored.setValue(QString::fromLatin1(kNotifyKey.data(), qsizetype(kNotifyKey.size())),
-        m_settings.notify ? QStringLiteral("true") : QStringLiteral("false"));
+    StoreChosenSettings(m_settings, choice->settings, choice->bNewAccessCode);
+    // The service's address and code are used from the next request on.
+    m_settings = choice->settings;
     m_pWatch->Checker().SetAlerts(m_settings.notify);
-    ApplyServiceSettings(stored, *preferences.ServiceBox());
-    ApplyPriceRules(rules);
-}
-
-void CFolioquestDlg::ApplyServiceSettings(QSettings& stored, const CServiceBox& service)
-{
-    const ServiceSettings chosen = service.Settings();
-    if (chosen.baseAddress != m_settings.baseAddress)
-        stored.setValue(QString::fromLatin1(kBaseAddressKey), QString::fromStdString(chosen.baseAddress));
-    if (service.HasNewAccessCode())
-        stored.setValue(QString::fromLatin1(kAccessCodeKey), QString::fromStdString(chosen.accessCode));
-    stored.sync();
-    // The file holds the access code: only its owner may read it.
-    if (service.HasNewAccessCode() && stored.format() == QSettings::NativeFormat
-        && QFile::exists(stored.fileName()))
-        QFile::setPermissions(stored.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    m_settings.baseAddress = chosen.baseAddress;
-    m_settings.accessCode = chosen.accessCode;
     m_pImporter->SetSettings(m_settings);
+    ApplyPriceRules(m_settings.priceRules);
 }
 
 void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
@@ -1196,19 +902,8 @@ void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
     m_settings.priceRules = rules;
     m_pWatch->Checker().SetServiceSettings(m_settings);
     m_pPriceNotes->SetRules(rules);
-    if (m_viewMode == ViewSavedList) {
+    if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
-        m_list->viewport()->update();
-    } else if (m_viewMode == ViewBookDetails) {
-        DimUncountedOffers();
-    }
-}
-
-void CFolioquestDlg::DimUncountedOffers()
-{
-    for (std::size_t nRow = 0; nRow < m_arrShownOffers.size() && int(nRow) < m_list->GetItemCount(); ++nRow)
-        m_list->SetItemDimmed(int(nRow),
-            UncountedReason(
-                m_arrShownOffers[nRow].store, m_arrShownOffers[nRow].note, m_settings.priceRules));
-    m_list->viewport()->update();
+    else if (m_viewMode == ViewBookDetails)
+        DimUncountedOffers(*m_list, m_arrShownOffers, rules);
 }

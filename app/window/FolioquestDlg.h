@@ -7,7 +7,9 @@
 #include "app/requests/RequestFlow.h"
 #include "app/window/DialogLayout.h"
 #include "app/window/RowActions.h"
+#include "app/window/ViewEntries.h"
 #include "app/window/ViewMode.h"
+#include "app/window/WindowMenu.h"
 #include "listview/ListNotify.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
@@ -36,15 +38,13 @@ namespace folioquest {
 class CPriceMemory;
 }
 class CSavedListWriter;
-class CServiceBox;
-class QSettings;
 class CTermTotalLine;
 class CWindowBackground;
-class CWindowMenu;
 class QLineEdit;
 class QProgressBar;
 class QUrl;
 class QPushButton;
+struct MainControls;
 
 class CFolioquestDlg : public QDialog, public CListNotify
 {
@@ -114,8 +114,6 @@ public:
     // bAccessCode: opened to mend a refused access code, on that box.
     void EditPreferences(bool bAccessCode = false);
     void ApplyPriceRules(const folioquest::PriceRules& rules);
-    // The service address and access code of Preferences: stored, and used from the next request on.
-    void ApplyServiceSettings(QSettings& stored, const CServiceBox& service);
     const folioquest::ServiceSettings& GetSettings() const { return m_settings; }
     const folioquest::PriceRules& GetPriceRules() const { return m_settings.priceRules; }
     // Nothing when prices are not remembered.
@@ -152,17 +150,16 @@ protected:
     void reject() override;
 
 private:
-    enum class Tab { Search, Saved, Information };
-
     void CreateControls();
-    // Names and roles of the controls for assistive technologies.
-    void DescribeControls();
-    CRequestFlow::Handlers RequestHandlers();
+    // The controls, for the part that makes them.
+    MainControls Controls();
+    void ConnectRequests();
     // Hides every view's controls and clears its list and page.
     void HideAllViews();
     void ParkCover();
-    // Shows the controls of view over hidden ones (the list with its columns, empty).
-    void ShowViewControls(ViewMode view);
+    // Puts up view over hidden ones: its tab, its controls, its list with its columns (empty), its
+    // picture; a view that sends no request abandons the one that travels.
+    void EnterView(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
     // While a request travels the focus is on the progress bar, which names what is awaited; called before
@@ -178,14 +175,13 @@ private:
     std::string ShowRememberedPrices();
     // "Add a booklist" from the menu: the text to add, then its lookups.
     void OnAddBooklist();
-    void ChangeTab(Tab tab);
-    // The tab of a view shown other than by its tab: highlighted, with the band drawn again.
-    void ShowTab(Tab tab);
-    void SetTabPictures(Tab active);
-    // Whether a client point lies in the control's rectangle, visible or not.
-    bool IsPointInControl(const QWidget& control, const QPoint& point) const;
-    void CreateList(folioquest::ListView view);
-    void DoRowAction(folioquest::RowAction action, int nRow);
+    // A tab pressed: its view opens.
+    void ChangeTab(folioquest::WindowTab tab);
+    // The tab of the view entered: highlighted, with the band drawn again.
+    void ShowTab(folioquest::WindowTab tab);
+    void SetTabPictures(folioquest::WindowTab active);
+    // Does what trigger on row nRow (at nColumn, -1 for keys) does in the view shown; returns it.
+    folioquest::RowAction ActOnRow(int nRow, int nColumn, folioquest::RowTrigger trigger);
     // Opens the book of a row; bSave keeps it in the saved list first.
     void OpenRow(const std::string& strRowText, bool bSave);
     void AskToDeleteBook(int nRow);
@@ -194,15 +190,20 @@ private:
     void SetProgressPosition(int nPosition);
     void ReadSearchResults(const folioquest::SearchResults& results);
     void ReadBookDetails(const folioquest::BookDetails& details);
-    // Offers the price rules do not count are drawn dimmer, and say so to screen readers.
-    void DimUncountedOffers();
     void ShowCover();
-    // The service said the access code is not accepted: a box says where to change it.
-    void TellAccessCodeRefused();
+    // A message of the service in place of results or offers; one that refuses the access code is no
+    // row: a box says where to change it.
+    void ShowServiceMessage(const std::string& strMessage);
+    // The menu's export: written to the file its dialog chose, and said.
+    void OnExportList(const QString& strPath);
+    // What the menu offers for the current row.
+    CWindowMenu::RowCommands CurrentRowCommands() const;
 
-    // The exit's clean-up: downloads stopped, views hidden, temporary files gone, list saved.
-    // The description of a failed save, or empty.
-    std::string CloseDown();
+    // The workers that hand results to the window end, and are waited for.
+    void StopWorkers();
+    // The exit: downloads stopped, views hidden, temporary files gone, list saved (a failure told), and
+    // the window ended.
+    void FinishExit();
     // Tells why the list could not be saved: in a box, or on standard error when nobody is there.
     void ReportUnsaved(const std::string& strFailure);
     // The saved list has changed: its file follows.
@@ -241,7 +242,7 @@ private:
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
-    Tab m_activeTab = Tab::Search;
+    folioquest::WindowTab m_activeTab = folioquest::WindowTab::Search;
     // Where Back goes from a book's details: the view it was opened from and the row it was opened by.
     struct BackTarget
     {

@@ -9,22 +9,22 @@
 #include <QShortcut>
 #include <QWidget>
 
-CKeyboardCues::CKeyboardCues(QWidget& window, Actions actions)
+CKeyboardCues::CKeyboardCues(QWidget& window)
     : QObject(&window)
     , m_window(window)
 {
-    const auto shortcut = [this](const QKeySequence& keys, std::function<void()> fnAction) {
+    const auto shortcut = [this](const QKeySequence& keys, auto fnAction) {
         auto* pShortcut = new QShortcut(keys, &m_window);
         pShortcut->setContext(Qt::WindowShortcut);
-        connect(pShortcut, &QShortcut::activated, this, std::move(fnAction));
+        connect(pShortcut, &QShortcut::activated, this, fnAction);
     };
     const int arrTabKeys[] = { Qt::Key_1, Qt::Key_2, Qt::Key_3 };
     for (int nTab = 0; nTab < 3; ++nTab)
-        shortcut(QKeySequence(Qt::CTRL | arrTabKeys[nTab]), [fnTab = actions.fnTab, nTab] { fnTab(nTab); });
+        shortcut(QKeySequence(Qt::CTRL | arrTabKeys[nTab]), [this, nTab] { emit tabAsked(nTab); });
     // Back, as in a browser.
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), actions.fnBack);
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), actions.fnMenu);
-    shortcut(QKeySequence(Qt::Key_Menu), actions.fnMenu);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &CKeyboardCues::backAsked);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &CKeyboardCues::menuAsked);
+    shortcut(QKeySequence(Qt::Key_Menu), &CKeyboardCues::menuAsked);
     qApp->installEventFilter(this);
 }
 

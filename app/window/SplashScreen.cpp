@@ -52,3 +52,10 @@ void CSplashScreen::timerEvent(QTimerEvent*)
     }
     reject();
 }
+
+void CSplashScreen::ShowOver(QWidget& window, int nDpi, std::chrono::milliseconds showTime)
+{
+    CSplashScreen splash(&window, nDpi, showTime);
+    splash.move(window.geometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
+    splash.exec();
+}

@@ -16,6 +16,9 @@ public:
     // nDpi sizes the window (443 x 273 dialog units); showTime is how long it stays.
     CSplashScreen(QWidget* pParent, int nDpi, std::chrono::milliseconds showTime = kShowTime);
 
+    // Shows the splash screen in the middle of window until it closes itself.
+    static void ShowOver(QWidget& window, int nDpi, std::chrono::milliseconds showTime);
+
     // Draws the splash picture scaled over the whole client area.
     void Draw(QPainter& painter) const;
 

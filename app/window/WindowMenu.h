@@ -6,9 +6,7 @@
 // Preferences, a booklist to add and the export of the saved list.
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
-#include <string>
 
 class QPoint;
 class QWidget;
@@ -18,35 +16,32 @@ class CWindowMenu : public QObject
     Q_OBJECT
 
 public:
-    struct Actions
+    // What the current row offers: its web address (an offer, a saved book), and whether it is a saved book
+    // with its "Tell me below…" and "Price history".
+    struct RowCommands
     {
-        // Writes the saved list to a CSV file: nothing, or what went wrong.
-        std::function<std::optional<std::string>(const std::string& strPath)> fnExport;
-        // The window is ending: a dialog that returns now does nothing more.
-        std::function<bool()> fnEnding;
-        // Opens the Preferences dialog.
-        std::function<void()> fnPreferences;
-        // Opens "Add a booklist".
-        std::function<void()> fnAddBooklist;
-        // The web address of the view's current row (an offer, a saved book), if it has one.
-        std::function<std::optional<QString>()> fnRowAddress;
-        // Whether a saved book is current, with its "Tell me below…" and "Price history".
-        std::function<bool()> fnSavedBookCurrent;
-        std::function<void()> fnSetTarget;
-        std::function<void()> fnPriceHistory;
-        // Checks the price of every saved book.
-        std::function<void()> fnCheckPrices = {};
-        // An address was put on the clipboard (the menu closes without a word otherwise).
-        std::function<void()> fnAddressCopied = {};
+        std::optional<QString> address;
+        bool bSavedBook = false;
     };
 
-    CWindowMenu(QWidget& window, int nDpi, Actions actions);
+    CWindowMenu(QWidget& window, int nDpi);
 
-    // Opened by a key, the menu starts on its first item, so Enter takes it. Without bRowCommands (a
-    // right click beside the rows) the current row's commands are left out.
-    void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard = false, bool bRowCommands = true);
+    // Opened by a key, the menu starts on its first item, so Enter takes it. Without row commands (a
+    // right click beside the rows) the menu starts with About.
+    void ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCommands& row);
     // Over the middle of what shows of the control with the focus.
-    void ShowAtFocus();
+    void ShowAtFocus(const RowCommands& row);
+
+signals:
+    // The file the saved list is to be written to, as its dialog chose it.
+    void exportAsked(const QString& strPath);
+    void preferencesAsked();
+    void booklistAsked();
+    void targetAsked();
+    void historyAsked();
+    void checkPricesAsked();
+    // An address was put on the clipboard (the menu closes without a word otherwise).
+    void addressCopied();
 
 private:
     void OnAbout();
@@ -54,5 +49,4 @@ private:
 
     QWidget& m_window;
     int m_nDpi;
-    Actions m_actions;
 };

@@ -2,20 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real book server on a loopback port over a catalogue a benchmark fills, served from its own thread.
+#include "RunningBookServer.h"
 #include "TempDir.h"
 #include "service/ServiceSettings.h"
 
-#include "bookserver/answers/BookServer.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
 #include "bookserver/catalogue/CataloguePool.h"
-#include "bookserver/catalogue/Isbn.h"
+#include "service/Isbn.h"
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace appbench {
 
@@ -61,17 +59,9 @@ public:
             builder.Finish();
         }
         m_pPool = std::make_unique<folioquest::CCataloguePool>(path);
-        m_pServer = std::make_unique<folioquest::CBookServer>(
+        m_pServer = std::make_unique<CRunningBookServer>(
             *m_pPool, folioquest::BookServerSettings { kBenchAccessCode, {}, {} });
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_pServer->Serve(); });
-        for (int i = 0; i < 1000 && !m_pServer->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~BenchBookServer()
-    {
-        m_pServer->Stop();
-        m_thread.join();
+        m_nPort = m_pServer->Port();
     }
     BenchBookServer(const BenchBookServer&) = delete;
     BenchBookServer& operator=(const BenchBookServer&) = delete;
@@ -87,9 +77,8 @@ public:
 private:
     TempDir m_dir;
     std::unique_ptr<folioquest::CCataloguePool> m_pPool;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
+    std::unique_ptr<CRunningBookServer> m_pServer;
     int m_nPort = 0;
-    std::thread m_thread;
 };
 
 } // namespace appbench

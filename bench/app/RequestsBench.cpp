@@ -17,8 +17,8 @@
 
 #include "bookserver/answers/Documents.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/covers/CoverRenderer.h"
+#include "service/Isbn.h"
 
 #include <curl/curl.h>
 #include <httplib.h>

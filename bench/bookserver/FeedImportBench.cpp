@@ -8,7 +8,7 @@
 // 100,000 ONIX product records, against one built from the same books without reading any file, and
 // the searches per second on each.
 #include "GoalTable.h"
-#include "bookserver/answers/BookServer.h"
+#include "RunningBookServer.h"
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/import/BackgroundPriority.h"
@@ -310,14 +310,10 @@ double SearchesPerSecond(const fs::path& catalogue)
     folioquest::BookServerSettings settings;
     settings.accessCode = kCode;
     settings.searchCacheEntries = 0;
-    folioquest::CBookServer server(pool, settings);
-    const int port = server.Bind("127.0.0.1", 0);
-    std::thread serving([&server] { server.Serve(); });
-    while (!server.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CRunningBookServer server(pool, settings);
     const std::vector<std::string> keywords
         = { "algebra", "chemistry", "calculus", "physics", "history", "economics", "biology", "statistics" };
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", server.Port());
     client.set_keep_alive(true);
     std::int64_t searches = 0;
     const auto start = Clock::now();
@@ -331,8 +327,6 @@ double SearchesPerSecond(const fs::path& catalogue)
         ++searches;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    server.Stop();
-    serving.join();
     return double(searches) / seconds;
 }
 
@@ -381,11 +375,7 @@ void BM_Search(benchmark::State& state)
     settings.accessCode = kCode;
     settings.searchCacheEntries = 0; // every search reaches the catalogue
     settings.offerSource = &offers;
-    folioquest::CBookServer server(pool, settings);
-    const int port = server.Bind("127.0.0.1", 0);
-    std::thread serving([&server] { server.Serve(); });
-    while (!server.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CRunningBookServer server(pool, settings);
     const std::vector<std::string> keywords
         = { "algebra", "chemistry", "calculus", "physics", "history", "economics", "biology", "statistics" };
 
@@ -402,7 +392,7 @@ void BM_Search(benchmark::State& state)
                 folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, writer);
                 done = true;
             });
-        httplib::Client client("127.0.0.1", port);
+        httplib::Client client("127.0.0.1", server.Port());
         client.set_keep_alive(true);
         std::int64_t searches = 0;
         const auto start = Clock::now();
@@ -423,8 +413,6 @@ void BM_Search(benchmark::State& state)
         state.counters["searches"] = double(searches);
         state.counters["seconds"] = seconds;
     }
-    server.Stop();
-    serving.join();
 }
 BENCHMARK(BM_Search)
     ->ArgName("importing")

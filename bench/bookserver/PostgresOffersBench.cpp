@@ -7,15 +7,15 @@
 // - a store feed of 1,000,000 lines imported as the command does it, against a bare COPY of the same rows
 //   into a table of the same shape with the same index.
 #include "GoalTable.h"
-#include "PostgresCluster.h"
 #include "RunningServer.h"
-#include "bookserver/answers/BookServer.h"
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/import/CatalogueSources.h"
 #include "bookserver/import/FeedImport.h"
-#include "bookserver/offers/PostgresOfferStore.h"
+#include "bookserver/offers/OfferDatabase.h"
+#include "bookserver/offers/OfferStores.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "offers/PostgresCluster.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -126,12 +126,12 @@ void BM_Details(benchmark::State& state)
         return;
     }
     folioquest::CSqliteOfferStore embedded(fixture.dir / "catalogue.offers.sqlite");
-    folioquest::CPostgresOfferStore shared(
-        fixture.cluster->Url(fixture.database), "", folioquest::kBookServerWorkerThreads);
+    const std::unique_ptr<folioquest::COfferSource> shared = folioquest::OpenOfferStore(
+        fixture.catalogue, fixture.cluster->Url(fixture.database), "", folioquest::kBookServerWorkerThreads);
     RunningServer embeddedServer(
         fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &embedded });
     RunningServer sharedServer(
-        fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, &shared });
+        fixture.catalogue, folioquest::BookServerSettings { kCode, {}, {}, 0, shared.get() });
     std::vector<double> embeddedRates;
     std::vector<double> sharedRates;
     std::vector<double> embeddedNewRates;
@@ -202,10 +202,11 @@ void BM_ImportFeed(benchmark::State& state)
         return;
     }
     folioquest::CCatalogue catalogue(fixture.catalogue);
-    folioquest::CPostgresOfferStore offers(fixture.cluster->Url(fixture.database), "", 1);
+    const std::unique_ptr<folioquest::COfferSource> offers
+        = folioquest::OpenOfferStore(fixture.catalogue, fixture.cluster->Url(fixture.database), "", 1);
     for (auto _ : state) {
         const folioquest::FeedImportResult result
-            = folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, offers);
+            = folioquest::ImportFeed(fixture.feed, "Bench Store", catalogue, *offers);
         if (!result.error.empty() || result.imported != kFeedLines)
             state.SkipWithError(("import failed: " + result.error).c_str());
     }

@@ -3,16 +3,16 @@
 #include "bookserver/answers/BookServer.h"
 
 #include "bookserver/answers/AccessCode.h"
-#include "bookserver/answers/AnswerCache.h"
 #include "bookserver/answers/Documents.h"
 #include "bookserver/catalogue/CataloguePool.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/offers/OfferSource.h"
+#include "service/AnswerCache.h"
+#include "service/AsciiText.h"
+#include "service/Isbn.h"
 #include "service/RequestAddress.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -51,17 +51,6 @@ HttpAnswer Page(int status, std::string page)
 HttpAnswer Unavailable(std::string_view message)
 {
     return HttpAnswer { 503, kXmlType, {}, MessageDocument(message) };
-}
-
-bool IsBlank(std::string_view text)
-{
-    return std::all_of(
-        text.begin(), text.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
-}
-
-bool IsDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 // The page number as the client writes it, from 1: pages are counted from there.
@@ -113,7 +102,7 @@ std::optional<std::pair<std::string, std::string>> StoreOffer(std::string_view p
     const std::string_view isbn = path.substr(path.size() - 13);
     const bool slugOk = !slug.empty() && slug.size() <= 64
         && std::all_of(slug.begin(), slug.end(),
-            [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'; });
+            [](char ch) { return (ch >= 'a' && ch <= 'z') || IsDigit(ch) || ch == '-'; });
     if (!slugOk || path[path.size() - 14] != '/' || !IsDigits(isbn))
         return std::nullopt;
     return std::pair { std::string(slug), std::string(isbn) };
@@ -129,10 +118,7 @@ bool IsPlainHost(std::string_view host)
 // Any spelling of the key that could carry the access code is kept out of logs.
 bool IsAccessCodeKey(std::string_view key)
 {
-    constexpr std::string_view name = "auth_code";
-    return key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
+    return EqualsNoCase(key, "auth_code");
 }
 
 // Printable and unambiguous in a log line: control and non-ASCII bytes, and those that would read as
@@ -156,27 +142,16 @@ public:
         , m_settings(std::move(settings))
         , m_covers(kCoverCacheSize)
         , m_searches(m_settings.searchCacheEntries)
-        , m_engine(Handlers(), m_settings.limits, kBookServerWorkerThreads)
     {
     }
 
-    int Bind(const std::string& host, int port)
+    void SetListeningAddress(const std::string& host, int port)
     {
-        const int bound = m_engine.Bind(host, port);
-        if (bound > 0) {
-            const bool ipv6 = host.find(':') != std::string::npos;
-            const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
-            m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(bound);
-        }
-        return bound;
+        const bool ipv6 = host.find(':') != std::string::npos;
+        const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
+        m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
     }
 
-    bool Serve() { return m_engine.Serve(); }
-    void Stop() { m_engine.Stop(); }
-    bool IsRunning() const { return m_engine.IsRunning(); }
-    std::size_t OpenConnections() const { return m_engine.OpenConnections(); }
-
-private:
     HttpHandlers Handlers()
     {
         HttpHandlers handlers;
@@ -194,6 +169,7 @@ private:
         return handlers;
     }
 
+private:
     std::optional<HttpAnswer> AnswerAtOnce(const HttpRequest& req)
     {
         try {
@@ -283,7 +259,7 @@ private:
         const std::string& keywords = *pKeywords;
         // Nothing to look for finds nothing, whatever page is asked for (a client going back before its
         // first search asks for page 0).
-        if (IsBlank(keywords))
+        if (Trimmed(keywords, IsCSpace).empty())
             return Message(kNoResultsMessage);
         const std::string* pPage = req.Param("page");
         if (!pPage)
@@ -385,7 +361,6 @@ private:
     CAnswerCache<std::string> m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
-    CHttpEngine m_engine; // last: its threads stop before what they use goes
 };
 
 CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
@@ -395,25 +370,14 @@ CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
 
 CBookServer::~CBookServer() = default;
 
-int CBookServer::Bind(const std::string& host, int port)
+HttpHandlers CBookServer::Handlers()
 {
-    return m_pImpl->Bind(host, port);
+    return m_pImpl->Handlers();
 }
-bool CBookServer::Serve()
+
+void CBookServer::SetListeningAddress(const std::string& host, int port)
 {
-    return m_pImpl->Serve();
-}
-void CBookServer::Stop()
-{
-    m_pImpl->Stop();
-}
-bool CBookServer::IsRunning() const
-{
-    return m_pImpl->IsRunning();
-}
-std::size_t CBookServer::OpenConnections() const
-{
-    return m_pImpl->OpenConnections();
+    m_pImpl->SetListeningAddress(host, port);
 }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)

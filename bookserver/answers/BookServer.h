@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The HTTP face of the book service: keyword search, book details, covers and store pages over a
-// read-only catalogue. Answers that need no waiting (a kept search, a wrong access code) are given on
-// the event loop; the catalogue and the offers are read on worker threads.
+// The book service's answers: keyword search, book details, covers and store pages over a read-only
+// catalogue, handed to an HTTP engine as its handlers. Answers that need no waiting (a kept search, a
+// wrong access code) are given on the engine's event loop; the catalogue and the offers are read on its
+// worker threads.
+#include "bookserver/catalogue/BookRecords.h"
 #include "bookserver/http/HttpEngine.h"
-#include "bookserver/import/CatalogueSources.h"
 
 #include <functional>
 #include <map>
@@ -18,7 +19,8 @@ namespace folioquest {
 class CCataloguePool;
 class COfferSource;
 
-// Requests are answered on this many threads at once; stores of offers size their connections to it.
+// The engine that serves the answers takes this many worker threads; stores of offers size their
+// connections to it.
 inline constexpr std::size_t kBookServerWorkerThreads = 16;
 
 struct BookServerSettings
@@ -33,8 +35,6 @@ struct BookServerSettings
     // Offers from store feeds, asked for every details request (the store answers for the feeds as they
     // are now); not owned. Null: shipped offers only.
     COfferSource* offerSource = nullptr;
-    // Time limits, sizes and the number of connections one server takes.
-    HttpLimits limits {};
 };
 
 class CBookServer
@@ -45,15 +45,11 @@ public:
     CBookServer(const CBookServer&) = delete;
     CBookServer& operator=(const CBookServer&) = delete;
 
-    // Binds host and port (0 picks a free port); returns the bound port, or -1 on failure.
-    int Bind(const std::string& host, int port);
-    // Serves on the bound socket until Stop; returns false when serving could not start.
-    bool Serve();
-    // Safe from any thread; Serve returns soon after, or at once if it has not started yet.
-    void Stop();
-    bool IsRunning() const;
-    // Connections open now.
-    std::size_t OpenConnections() const;
+    // The handlers an engine answers with. The server outlives every engine it hands them to.
+    HttpHandlers Handlers();
+    // Where the engine listens (host as bound, the bound port): documents name this address when a
+    // request's Host field cannot be used. Called before the engine serves.
+    void SetListeningAddress(const std::string& host, int port);
 
     // Query text as a log shows it: every auth_code value replaced, control characters escaped.
     static std::string RedactedQuery(const std::multimap<std::string, std::string>& params);

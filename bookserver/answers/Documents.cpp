@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/answers/Documents.h"
 
-#include "bookserver/feeds/XmlText.h"
+#include "service/XmlText.h"
 
 namespace folioquest {
 

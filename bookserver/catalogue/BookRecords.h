@@ -3,6 +3,7 @@
 #pragma once
 // Plain values that travel between the catalogue, its builder and the HTTP answers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SearchPage
     std::uint32_t totalPages = 0;
     std::vector<Book> books;
 };
+
+// Renders a cover picture (JPEG bytes) for a book; the subject is a short label such as "Physics".
+using CoverRenderer = std::function<std::string(const Book& book, const std::string& subject)>;
 
 inline constexpr std::uint32_t kBooksPerPage = 10;
 // A search answers with at most this many books (100 pages), so a very broad query costs no more

@@ -3,7 +3,7 @@
 #include "bookserver/catalogue/Catalogue.h"
 
 #include "bookserver/catalogue/FtsQuery.h"
-#include "bookserver/catalogue/Isbn.h"
+#include "service/Isbn.h"
 #include "service/PercentEncoding.h"
 
 #include <algorithm>
@@ -274,6 +274,16 @@ std::optional<std::string> CCatalogue::Cover(std::string_view isbn13)
     const auto* data = static_cast<const char*>(sqlite3_column_blob(m_coverByIsbn.get(), 0));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(m_coverByIsbn.get(), 0));
     return data ? std::string(data, size) : std::string();
+}
+
+std::uint64_t CCatalogue::ShippedOfferCount(std::string_view storeName)
+{
+    SqliteStatement count = PrepareStatement(m_db.get(),
+        "SELECT count(*) FROM offers AS o JOIN stores AS s ON s.slug = o.store WHERE s.name = ?1");
+    BindText(count.get(), 1, storeName);
+    if (sqlite3_step(count.get()) != SQLITE_ROW)
+        throw SqliteError(std::string("offer count failed: ") + sqlite3_errmsg(m_db.get()));
+    return static_cast<std::uint64_t>(sqlite3_column_int64(count.get(), 0));
 }
 
 std::uint64_t CCatalogue::BookCount()

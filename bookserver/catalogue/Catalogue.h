@@ -40,6 +40,8 @@ public:
     std::optional<std::string> StoreName(std::string_view slugOrName);
     std::vector<Offer> Offers(std::string_view isbn13);
     std::optional<Offer> StoreOffer(std::string_view storeSlug, std::string_view isbn13);
+    // How many offers the catalogue ships for the store of that name.
+    std::uint64_t ShippedOfferCount(std::string_view storeName);
     std::optional<std::string> Cover(std::string_view isbn13);
     std::uint64_t BookCount();
 

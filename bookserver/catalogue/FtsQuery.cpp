@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/catalogue/FtsQuery.h"
 
-#include "bookserver/feeds/XmlText.h"
+#include "service/AsciiText.h"
+#include "service/XmlText.h"
 
 #include <vector>
 
@@ -25,15 +26,6 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
-}
-
-std::string AsciiLowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 } // namespace
@@ -69,7 +61,7 @@ std::string BuildFtsQuery(
         }
         query += '"';
         // Short words ("C", "R", "to", "of") stand for themselves, not for every word they start.
-        if (token.size() >= kMinPrefixBytes && !(isCommonWord && isCommonWord(AsciiLowerCase(token))))
+        if (token.size() >= kMinPrefixBytes && !(isCommonWord && isCommonWord(Lower(token))))
             query += '*';
     }
     return query;

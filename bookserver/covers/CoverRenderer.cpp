@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/covers/CoverRenderer.h"
 
-#include "bookserver/answers/Fnv1a.h"
+#include "service/Fnv1a.h"
 
 #include <QBuffer>
 #include <QFont>

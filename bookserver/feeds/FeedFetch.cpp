@@ -4,7 +4,7 @@
 
 #include "bookserver/feeds/FeedText.h"
 
-#include "bookserver/answers/Fnv1a.h"
+#include "service/Fnv1a.h"
 
 #include <cstdio>
 #include <fstream>

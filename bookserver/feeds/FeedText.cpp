@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/FeedText.h"
 
+#include "service/AsciiText.h"
+#include "service/CurrencyCodes.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -88,20 +91,20 @@ bool IsWebAddress(std::string_view link)
     return !host.empty() && host.front() != ':';
 }
 
+bool IsCurrencyCodeForm(std::string_view text)
+{
+    return text.size() == 3 && std::all_of(text.begin(), text.end(), IsUpper);
+}
+
 std::optional<std::string> ShownPrice(const Price& price)
 {
-    if (price.currency.size() != 3 || !std::all_of(price.currency.begin(), price.currency.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        }))
+    if (!IsIsoCurrencyCode(price.currency))
         return std::nullopt;
-    Price shown = price;
-    if (price.currency == "USD")
-        shown.currency = "$";
-    else if (price.currency == "EUR")
-        shown.currency = "\xE2\x82\xAC";
-    else if (price.currency == "GBP")
-        shown.currency = "\xC2\xA3";
-    return FormatPrice(shown);
+    const char* sign = price.currency == "USD" ? "$"
+        : price.currency == "EUR"              ? "\xE2\x82\xAC"
+        : price.currency == "GBP"              ? "\xC2\xA3"
+                                               : nullptr;
+    return FormatPrice(sign ? Price { sign, price.cents } : price);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
@@ -109,23 +112,51 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
+        if (ToLower(text[i]) != prefix[i])
             return false;
     }
     return true;
 }
 
-bool ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine)
+LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes)
 {
-    if (!std::getline(in, line))
-        return false;
+    line.clear();
+    // Read a piece at a time: never more than a piece past the limit is held.
+    char piece[4096];
+    for (;;) {
+        in.getline(piece, sizeof piece);
+        const auto got = std::min(static_cast<std::size_t>(in.gcount()), sizeof piece);
+        if (in.good()) {
+            // The line end came, and was taken with the piece (counted in got, not stored).
+            line.append(std::string_view(piece, got).substr(0, got == 0 ? 0 : got - 1));
+            return line.size() > maxBytes ? LineRead::TooLong : LineRead::Line;
+        }
+        if (in.bad())
+            return LineRead::End;
+        line.append(std::string_view(piece, got));
+        if (line.size() > maxBytes)
+            return LineRead::TooLong;
+        if (in.eof())
+            return line.empty() ? LineRead::End : LineRead::Line;
+        // The piece was full before the line's end: go on with the next.
+        in.clear(in.rdstate() & ~std::ios::failbit);
+    }
+}
+
+LineRead ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine)
+{
+    const LineRead read = ReadBoundedLine(in, line, kMaxFeedLineBytes);
+    if (read == LineRead::End)
+        return read;
     ++nLine;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return true;
+    return read;
+}
+
+std::string TooLongLine()
+{
+    return "a line longer than " + std::to_string(kMaxFeedLineBytes) + " bytes; no line of a feed is";
 }
 
 } // namespace folioquest

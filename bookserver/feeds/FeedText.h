@@ -26,9 +26,26 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 bool HasControlCharacter(std::string_view text);
 
+// The longest line a text feed may have, its line end not counted. An offer's line is a few hundred bytes,
+// a product's with every attribute a few KB; a line that goes on is refused while it is read, so a feed's
+// memory never grows with it.
+inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024;
+
+enum class LineRead {
+    Line,
+    End, // nothing more: no line
+    TooLong, // more than the limit before the line's end; the line holds the first part
+};
+
+// The next line of a text into line, without its "\n"; TooLong as soon as more than maxBytes have come
+// before its end, so that a line without end is never held.
+LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes);
+
 // The next line of a text feed into line, without its line end ("\n" or "\r\n"), counted in nLine.
-// False at the end of the stream.
-bool ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine);
+LineRead ReadFeedLine(std::istream& in, std::string& line, std::uint64_t& nLine);
+
+// What a feed says of a line that is too long: "a line longer than 65536 bytes".
+std::string TooLongLine();
 
 // A value as an error message quotes it: cut, with control characters shown as "?".
 std::string Quoted(std::string_view text);
@@ -36,8 +53,12 @@ std::string Quoted(std::string_view text);
 // An http or https address with a host, in printable ASCII (what a browser is handed as it stands).
 bool IsWebAddress(std::string_view link);
 
+// Three capital letters, the form of a currency code (whether ISO 4217 has it or not).
+bool IsCurrencyCodeForm(std::string_view text);
+
 // A price with an ISO 4217 code as the service writes it: "$12.34", "€12.34", "£12.34" for USD, EUR and
-// GBP, else with its code after it ("12.34 CHF"). Nothing for a price that has no code.
+// GBP, else with its code after it ("12.34 CHF"). Nothing for a price that has no code, or one
+// ISO 4217 does not have.
 std::optional<std::string> ShownPrice(const Price& price);
 
 } // namespace folioquest

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/MerchantFeed.h"
 
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/feeds/XmlChildren.h"
 #include "bookserver/feeds/XmlRecords.h"
+#include "service/AsciiText.h"
+#include "service/CurrencyCodes.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 
 #include <algorithm>
@@ -18,31 +20,6 @@ namespace folioquest {
 namespace {
 
 using namespace std::chrono;
-
-std::string_view Trim(std::string_view text)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool AllDigits(std::string_view text)
-{
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool IsBookland(std::string_view digits13)
 {
@@ -61,7 +38,7 @@ struct Fault
 // is an ISBN-13.
 std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
 {
-    const std::string_view gtin = Trim(item.gtin);
+    const std::string_view gtin = Trimmed(item.gtin);
     if (!gtin.empty()) {
         std::string digits;
         for (char c : gtin)
@@ -70,7 +47,7 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
         // A GTIN-14 of a single item is its GTIN-13 with a leading zero.
         if (digits.size() == 14 && digits.front() == '0')
             digits.erase(0, 1);
-        if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits)) {
+        if (digits.size() == 13 && IsDigits(digits) && IsBookland(digits)) {
             if (!IsValidIsbn13(digits))
                 return Fault { "gtin: " + Quoted(gtin) + " is not an ISBN-13 (its check digit is wrong)" };
             return digits;
@@ -81,10 +58,10 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
         return NotABook {};
     }
     std::string digits;
-    for (char c : Trim(item.id))
+    for (char c : Trimmed(item.id))
         if (c != '-' && c != ' ')
             digits += c;
-    if (digits.size() == 13 && AllDigits(digits) && IsBookland(digits) && IsValidIsbn13(digits))
+    if (digits.size() == 13 && IsDigits(digits) && IsBookland(digits) && IsValidIsbn13(digits))
         return digits;
     return NotABook {};
 }
@@ -93,7 +70,7 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
 std::optional<seconds> ParseTimeOfDay(std::string_view text)
 {
     const auto two = [](std::string_view digits) -> std::optional<int> {
-        if (digits.size() < 2 || !AllDigits(digits.substr(0, 2)))
+        if (digits.size() < 2 || !IsDigits(digits.substr(0, 2)))
             return std::nullopt;
         return (digits[0] - '0') * 10 + (digits[1] - '0');
     };
@@ -144,8 +121,8 @@ std::optional<seconds> ParseTimeOfDay(std::string_view text)
 // One end of the period; a date alone means its first second, or its last for the period's end.
 std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
 {
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text.substr(0, 4))
-        || !AllDigits(text.substr(5, 2)) || !AllDigits(text.substr(8, 2)))
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !IsDigits(text.substr(0, 4))
+        || !IsDigits(text.substr(5, 2)) || !IsDigits(text.substr(8, 2)))
         return std::nullopt;
     const int y = std::stoi(std::string(text.substr(0, 4)));
     const unsigned m = static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))));
@@ -165,9 +142,23 @@ std::optional<sys_seconds> ParseMoment(std::string_view text, bool end)
     return midnight + *time;
 }
 
+// A price attribute read into a price an offer can have, or what is wrong with it.
+std::variant<Price, std::string> ItemPrice(std::string_view field, std::string_view text)
+{
+    const std::string what = std::string(field) + ": " + Quoted(text);
+    const std::optional<Price> price = ParsePrice(text);
+    if (!price || !IsCurrencyCodeForm(price->currency))
+        return what + " is not a price (12.34 USD)";
+    if (!IsIsoCurrencyCode(price->currency))
+        return what + " is not in a currency of ISO 4217 (USD, EUR, GBP, ...)";
+    if (price->cents <= 0)
+        return what + " is not above zero";
+    return *price;
+}
+
 std::string_view Note(std::string_view condition)
 {
-    const std::string value = Lower(Trim(condition));
+    const std::string value = Lower(Trimmed(condition));
     if (value.empty() || value == "new")
         return "New";
     if (value == "used")
@@ -179,21 +170,13 @@ std::string_view Note(std::string_view condition)
 
 } // namespace
 
-std::optional<std::string> MerchantPrice(std::string_view text)
-{
-    const std::optional<Price> price = ParsePrice(text);
-    if (!price)
-        return std::nullopt;
-    return ShownPrice(*price);
-}
-
 std::optional<SalePeriod> ParseSalePeriod(std::string_view text)
 {
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
-    const std::optional<sys_seconds> first = ParseMoment(Trim(text.substr(0, slash)), false);
-    const std::optional<sys_seconds> last = ParseMoment(Trim(text.substr(slash + 1)), true);
+    const std::optional<sys_seconds> first = ParseMoment(Trimmed(text.substr(0, slash)), false);
+    const std::optional<sys_seconds> last = ParseMoment(Trimmed(text.substr(slash + 1)), true);
     if (!first || !last || *last < *first)
         return std::nullopt;
     return SalePeriod { *first, *last };
@@ -215,7 +198,7 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
         return entry;
     }
 
-    const std::string availability = Lower(Trim(item.availability));
+    const std::string availability = Lower(Trimmed(item.availability));
     if (availability == "out_of_stock" || availability == "out of stock" || availability == "preorder") {
         entry.kind = FeedEntryKind::NotAvailable;
         return entry;
@@ -223,42 +206,46 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
     if (availability != "in_stock" && availability != "in stock" && availability != "backorder")
         return fault(availability.empty()
                 ? std::string("availability: missing (in_stock, out_of_stock, preorder or backorder)")
-                : "availability: " + Quoted(Trim(item.availability))
+                : "availability: " + Quoted(Trimmed(item.availability))
                     + " is not in_stock, out_of_stock, preorder or backorder");
 
     FeedOffer offer;
     offer.isbn = std::move(std::get<std::string>(isbn));
     const std::string_view note = Note(item.condition);
     if (note.empty())
-        return fault("condition: " + Quoted(Trim(item.condition)) + " is not new, used or refurbished");
+        return fault("condition: " + Quoted(Trimmed(item.condition)) + " is not new, used or refurbished");
     offer.note = note;
 
-    const std::string_view priceText = Trim(item.price);
+    const std::string_view priceText = Trimmed(item.price);
     if (priceText.empty())
         return fault("price: missing");
-    std::optional<std::string> price = MerchantPrice(priceText);
-    if (!price)
-        return fault("price: " + Quoted(priceText) + " is not a price (12.34 USD)");
-    const std::string_view saleText = Trim(item.salePrice);
-    const std::string_view periodText = Trim(item.salePriceEffectiveDate);
+    std::variant<Price, std::string> price = ItemPrice("price", priceText);
+    if (const std::string* bad = std::get_if<std::string>(&price))
+        return fault(*bad);
+    const std::string_view saleText = Trimmed(item.salePrice);
+    const std::string_view periodText = Trimmed(item.salePriceEffectiveDate);
     if (!saleText.empty()) {
-        std::optional<std::string> sale = MerchantPrice(saleText);
-        if (!sale)
-            return fault("sale_price: " + Quoted(saleText) + " is not a price (12.34 USD)");
-        bool holds = true;
+        std::variant<Price, std::string> sale = ItemPrice("sale_price", saleText);
+        if (const std::string* bad = std::get_if<std::string>(&sale))
+            return fault(*bad);
+        // A sale is a lower price in the same money; anything else is the store's slip, and the price
+        // stands.
+        const Price& regular = std::get<Price>(price);
+        bool holds = std::get<Price>(sale).currency == regular.currency
+            && std::get<Price>(sale).cents < regular.cents;
         if (!periodText.empty()) {
             const std::optional<SalePeriod> period = ParseSalePeriod(periodText);
             if (!period)
                 return fault("sale_price_effective_date: " + Quoted(periodText)
                     + " is not a period (2016-02-24T13:00-0800/2016-02-29T15:30-0800)");
-            holds = period->first <= now && now <= period->last;
+            holds = holds && period->first <= now && now <= period->last;
         }
         if (holds)
             price = std::move(sale);
     }
-    offer.price = std::move(*price);
+    offer.price = *ShownPrice(std::get<Price>(price));
 
-    const std::string_view link = Trim(item.link);
+    const std::string_view link = Trimmed(item.link);
     if (link.empty())
         return fault("link: missing");
     if (link.size() > kMaxLinkBytes || !IsWebAddress(link))
@@ -310,7 +297,7 @@ public:
         }
         while (ReadLine()) {
             // Blank lines hold no item.
-            if (Trim(m_line).empty())
+            if (Trimmed(m_line).empty())
                 continue;
             ++m_nItem;
             if (!IsValidUtf8(m_line))
@@ -332,18 +319,26 @@ public:
             return true;
         }
         m_bDone = true;
+        if (m_read == LineRead::TooLong)
+            return Stop(entry, m_nLine, "item " + std::to_string(m_nItem + 1) + ": " + TooLongLine());
         if (m_in.bad())
             return Stop(entry, m_nLine + 1, "the feed cannot be read to its end");
         return false;
     }
 
 private:
-    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+    bool ReadLine()
+    {
+        m_read = ReadFeedLine(m_in, m_line, m_nLine);
+        return m_read == LineRead::Line;
+    }
 
     std::optional<std::string> ReadHeader()
     {
         if (!ReadLine())
-            return "the feed is empty; its first line must name the attributes (id, gtin, price, link, ...)";
+            return m_read == LineRead::TooLong
+                ? "the header is " + TooLongLine()
+                : "the feed is empty; its first line must name the attributes (id, gtin, price, link, ...)";
         if (m_line.starts_with("\xEF\xBB\xBF"))
             m_line.erase(0, 3);
         SplitFields();
@@ -383,7 +378,7 @@ private:
     // A field in double quotes loses them, and a doubled quote inside stands for one.
     static std::string Unquoted(std::string_view field)
     {
-        field = Trim(field);
+        field = Trimmed(field);
         if (field.size() < 2 || field.front() != '"' || field.back() != '"')
             return std::string(field);
         std::string out;
@@ -406,6 +401,7 @@ private:
     std::istream& m_in;
     sys_seconds m_now;
     std::string m_line;
+    LineRead m_read = LineRead::Line;
     std::vector<std::string_view> m_fields;
     std::vector<std::optional<std::size_t>> m_columns; // the attribute each column holds, if one is read
     std::uint64_t m_nLine = 0;
@@ -448,22 +444,26 @@ public:
             return Stop(entry, record.line, where + ": not well-formed XML");
         MerchantItem item;
         std::string atomLink;
-        const std::vector<std::string> prefixes = GooglePrefixes();
+        bool given[kFieldNames.size()] = {};
         for (const XmlChild& child : *children) {
             const std::size_t colon = child.name.find(':');
             const std::string_view prefix
                 = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
             const std::string_view local
                 = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
-            const bool google = std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
-            const std::optional<std::size_t> index = google ? FieldIndex(local) : std::nullopt;
+            const std::optional<std::size_t> index
+                = InMerchantNamespace(prefix, child) ? FieldIndex(local) : std::nullopt;
             if (!index && !(prefix.empty() && local == "link"))
                 continue;
+            // Each attribute has one value: of two, neither is the item's.
+            if (index && given[*index])
+                return Stop(entry, record.line, where + ", " + std::string(local) + ": given twice");
             std::optional<std::string> text = ElementText(child.content);
             if (!text)
                 return Stop(
                     entry, record.line, where + ", " + std::string(local) + ": not well-formed XML text");
             if (index) {
+                given[*index] = true;
                 *Field(item, *index) = std::move(*text);
             } else if (atomLink.empty()) {
                 // RSS gives the page as the link's text, Atom as its href.
@@ -474,7 +474,7 @@ public:
                     atomLink = AttributeValue(child.attributes, "href").value_or("");
             }
         }
-        if (Trim(item.link).empty())
+        if (Trimmed(item.link).empty())
             item.link = atomLink;
         entry = MerchantItemEntry(item, m_nItem, m_now);
         entry.line = record.line;
@@ -491,16 +491,21 @@ private:
             + ">)";
     }
 
-    // The prefixes bound to the Merchant Center namespace where the item is; "g" when none is declared.
-    std::vector<std::string> GooglePrefixes() const
+    // Whether a child's prefix ("" for none) is bound to the Merchant Center namespace: by the child's
+    // own declaration, else by the innermost one around it; a prefix bound nowhere is not. The attributes
+    // are known by this name, under whatever prefix the feed gives them.
+    bool InMerchantNamespace(std::string_view prefix, const XmlChild& child) const
     {
-        std::vector<std::string> prefixes;
-        for (const auto& [prefix, name] : m_records.Namespaces())
-            if (name == kMerchantNamespace)
-                prefixes.push_back(prefix);
-        if (prefixes.empty())
-            prefixes.emplace_back("g");
-        return prefixes;
+        if (child.attributes.find("xmlns") != std::string_view::npos) {
+            const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+            if (const std::optional<std::string> own = AttributeValue(child.attributes, declaration))
+                return *own == kMerchantNamespace;
+        }
+        const std::vector<CXmlRecordReader::Namespace>& around = m_records.Namespaces();
+        for (auto each = around.rbegin(); each != around.rend(); ++each)
+            if (each->first == prefix)
+                return each->second == kMerchantNamespace;
+        return false;
     }
 
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
@@ -525,7 +530,7 @@ std::unique_ptr<CFeedEntries> ReadMerchantFeed(std::istream& in, sys_seconds now
     std::string skipped;
     while (in.get(first)) {
         skipped += first;
-        if (first == ' ' || first == '\t' || first == '\r' || first == '\n')
+        if (IsSpace(first))
             continue;
         if (skipped == "\xEF" || skipped == "\xEF\xBB" || skipped == "\xEF\xBB\xBF")
             continue;

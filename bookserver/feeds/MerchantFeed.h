@@ -35,9 +35,6 @@ struct MerchantItem
 // What item number `number` comes to at the time `now`. A fault names the item and the attribute.
 FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, std::chrono::sys_seconds now);
 
-// "12.34 USD" as the service writes it: "$12.34", "€12.34", "£12.34", else "12.34 CHF".
-std::optional<std::string> MerchantPrice(std::string_view text);
-
 // The span of a sale_price_effective_date ("2016-02-24T13:00-0800/2016-02-29T15:30-0800"; a date alone
 // runs from its first to its last minute; a time without a zone is UTC), first and last second included.
 struct SalePeriod

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/OnixReader.h"
 
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 #include "service/XmlDocumentLoader.h"
 
@@ -120,23 +120,32 @@ public:
     {
         return element->NextSiblingElement(Name(tag));
     }
-    // The text of parent's first child element of that name, empty when there is none.
+    // The text of parent's child element of that name, empty when there is none. Every element read
+    // so is one ONIX gives at most once in its parent: a second one is a fault, not a choice.
     std::string Text(const TiXmlElement* parent, const Tag& tag)
     {
         const TiXmlElement* element = First(parent, tag);
+        if (element && m_strBadField.empty() && Following(element, tag)) {
+            m_strBadField = tag.reference;
+            m_strBadWhat = "given twice";
+        }
         const char* text = element ? element->GetText() : nullptr;
         if (!text)
             return {};
-        if (m_strBadField.empty() && !IsValidUtf8(text))
+        if (m_strBadField.empty() && !IsValidUtf8(text)) {
             m_strBadField = tag.reference;
+            m_strBadWhat = "the text is not UTF-8";
+        }
         return text;
     }
-    // The first element whose text was not UTF-8, by its reference name.
+    // The first element read that is wrong, by its reference name, and what is wrong with it.
     const std::string& BadField() const { return m_strBadField; }
+    const std::string& BadWhat() const { return m_strBadWhat; }
 
 private:
     bool m_bShort;
     std::string m_strBadField;
+    std::string m_strBadWhat;
 };
 
 OnixTerritory ReadTerritory(CProductElements& elements, const TiXmlElement* territory)
@@ -316,6 +325,8 @@ bool COnixReader::Next(OnixProduct& product)
         CProductElements elements(m_bShortTags);
         if (header) {
             m_strDefaultCurrency = elements.Text(root, kDefaultCurrencyCode);
+            if (!elements.BadField().empty())
+                return Refuse(record.line, "the header, " + elements.BadField() + ": " + elements.BadWhat());
             continue;
         }
 
@@ -445,7 +456,7 @@ bool COnixReader::Next(OnixProduct& product)
         }
         if (!elements.BadField().empty())
             return Refuse(
-                product.line, product.Where() + ", " + elements.BadField() + ": the text is not UTF-8");
+                product.line, product.Where() + ", " + elements.BadField() + ": " + elements.BadWhat());
         return true;
     }
 }
@@ -535,9 +546,14 @@ public:
                 const std::optional<Price> amount = ParsePrice(price.amount);
                 if (!amount || !amount->currency.empty())
                     return fault("PriceAmount: " + Quoted(price.amount) + " is not an amount (12.34)");
+                if (amount->cents <= 0)
+                    return fault("PriceAmount: " + Quoted(price.amount) + " is not above zero");
+                if (!IsCurrencyCodeForm(price.currency))
+                    return fault("CurrencyCode: " + Quoted(price.currency) + " is not a currency code (USD)");
                 const std::optional<std::string> shown = ShownPrice(Price { price.currency, amount->cents });
                 if (!shown)
-                    return fault("CurrencyCode: " + Quoted(price.currency) + " is not a currency code (USD)");
+                    return fault("CurrencyCode: " + Quoted(price.currency)
+                        + " is not a currency of ISO 4217 (USD, EUR, GBP, ...)");
                 const std::string key = price.currency + "|" + price.territory.Text();
                 const auto found = std::find_if(
                     chosen.begin(), chosen.end(), [&](const auto& each) { return each.first == key; });

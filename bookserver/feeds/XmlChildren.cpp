@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/XmlChildren.h"
 
+#include "service/AsciiText.h"
+
 #include <cstdint>
 
 namespace folioquest {
@@ -12,11 +14,6 @@ bool IsLeadingMark(std::string_view text)
 {
     return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xEF\xBF\xBE")
         || text.starts_with("\xEF\xBF\xBF");
-}
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // A character XML 1.0 does not allow in a document (tab, line feed and carriage return it does).

@@ -4,6 +4,7 @@
 
 #include "bookserver/feeds/XmlChildren.h"
 
+#include "service/AsciiText.h"
 #include "service/XmlShape.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ constexpr std::size_t kReadBytes = 64 << 10;
 // The part of the buffer already scanned is dropped once it is this large.
 constexpr std::size_t kKeepBytes = 4 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 } // namespace
 
@@ -162,7 +158,7 @@ bool CXmlRecordReader::Text(std::size_t start, std::size_t end)
     if (!m_arrOpen.empty())
         return true;
     for (std::size_t i = start; i < end; ++i)
-        if (!IsXmlSpace(m_buffer[i]))
+        if (!IsSpace(m_buffer[i]))
             return Refuse(LineAt(i),
                 m_strRoot.empty() ? "text before the first element; this is not an XML document"
                                   : "text after the document's last end tag");
@@ -177,10 +173,13 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
         tag.remove_suffix(1);
     const std::size_t nameEnd = std::min(tag.size(),
         static_cast<std::size_t>(
-            std::find_if(tag.begin(), tag.end(), [](char c) { return IsXmlSpace(c); }) - tag.begin()));
+            std::find_if(tag.begin(), tag.end(), [](char c) { return IsSpace(c); }) - tag.begin()));
     const std::string_view name = tag.substr(0, nameEnd);
     if (name.empty())
         return Refuse(LineAt(start), "a \"<\" that starts no tag");
+    // Inside a record too: its text goes to readers that must never meet a nesting without end.
+    if (m_arrOpen.size() >= kMaxXmlNesting)
+        return Refuse(LineAt(start), "elements nest more than 256 deep");
     if (m_bInRecord) {
         if (!selfClosing)
             m_arrOpen.emplace_back(name);
@@ -188,8 +187,6 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
     }
     if (m_bRootClosed)
         return Refuse(LineAt(start), "a second root element <" + std::string(name) + ">");
-    if (m_arrOpen.size() >= kMaxXmlNesting)
-        return Refuse(LineAt(start), "elements nest more than 256 deep");
     const bool root = m_strRoot.empty();
     if (root)
         m_strRoot = name;
@@ -198,7 +195,7 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
     const std::size_t mark = m_arrNamespaces.size();
     std::string_view rest = tag.substr(nameEnd);
     for (;;) {
-        while (!rest.empty() && IsXmlSpace(rest.front()))
+        while (!rest.empty() && IsSpace(rest.front()))
             rest.remove_prefix(1);
         if (rest.empty())
             break;
@@ -206,10 +203,10 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
         if (equals == std::string_view::npos)
             return Refuse(LineAt(start), "an attribute without a value in <" + std::string(name) + ">");
         std::string_view attribute = rest.substr(0, equals);
-        while (!attribute.empty() && IsXmlSpace(attribute.back()))
+        while (!attribute.empty() && IsSpace(attribute.back()))
             attribute.remove_suffix(1);
         rest.remove_prefix(equals + 1);
-        while (!rest.empty() && IsXmlSpace(rest.front()))
+        while (!rest.empty() && IsSpace(rest.front()))
             rest.remove_prefix(1);
         if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
             return Refuse(LineAt(start), "an attribute value without quotes in <" + std::string(name) + ">");
@@ -256,7 +253,7 @@ bool CXmlRecordReader::StartTag(std::size_t start, std::size_t end, Record& reco
 bool CXmlRecordReader::EndTag(std::size_t start, std::size_t end, Record& record, bool& emitted)
 {
     std::string_view name(m_buffer.data() + start + 2, end - start - 2);
-    while (!name.empty() && IsXmlSpace(name.back()))
+    while (!name.empty() && IsSpace(name.back()))
         name.remove_suffix(1);
     if (m_arrOpen.empty())
         return Refuse(LineAt(start), "</" + std::string(name) + "> closes no element");

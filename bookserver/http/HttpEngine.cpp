@@ -35,7 +35,8 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using boost::system::error_code;
 
-// A request line this long is answered as too long (414), as the service always has.
+// A request line this long is answered as too long (414, a message the client shows): a bound on what one
+// connection holds before its request is read.
 constexpr std::size_t kMaxTargetBytes = 8192;
 // Bodies are read and thrown away (no request of the service has one) up to this size.
 constexpr std::uint64_t kMaxBodyBytes = 64 * 1024;
@@ -77,7 +78,8 @@ const char* ReasonPhrase(int status)
     }
 }
 
-// The methods the service has always taken for requests (others are not requests it reads).
+// HTTP's methods, answered as requests (404 where the service has nothing for them); any other word is
+// not a request line the service reads (400).
 bool IsKnownMethod(std::string_view method)
 {
     for (const std::string_view known : { "GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH" })
@@ -116,12 +118,13 @@ private:
     void on_field_impl(http::field name, boost::beast::string_view nameText, boost::beast::string_view value,
         error_code& error) override
     {
-        // A field line as long as the longest request line is refused, as it always was.
+        // No field line may be longer than the longest request line: the same bound on what one connection
+        // holds.
         if (nameText.size() + value.size() + 2 >= kMaxTargetBytes) {
             error = http::error::bad_field;
             return;
         }
-        // The first of each counts, as it always has.
+        // The first of each counts, so a repeated field cannot change what the answer was built on.
         if (name == http::field::host && !host)
             host.emplace(value.data(), value.size());
         else if (name == http::field::connection && !connection)
@@ -371,7 +374,7 @@ private:
         }
     }
 
-    // The header did not fit its limit: because of a request line the service has always called too long?
+    // The header did not fit its limit: because of a request line longer than kMaxTargetBytes (414)?
     static bool IsRequestLineTooLong(std::string_view header)
     {
         const std::size_t lineEnd = header.find('\n');

@@ -3,8 +3,9 @@
 #pragma once
 // The book server's HTTP/1.1 engine: an event loop per core (Boost.Asio) reads requests with Boost.Beast's
 // parser and writes answers, so an open connection costs memory and no thread; only requests that wait
-// for the catalogue or a database occupy one of the worker threads. Answers are written in the form the
-// service has always used (headers in the same order, the same keep-alive rules).
+// for the catalogue or a database occupy one of the worker threads. Every answer is written in one fixed
+// form (the fields in one order, fixed keep-alive rules): its bytes are part of what clients and caches
+// rely on, so no change of engine may alter them.
 #include <cstddef>
 #include <functional>
 #include <map>

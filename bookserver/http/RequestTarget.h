@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The path and query of a request line, read the way the service has always read them: '#' ends the
-// target; "%XX" and "%uXXXX" are decoded, and '+' is a space in the query; query pairs are split at '&'
-// and '=', each piece trimmed of spaces and tabs, empty pieces and repeated pairs dropped, a key without
-// a value kept with an empty one, and of several '=' the last piece is the value.
+// The path and query of a request line, read as the service's clients expect their addresses to be read:
+// '#' ends the target; "%XX" and "%uXXXX" are decoded, and '+' is a space in the query; query pairs are
+// split at '&' and '=', each piece trimmed of spaces and tabs, empty pieces and repeated pairs dropped, a
+// key without a value kept with an empty one, and of several '=' the last piece is the value.
 #include <map>
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// `folioquest-bookserver build-catalogue`: a catalogue of a school's (or a shop's) own books, from the
-// ONIX for Books 3.0 product records its publishers and distributors send and from CSV lists (title,
-// author, published, ISBN), optionally with the shipped textbooks. The catalogue is one file that never
-// changes once built: it is built beside the target and moved into its place whole.
+// A catalogue of a school's (or a shop's) own books, from the ONIX for Books 3.0 product records its
+// publishers and distributors send and from CSV lists (title, author, published, ISBN), optionally with
+// the shipped textbooks. The catalogue is one file that never changes once built: it is built beside the
+// target and moved into its place whole.
 #include "bookserver/catalogue/BookRecords.h"
 #include "bookserver/import/CatalogueSources.h"
 
@@ -61,11 +61,5 @@ struct CatalogueBuildResult
 // offers, when withShipped; renderCover draws their covers, when given). On an error nothing changed.
 CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
     const std::vector<std::filesystem::path>& sources, bool withShipped, const CoverRenderer& renderCover);
-
-// The whole command: arguments after "build-catalogue"; the exit code (0 built, 1 refused, 2 usage).
-int RunBuildCatalogue(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-    const CoverRenderer& renderCover);
-
-std::string BuildCatalogueUsage();
 
 } // namespace folioquest

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/import/CatalogueSources.h"
 
-#include "bookserver/answers/Fnv1a.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/catalogue/ShippedData.h"
+#include "service/Fnv1a.h"
+#include "service/Isbn.h"
 #include "service/SqliteHandles.h"
 
 #include <algorithm>

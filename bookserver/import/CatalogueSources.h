@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +14,6 @@
 #include <vector>
 
 namespace folioquest {
-
-// Renders a cover picture (JPEG bytes) for a book; the subject is a short label such as "Physics".
-using CoverRenderer = std::function<std::string(const Book& book, const std::string& subject)>;
 
 // Identifies the shipped data, so a catalogue built from older data can be recognised.
 std::string ShippedDataVersion();

@@ -3,28 +3,20 @@
 #include "bookserver/import/FeedImport.h"
 
 #include "bookserver/catalogue/Catalogue.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedEntries.h"
-#include "bookserver/feeds/FeedFetch.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/feeds/MerchantFeed.h"
-#include "bookserver/import/CatalogueSources.h"
-#include "bookserver/offers/OfferStores.h"
-#include "bookserver/offers/PostgresOfferStore.h"
-#include "bookserver/program/CommandWords.h"
+#include "service/Isbn.h"
 #include "service/PriceText.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <ostream>
 #include <thread>
 
 namespace folioquest {
@@ -83,6 +75,8 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
     const std::optional<std::string> price = FeedPrice(fields[2]);
     if (!price)
         return Quoted(fields[2]) + " is not a price (12.34 or $12.34)";
+    if (*price == "$0.00")
+        return Quoted(fields[2]) + " is not above zero";
     offer.price = *price;
     if (fields[3].size() > kMaxLinkBytes || !IsWebAddress(fields[3]))
         return Quoted(fields[3]) + " is not an http or https address";
@@ -91,6 +85,11 @@ std::variant<FeedOffer, std::string> ParseFeedLine(std::string_view line)
 }
 
 namespace {
+
+std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
 
 constexpr std::size_t kBatchOffers = 2048;
 constexpr std::size_t kBatchesAhead = 4;
@@ -162,8 +161,9 @@ public:
             m_bHeaderRead = true;
             if (!ReadLine())
                 return Stop(entry, 1,
-                    "the feed is empty; its first line must be the header "
-                    "\"isbn<TAB>note<TAB>price<TAB>link\"");
+                    m_read == LineRead::TooLong ? "the header is " + TooLongLine()
+                                                : std::string("the feed is empty; its first line must be the "
+                                                              "header \"isbn<TAB>note<TAB>price<TAB>link\""));
             if (m_line.starts_with("\xEF\xBB\xBF"))
                 m_line.erase(0, 3);
             if (m_line != kFeedHeader)
@@ -172,6 +172,8 @@ public:
         }
         if (!ReadLine()) {
             m_bDone = true;
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, m_nLine, TooLongLine());
             return m_in.bad() ? Stop(entry, m_nLine + 1, "the feed cannot be read to its end") : false;
         }
         // A file that ends with an empty line (or several) is complete, not malformed.
@@ -180,6 +182,8 @@ public:
             while (ReadLine())
                 if (!m_line.empty())
                     return Stop(entry, emptyLine, "an empty line; every line is an offer");
+            if (m_read == LineRead::TooLong)
+                return Stop(entry, emptyLine, "an empty line; every line is an offer");
             m_bDone = true;
             return false;
         }
@@ -195,7 +199,11 @@ public:
     }
 
 private:
-    bool ReadLine() { return ReadFeedLine(m_in, m_line, m_nLine); }
+    bool ReadLine()
+    {
+        m_read = ReadFeedLine(m_in, m_line, m_nLine);
+        return m_read == LineRead::Line;
+    }
     bool Stop(FeedEntry& entry, std::uint64_t line, std::string what)
     {
         m_bDone = true;
@@ -205,6 +213,7 @@ private:
 
     std::istream& m_in;
     std::string m_line;
+    LineRead m_read = LineRead::Line;
     std::uint64_t m_nLine = 0;
     bool m_bHeaderRead = false;
     bool m_bDone = false;
@@ -347,222 +356,25 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
         result.error = name + ":" + std::to_string(reader.BadLine()) + ": " + reader.Fault();
         return result;
     }
+    if (imported == 0 && !options.bAllowEmptying) {
+        const std::uint64_t before
+            = offers.FeedOfferCount(storeName).value_or(catalogue.ShippedOfferCount(storeName));
+        if (before > 0) {
+            result.error = name + ": the feed gives no offer for a book of the catalogue ("
+                + Counted(reader.Skipped(), "entry", "entries") + " for ISBNs not in the catalogue, "
+                + std::to_string(reader.NotBooks()) + " not books, " + std::to_string(reader.NotAvailable())
+                + " not available), and " + std::string(storeName) + " has "
+                + Counted(before, "offer", "offers")
+                + " now; a feed that takes a store from some offers to none is imported only with --force";
+            return result;
+        }
+    }
     writer->Commit();
     result.imported = imported;
     result.skipped = reader.Skipped();
     result.notBooks = reader.NotBooks();
     result.notAvailable = reader.NotAvailable();
     return result;
-}
-
-std::string ImportOffersUsage()
-{
-    return "Usage: folioquest-bookserver import-offers [--catalogue PATH] [--offers URL] --store NAME\n"
-           "           [--format tsv|merchant|onix] [--country CC] [--link TEMPLATE] [--force]\n"
-           "           [--max-feed-bytes N] FEED\n"
-           "\n"
-           "Replaces the offers of store NAME with those of FEED, its complete current price list: a file,\n"
-           "or an http or https address that is fetched first (when FEED is not given, FOLIOQUEST_FEED\n"
-           "names it). A fetched feed that has not changed since its last import (its server says so) is\n"
-           "not imported again; --force imports it anyway. Fetched feeds larger than --max-feed-bytes\n"
-           "(4 GB) are refused, and so are files when it is given.\n"
-           "\n"
-           "--format tsv (the default): UTF-8 text separated by tabs, with the header line\n"
-           "\"isbn<TAB>note<TAB>price<TAB>link\" and one offer per line: an ISBN-13 or ISBN-10 (hyphens\n"
-           "allowed), a note (\"New\", \"Used\"), a price (12.34 or $12.34) and the offer's http or https\n"
-           "address.\n"
-           "--format merchant: a Merchant Center product feed as stores publish it for shopping search\n"
-           "engines, tab-separated or RSS 2.0 / Atom XML: gtin (or an ISBN-13 id), price and sale_price\n"
-           "(\"12.34 USD\"), sale_price_effective_date, condition, availability, link. Items that are not\n"
-           "books, out of stock or preorders give no offer.\n"
-           "--format onix: an ONIX for Books 3.0 price list (reference names or short tags): each available\n"
-           "product's retail prices, one offer (\"New\") per currency and territory; --country CC takes "
-           "only\n"
-           "the prices for that country. Each offer links to the record's page of the work (WebsiteRole "
-           "02),\n"
-           "or to --link TEMPLATE, in which {isbn} stands for the ISBN-13.\n"
-           "\n"
-           "Entries for books that are not in the catalogue are skipped; any bad entry refuses the whole\n"
-           "feed, naming its line, item and field, and nothing changes. NAME may be a shipped store's name "
-           "or\n"
-           "short name, whose shipped offers the feed replaces. A running server answers with the new "
-           "offers\n"
-           "from its next request.\n"
-           "\n"
-           "--catalogue PATH: the catalogue the offers are for (default catalogue.sqlite).\n"
-           "Without --offers the offers are kept beside the catalogue in CATALOGUE.offers.sqlite. With\n"
-           "--offers URL (a postgresql:// connection string to the primary, set up by offers-init) they go\n"
-           "to that database, which every server started with the same --offers answers from. Keep the\n"
-           "password out of URL: libpq reads it from PGPASSFILE or ~/.pgpass, or from PGPASSWORD.\n";
-}
-
-namespace {
-
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string ImportedLine(const FeedImportResult& result, const std::string& storeName, FeedFormat format)
-{
-    std::string line
-        = "Imported " + Counted(result.imported, "offer", "offers") + " for " + storeName + "; skipped ";
-    switch (format) {
-    case FeedFormat::Own:
-        return line + Counted(result.skipped, "line", "lines") + " for ISBNs not in the catalogue.\n";
-    case FeedFormat::Merchant:
-        return line + Counted(result.notBooks, "item that is not a book", "items that are not books") + ", "
-            + std::to_string(result.notAvailable) + " not in stock and " + std::to_string(result.skipped)
-            + " for ISBNs not in the catalogue.\n";
-    case FeedFormat::Onix:
-        return line + Counted(result.notBooks, "product", "products") + " without an ISBN-13, "
-            + std::to_string(result.notAvailable) + " not available and " + std::to_string(result.skipped)
-            + " for ISBNs not in the catalogue.\n";
-    }
-    return line;
-}
-
-} // namespace
-
-int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
-{
-    std::string cataloguePath = "catalogue.sqlite";
-    std::string store;
-    std::string feed;
-    std::string offersDatabase;
-    std::string format = "tsv";
-    std::string country;
-    std::string linkTemplate;
-    std::string maxBytes;
-    bool force = false;
-    const auto usage = [&err](const std::string& what) {
-        err << "folioquest-bookserver: " << what << "\n\n" << ImportOffersUsage();
-        return 2;
-    };
-    for (CCommandWords words(arguments); words.Next();) {
-        const std::string& option = words.Name();
-        if (option == "--help" || option == "-h") {
-            out << ImportOffersUsage();
-            return 0;
-        }
-        std::string* value = option == "--catalogue" ? &cataloguePath
-            : option == "--store"                    ? &store
-            : option == "--offers"                   ? &offersDatabase
-            : option == "--format"                   ? &format
-            : option == "--country"                  ? &country
-            : option == "--link"                     ? &linkTemplate
-            : option == "--max-feed-bytes"           ? &maxBytes
-                                                     : nullptr;
-        if (value) {
-            const std::optional<std::string> given = words.TakeValue();
-            if (!given)
-                return usage(option + " needs a value");
-            *value = *given;
-        } else if (option == "--force") {
-            force = true;
-        } else if (option.starts_with("-") && option != "-") {
-            return usage("unknown option " + RedactedConnectionString(option));
-        } else if (feed.empty()) {
-            feed = option;
-        } else {
-            return usage("one feed at a time");
-        }
-    }
-    if (feed.empty())
-        if (const char* named = std::getenv("FOLIOQUEST_FEED"); named && *named)
-            feed = named;
-    if (store.empty() || feed.empty() || cataloguePath.empty())
-        return usage("import-offers needs --store NAME and a feed");
-    if (store.size() > kMaxStoreBytes || !IsValidUtf8(store) || HasControlCharacter(store)) {
-        err << "folioquest-bookserver: the store name must be UTF-8 text of at most " << kMaxStoreBytes
-            << " bytes without control characters\n";
-        return 2;
-    }
-    FeedImportOptions options;
-    if (format == "tsv")
-        options.format = FeedFormat::Own;
-    else if (format == "merchant")
-        options.format = FeedFormat::Merchant;
-    else if (format == "onix")
-        options.format = FeedFormat::Onix;
-    else
-        return usage("--format is tsv, merchant or onix, not " + Quoted(format));
-    if (options.format != FeedFormat::Onix && (!country.empty() || !linkTemplate.empty()))
-        return usage("--country and --link are for --format onix");
-    if (!country.empty() && (country.size() != 2 || !std::all_of(country.begin(), country.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        })))
-        return usage("--country is a two-letter ISO 3166-1 code such as US, not " + Quoted(country));
-    if (!linkTemplate.empty()) {
-        std::string sample = linkTemplate;
-        for (std::size_t at = sample.find("{isbn}"); at != std::string::npos; at = sample.find("{isbn}", at))
-            sample.replace(at, 6, "9780000000002");
-        if (sample.size() > kMaxLinkBytes || !IsWebAddress(sample))
-            return usage("--link must be an http or https address, with {isbn} for the ISBN-13");
-    }
-    options.onix = OnixPriceListOptions { country, linkTemplate };
-    FeedFetchLimits limits;
-    if (!maxBytes.empty()) {
-        if (maxBytes.size() > 18
-            || !std::all_of(maxBytes.begin(), maxBytes.end(), [](char c) { return c >= '0' && c <= '9'; })
-            || std::stoull(maxBytes) == 0)
-            return usage("--max-feed-bytes is a number of bytes, not " + Quoted(maxBytes));
-        limits.maxBytes = std::stoull(maxBytes);
-    }
-
-    try {
-        CCatalogue catalogue(cataloguePath);
-        // A shipped store may be named by its name or its short name; the feed then replaces its offers.
-        const std::string storeName = catalogue.StoreName(store).value_or(store);
-        const std::unique_ptr<COfferSource> offers = OpenOfferStore(cataloguePath, offersDatabase, "", 1);
-
-        std::filesystem::path feedFile = feed;
-        std::optional<CFeedFetch> fetch;
-        if (IsFeedAddress(feed)) {
-            options.feedName = RedactedAddress(feed);
-            // An unchanged feed counts as unchanged only for the same store, offers and catalogue.
-            const CatalogueStamp stamp = ReadCatalogueStamp(cataloguePath);
-            const std::string identity = storeName + '\n' + offersDatabase + '\n'
-                + std::filesystem::absolute(cataloguePath).string() + '\n' + stamp.kind + '\n' + stamp.version
-                + '\n' + format + '\n' + country + '\n' + linkTemplate;
-            fetch.emplace(FeedStateDirectoryFor(cataloguePath), feed, identity);
-            switch (fetch->Fetch(limits, force)) {
-            case CFeedFetch::Outcome::Unchanged:
-                out << "The feed at " << options.feedName
-                    << " has not changed since its last import; nothing changed.\n";
-                return 0;
-            case CFeedFetch::Outcome::Failed:
-                err << "folioquest-bookserver: " << options.feedName << ": " << fetch->Error()
-                    << "\nNothing changed.\n";
-                return 1;
-            case CFeedFetch::Outcome::Fetched:
-                break;
-            }
-            feedFile = fetch->File();
-        } else if (!maxBytes.empty()) {
-            std::error_code ec;
-            const auto size = std::filesystem::file_size(feedFile, ec);
-            if (!ec && size > limits.maxBytes) {
-                err << "folioquest-bookserver: " << feed << ": the feed is larger than " << limits.maxBytes
-                    << " bytes\nThe feed was refused; nothing changed.\n";
-                return 1;
-            }
-        }
-
-        const FeedImportResult result = ImportFeed(feedFile, storeName, catalogue, *offers, options);
-        if (!result.error.empty()) {
-            err << "folioquest-bookserver: " << result.error << "\nThe feed was refused; nothing changed.\n";
-            return 1;
-        }
-        out << ImportedLine(result, storeName, options.format);
-        if (fetch && !fetch->RememberImported())
-            err << "folioquest-bookserver: cannot keep what the feed's server said of this version; the next "
-                   "run imports it again\n";
-        return 0;
-    } catch (const std::exception& error) {
-        err << "folioquest-bookserver: " << error.what() << "\nNothing changed.\n";
-        return 1;
-    }
 }
 
 } // namespace folioquest

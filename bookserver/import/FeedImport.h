@@ -42,6 +42,9 @@ struct FeedImportOptions
     OnixPriceListOptions onix;
     // How messages name the feed; empty: by its path.
     std::string feedName;
+    // Whether a feed without a single offer may take a store that has offers to none. A feed cut short,
+    // a wrong format or a namespace left out look just like that, so it takes asking for.
+    bool bAllowEmptying = false;
 };
 
 struct FeedImportResult
@@ -54,14 +57,9 @@ struct FeedImportResult
 };
 
 // Reads the feed and, when every entry is good, makes it storeName's offers. On an error nothing changed.
+// A feed that gives no offer is refused while the store has offers (its feed's or, without one, its
+// shipped ones), unless options.bAllowEmptying.
 FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
     CCatalogue& catalogue, COfferSource& offers, const FeedImportOptions& options = {});
-
-// The whole command: arguments after "import-offers"; the exit code (0 imported or unchanged, 1 refused
-// or failed, 2 usage). A feed named by no argument is taken from FOLIOQUEST_FEED, so that an address
-// with a password need not be on the command line.
-int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-std::string ImportOffersUsage();
 
 } // namespace folioquest

@@ -9,6 +9,11 @@
 
 namespace folioquest {
 
+std::optional<std::uint64_t> COfferSource::FeedOfferCount(std::string_view)
+{
+    return std::nullopt;
+}
+
 std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds)
 {
     const auto hasFeed = [&feeds](const Offer& offer) {

@@ -6,7 +6,9 @@
 // the documents never know which kind of store answered.
 #include "bookserver/catalogue/BookRecords.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +70,9 @@ public:
     // Starts replacing the offers of storeName. Throws OfferStoreError when the store of offers cannot be
     // written; so do the writer's Add and Commit.
     virtual std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) = 0;
+    // How many offers storeName's feed gives now; nothing while the store has no feed (its shipped
+    // offers, if any, stand) and from a store of offers that cannot tell. Throws OfferStoreError.
+    virtual std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName);
 };
 
 // Shipped offers of stores without a feed, then the feed offers; cheapest first.

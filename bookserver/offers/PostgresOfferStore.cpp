@@ -3,7 +3,7 @@
 #include "bookserver/offers/PostgresOfferStore.h"
 
 #include "bookserver/catalogue/Catalogue.h"
-#include "bookserver/program/CommandWords.h"
+#include "bookserver/offers/OfferDatabase.h"
 #include "service/SqliteHandles.h"
 
 #include <libpq-fe.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <ostream>
 #include <tuple>
 
 namespace folioquest {
@@ -91,21 +90,6 @@ std::string PasswordOf(const std::string& connection)
     return password;
 }
 
-// Text from libpq or the server with every appearance of a password taken out.
-std::string Scrubbed(std::string text, const std::string& connection)
-{
-    for (const std::string& secret :
-        { PasswordOf(connection), std::string(std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "") }) {
-        if (secret.empty())
-            continue;
-        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-            text.replace(at, secret.size(), "***");
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 bool IsConnectionFailure(PGconn* connection, const PGresult* result)
 {
     if (PQstatus(connection) != CONNECTION_OK)
@@ -119,7 +103,8 @@ bool IsConnectionFailure(PGconn* connection, const PGresult* result)
     PGconn* connection, const PGresult* result, const std::string& what, const std::string& connectionString)
 {
     const std::string message = what + ": "
-        + Scrubbed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection), connectionString);
+        + WithoutPasswords(
+            result ? PQresultErrorMessage(result) : PQerrorMessage(connection), connectionString);
     if (IsConnectionFailure(connection, result))
         throw OfferStoreUnavailable(message);
     throw OfferStoreError(message);
@@ -136,7 +121,7 @@ PgConnection Connect(const std::string& connection)
     if (PQstatus(owned.get()) != CONNECTION_OK)
         throw OfferStoreUnavailable("cannot connect to the offers database at "
             + RedactedConnectionString(connection) + ": "
-            + Scrubbed(PQerrorMessage(owned.get()), connection));
+            + WithoutPasswords(PQerrorMessage(owned.get()), connection));
     PQsetNoticeProcessor(owned.get(), IgnoreNotice, nullptr);
     return owned;
 }
@@ -325,45 +310,17 @@ void RequireSchema(PGconn* connection, const std::string& connectionString)
 
 } // namespace
 
-std::string RedactedConnectionString(std::string_view connection)
+std::string WithoutPasswords(std::string text, const std::string& connection)
 {
-    std::string text(connection);
-    const std::size_t scheme = text.find("://");
-    if (scheme != std::string::npos) {
-        // postgresql://user:password@host/...: the user part ends at the last '@' before the path.
-        const std::size_t authority = scheme + 3;
-        const std::size_t pathStart = text.find_first_of("/?", authority);
-        const std::size_t at
-            = text.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
-        if (at != std::string::npos && at >= authority) {
-            const std::size_t colon = text.find(':', authority);
-            if (colon != std::string::npos && colon < at)
-                text.replace(colon + 1, at - colon - 1, "***");
-        }
-    }
-    // password=... as a URL parameter or a key=value pair.
-    for (std::size_t at = text.find("password"); at != std::string::npos;
-         at = text.find("password", at + 8)) {
-        std::size_t value = at + 8;
-        while (value < text.size() && text[value] == ' ')
-            ++value;
-        if (value >= text.size() || text[value] != '=')
+    for (const std::string& secret :
+        { PasswordOf(connection), std::string(std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "") }) {
+        if (secret.empty())
             continue;
-        ++value;
-        while (value < text.size() && text[value] == ' ')
-            ++value;
-        std::size_t end = value;
-        if (end < text.size() && text[end] == '\'') {
-            for (++end; end < text.size() && text[end] != '\''; ++end)
-                if (text[end] == '\\')
-                    ++end;
-            end = std::min(end + 1, text.size());
-        } else {
-            while (end < text.size() && text[end] != '&' && text[end] != ' ')
-                ++end;
-        }
-        text.replace(value, end - value, "***");
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
     }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -623,6 +580,18 @@ FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
     }
 }
 
+std::optional<std::uint64_t> CPostgresOfferStore::FeedOfferCount(std::string_view storeName)
+{
+    // Asked of the primary, where the feed is about to be written.
+    PgConnection connection = Connect(m_strPrimary);
+    RequireSchema(connection.get(), m_strPrimary);
+    PgResult feed = ExecuteWith(connection.get(), "SELECT offers FROM feeds WHERE store = $1",
+        { std::string(storeName) }, m_strPrimary, PGRES_TUPLES_OK);
+    if (PQntuples(feed.get()) == 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(std::atoll(PQgetvalue(feed.get(), 0, 0)));
+}
+
 std::unique_ptr<COfferFeedWriter> CPostgresOfferStore::BeginFeed(std::string_view storeName)
 {
     return std::make_unique<CWriter>(m_strPrimary, storeName);
@@ -686,51 +655,6 @@ std::size_t InitialiseOfferDatabase(const std::string& connection, const std::fi
     if (loaded > 0)
         Execute(db, "ANALYZE feeds, feed_offers", connection);
     return loaded;
-}
-
-int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
-{
-    const std::string usage
-        = "Usage: folioquest-bookserver offers-init [--catalogue PATH] --offers URL\n"
-          "\n"
-          "Creates or updates the tables of the offers database at URL (a postgresql:// connection string)\n"
-          "and loads the shipped offers of the catalogue for every store the database has no offers of yet.\n"
-          "Running it again is safe: imported feeds stay as they are.\n"
-          "Keep the password out of URL: libpq reads it from PGPASSFILE or ~/.pgpass, or from PGPASSWORD.\n";
-    std::string cataloguePath = "catalogue.sqlite";
-    std::string offers;
-    for (CCommandWords words(arguments); words.Next();) {
-        const std::string& option = words.Name();
-        if (option == "--help" || option == "-h") {
-            out << usage;
-            return 0;
-        }
-        if (option != "--catalogue" && option != "--offers") {
-            err << "folioquest-bookserver: unknown option " << RedactedConnectionString(option) << "\n\n"
-                << usage;
-            return 2;
-        }
-        const std::optional<std::string> value = words.TakeValue();
-        if (!value) {
-            err << "folioquest-bookserver: " << option << " needs a value\n\n" << usage;
-            return 2;
-        }
-        (option == "--catalogue" ? cataloguePath : offers) = *value;
-    }
-    if (offers.empty() || cataloguePath.empty()) {
-        err << "folioquest-bookserver: offers-init needs --offers URL\n\n" << usage;
-        return 2;
-    }
-    try {
-        const std::size_t loaded = InitialiseOfferDatabase(offers, cataloguePath);
-        out << "The offers database at " << RedactedConnectionString(offers) << " has schema version "
-            << kOfferSchemaVersion << "; loaded the shipped offers of " << loaded
-            << (loaded == 1 ? " store" : " stores") << ".\n";
-        return 0;
-    } catch (const std::exception& error) {
-        err << "folioquest-bookserver: " << Scrubbed(error.what(), offers) << "\nNothing changed.\n";
-        return 1;
-    }
 }
 
 } // namespace folioquest

@@ -5,11 +5,10 @@
 // feed_offers of its own: an import copies the feed into a new table, then one transaction attaches it
 // and drops the store's old one, so a reader sees either feed whole. Shipped offers are loaded once by
 // InitialiseOfferDatabase as one feed per store.
-#include "bookserver/answers/AnswerCache.h"
 #include "bookserver/offers/OfferSource.h"
+#include "service/AnswerCache.h"
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,13 +16,6 @@
 struct pg_conn;
 
 namespace folioquest {
-
-// The schema version InitialiseOfferDatabase creates and the store expects.
-inline constexpr int kOfferSchemaVersion = 2;
-
-// A connection string as it may be shown: the password of a URL's user part, and any password
-// parameter, replaced by "***".
-std::string RedactedConnectionString(std::string_view connection);
 
 class CPostgresOfferStore : public COfferSource
 {
@@ -39,6 +31,7 @@ public:
     // Throws OfferStoreUnavailable when no connection can be had, OfferStoreError on other failures.
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
+    std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName) override;
 
     // Read connections open now (idle or in use).
     std::size_t OpenConnections();
@@ -68,14 +61,5 @@ private:
     std::string m_strLastFailure;
     CAnswerCache<VersionedOffers> m_answers;
 };
-
-// `folioquest-bookserver offers-init`: creates or migrates the schema at connection and loads the
-// shipped offers of the catalogue for every store the database has no feed of yet. Safe to run again.
-// Returns the number of stores loaded.
-std::size_t InitialiseOfferDatabase(
-    const std::string& connection, const std::filesystem::path& cataloguePath);
-
-// The whole command: arguments after "offers-init"; the exit code (0 done, 1 failed, 2 usage).
-int RunOffersInit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace folioquest

@@ -318,6 +318,22 @@ FeedOffers CSqliteOfferStore::OffersFor(std::string_view isbn13)
     });
 }
 
+std::optional<std::uint64_t> CSqliteOfferStore::FeedOfferCount(std::string_view storeName)
+{
+    return AsOfferStoreError([&]() -> std::optional<std::uint64_t> {
+        SqliteConnection db = OpenConnection();
+        // A feed's offers are the rows from its first to its last, written in one transaction.
+        SqliteStatement feed = PrepareStatement(
+            db.get(), "SELECT first_row, last_row FROM feeds WHERE store = ?1 ORDER BY id DESC LIMIT 1");
+        BindText(feed.get(), 1, storeName);
+        if (!Step(db.get(), feed.get()))
+            return std::nullopt;
+        const sqlite3_int64 first = sqlite3_column_int64(feed.get(), 0);
+        const sqlite3_int64 last = sqlite3_column_int64(feed.get(), 1);
+        return first > 0 && last >= first ? static_cast<std::uint64_t>(last - first + 1) : 0;
+    });
+}
+
 std::unique_ptr<COfferFeedWriter> CSqliteOfferStore::BeginFeed(std::string_view storeName)
 {
     return AsOfferStoreError([&]() -> std::unique_ptr<COfferFeedWriter> {

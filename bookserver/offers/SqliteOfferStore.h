@@ -25,6 +25,7 @@ public:
 
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
+    std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName) override;
 
 private:
     class CReader;

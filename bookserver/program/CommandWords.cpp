@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/program/CommandWords.h"
 
+#include <ostream>
 #include <utility>
 
 namespace folioquest {
@@ -34,6 +35,12 @@ std::optional<std::string> CCommandWords::TakeValue()
     if (m_nAt + 1 >= m_arguments.size())
         return std::nullopt;
     return m_arguments[++m_nAt];
+}
+
+int UsageMistake(std::ostream& err, std::string_view what, std::string_view usage)
+{
+    err << "folioquest-bookserver: " << what << "\n\n" << usage;
+    return 2;
 }
 
 } // namespace folioquest

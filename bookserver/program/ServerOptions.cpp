@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/program/ServerOptions.h"
 
-#include "bookserver/offers/PostgresOfferStore.h"
+#include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/program/CommandWords.h"
 
 #include <charconv>
@@ -63,7 +63,7 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& arguments)
             return value.has_value();
         };
 
-        if (name == "--help" || name == "-h") {
+        if (words.IsHelp()) {
             options.help = true;
         } else if (name == "--quiet") {
             options.quiet = true;

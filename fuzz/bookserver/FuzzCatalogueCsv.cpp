@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a CSV list of books: every book read has an ISBN-13 and a title, and its text is UTF-8 on
 // one line (a row of the client is a line per field).
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/import/CatalogueImport.h"
+#include "service/Isbn.h"
 
 #include <cstdint>
 #include <cstdlib>

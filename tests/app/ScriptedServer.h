@@ -165,6 +165,24 @@ public:
                 });
         };
     }
+    // A body that never ends (chunked), or one announced as nAnnounced bytes (1.5 GB, say): spaces in 64 KB
+    // pieces, a little slower than the network could take them, until the client goes away.
+    static Handler Endless(std::size_t nAnnounced = 0, const char* pszType = "text/xml")
+    {
+        return [nAnnounced, pszType](const httplib::Request&, httplib::Response& res) {
+            const auto provide = [](httplib::DataSink& sink) {
+                static const std::string strPiece(64 * 1024, ' ');
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return sink.write(strPiece.data(), strPiece.size());
+            };
+            if (nAnnounced == 0)
+                res.set_chunked_content_provider(
+                    pszType, [provide](std::size_t, httplib::DataSink& sink) { return provide(sink); });
+            else
+                res.set_content_provider(nAnnounced, pszType,
+                    [provide](std::size_t, std::size_t, httplib::DataSink& sink) { return provide(sink); });
+        };
+    }
     static Handler Redirect(std::string address)
     {
         return [address = std::move(address)](

@@ -3,7 +3,7 @@
 #include "FixtureCatalogue.h"
 
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
+#include "service/Isbn.h"
 
 namespace fixture {
 

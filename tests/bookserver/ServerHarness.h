@@ -4,8 +4,8 @@
 // A book server on an ephemeral loopback port over the fixture catalogue, serving on its own thread,
 // with a client that saves answers to files the way the Folioquest client does.
 #include "FixtureCatalogue.h"
+#include "RunningBookServer.h"
 #include "TempDir.h"
-#include "bookserver/answers/BookServer.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/offers/SqliteOfferStore.h"
 #include "service/RequestAddress.h"
@@ -17,7 +17,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 inline const std::string kTestAccessCode = "TestAccess0123456789abcdefABCD";
@@ -46,18 +45,8 @@ public:
         };
         settings.renderMissingCover = std::move(renderMissingCover);
         settings.offerSource = pOffers ? pOffers : m_pOffers.get();
-        m_pServer = std::make_unique<folioquest::CBookServer>(*m_pPool, std::move(settings));
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        if (m_nPort <= 0)
-            throw std::runtime_error("cannot bind a loopback port");
-        m_thread = std::thread([this] { m_pServer->Serve(); });
-        for (int i = 0; i < 500 && !m_pServer->IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ~CServerHarness()
-    {
-        m_pServer->Stop();
-        m_thread.join();
+        m_pServer = std::make_unique<CRunningBookServer>(*m_pPool, std::move(settings));
+        m_nPort = m_pServer->Port();
     }
 
     int Port() const { return m_nPort; }
@@ -110,9 +99,8 @@ private:
     TempDir m_dir;
     std::unique_ptr<folioquest::CCataloguePool> m_pPool;
     std::unique_ptr<folioquest::CSqliteOfferStore> m_pOffers;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
-    int m_nPort = 0;
-    std::thread m_thread;
     std::mutex m_logMutex;
     std::vector<std::string> m_arrLog;
+    std::unique_ptr<CRunningBookServer> m_pServer; // after what its answers use: it stops first
+    int m_nPort = 0;
 };

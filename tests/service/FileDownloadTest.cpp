@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -42,6 +43,8 @@ std::string BinaryBody()
 const std::string kBody = BinaryBody();
 constexpr std::size_t kHeldBytes = 100; // sent before a held response goes quiet
 constexpr std::size_t kSlowBytes = 20; // sent one every 100 ms
+const std::string kPiece(64 * 1024, 'x'); // of an endless or huge answer
+constexpr std::size_t kHugeBytes = 1536ULL * 1024 * 1024;
 
 // Opens once; waiters wake at once or at their bound.
 class CGate
@@ -119,6 +122,30 @@ public:
                 [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                     std::this_thread::sleep_for(100ms);
                     return sink.write(kBody.data() + offset, 1);
+                });
+        });
+        // A body without end, in pieces that keep coming (a little slower than the network could, so
+        // that a client without a limit takes memory or disk at a pace a machine survives for a while).
+        m_server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(1ms);
+                    return sink.write(kPiece.data(), kPiece.size());
+                });
+        });
+        // A body announced as 1.5 GB, sent as fast as it is taken.
+        m_server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kHugeBytes, "application/octet-stream",
+                [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(1ms);
+                    return sink.write(kPiece.data(), kPiece.size());
+                });
+        });
+        // Never quiet for long, never done: a byte every 20 ms for a minute.
+        m_server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(3000, "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return !m_release.WaitOpen(20ms) && sink.write(kBody.data() + offset % kBody.size(), 1);
                 });
         });
 
@@ -381,6 +408,52 @@ TEST_F(FileDownloadTest, SlowButMovingTransferSucceeds)
     limits.stallTimeout = 1s;
     EXPECT_EQ(Download(m_server.Address("/slow"), limits), DownloadStatus::Succeeded);
     EXPECT_EQ(Target(), kBody.substr(0, kSlowBytes));
+}
+
+// Left at their defaults, the limits end any answer that a book service would never send: an endless or a
+// huge body by its size, one that keeps trickling by the time it takes. Each is a failed download, and
+// what it had written is gone.
+TEST_F(FileDownloadTest, AnAnswerPastTheLimitsFailsAndLeavesNoFile)
+{
+    DownloadLimits shortTotal;
+    shortTotal.totalTimeout = 500ms;
+    const struct
+    {
+        std::string path;
+        DownloadLimits limits;
+    } cases[] = {
+        { "/endless", {} },
+        { "/huge", {} },
+        { "/trickle", shortTotal },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ofstream(m_strTarget, std::ios::binary) << "an older file";
+        std::uint64_t nMost = 0;
+        DownloadCancel cancel;
+        auto download = std::async(std::launch::async, [&] {
+            return DownloadToFile(
+                m_server.Address(c.path), m_strTarget,
+                [&](std::uint64_t now, std::uint64_t) { nMost = std::max(nMost, now); }, cancel, c.limits);
+        });
+        if (download.wait_for(kBound) != std::future_status::ready) {
+            ADD_FAILURE() << "the download did not end";
+            cancel.Cancel();
+        }
+        EXPECT_EQ(download.get(), DownloadStatus::Failed);
+        EXPECT_FALSE(TargetExists()) << "a partial file was left";
+        EXPECT_LE(nMost, DownloadLimits {}.maxBytes + kPiece.size());
+    }
+
+    // A session's document into memory: the same limit, nothing kept.
+    CDocumentSession session;
+    DownloadCancel cancel;
+    std::string body = "left from before";
+    EXPECT_EQ(session.Fetch(m_server.Address("/endless"), body, cancel), DownloadStatus::Failed);
+    EXPECT_EQ(body, "");
+    // The session goes on with the next document.
+    ASSERT_EQ(session.Fetch(m_server.Address("/body"), body, cancel), DownloadStatus::Succeeded);
+    EXPECT_EQ(body, kBody);
 }
 
 TEST(ProgressPositionTest, TruncatesAndDoesNotClamp)

@@ -146,3 +146,42 @@ TEST(PriceRules, TermTotalLines)
     EXPECT_EQ(SumByCurrency({ Price { "$", 100 }, Price { "", 5 }, Price { "$", 250 } }),
         (std::vector<Price> { Price { "$", 350 }, Price { "", 5 } }));
 }
+
+// A store's $0.00 slip, or a price in no currency, is no price of the book: never counted, never the
+// lowest, never remembered as the lowest ever seen.
+TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
+{
+    const std::vector<SeenOffer> offers = { Seen("Slip", "New", "$0.00"), Seen("Odd", "New", "5.00 ZZZ"),
+        Seen("Campus", "New", "$60.00"), Seen("Quad", "Used", "$45.00") };
+    EXPECT_EQ(LowestCountedOffer(offers, {}), 3u);
+    EXPECT_EQ(LowestOfCondition(offers, {}, Condition::New), 2u);
+    EXPECT_EQ(OfferPrice("$0.00"), std::nullopt);
+    EXPECT_EQ(OfferPrice("5.00 ZZZ"), std::nullopt);
+    EXPECT_EQ(OfferPrice("5.00 CHF"), (Price { "CHF", 500 }));
+    // The details say why such an offer does not count.
+    EXPECT_EQ(UncountedReason("Slip", "New", "$0.00", {}), "Not counted: a price of zero");
+    EXPECT_EQ(UncountedReason("Odd", "New", "5.00 ZZZ", {}), "Not counted: no currency of ISO 4217");
+    EXPECT_EQ(UncountedReason("Campus", "New", "$60.00", {}), "");
+    EXPECT_EQ(UncountedReason("Rentaleaf", "Rental", "$0.00", {}), "Not counted: a price of zero");
+    EXPECT_EQ(UncountedReason("Call Us", "Used", "call", {}), "");
+
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    constexpr std::int64_t kDay = 86400;
+    // Long ago, in one week: a slip, then the real price. Only the cheapest look of that week is kept.
+    ASSERT_TRUE(memory.Record("111", { Offer("Slip", "New", "$0.00") }, kDec14 - 100 * kDay));
+    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$40.00") }, kDec14 - 100 * kDay + 3600));
+    ASSERT_TRUE(memory.Record("111",
+        { Offer("Slip", "New", "$0.00"), Offer("Odd", "New", "1.00 ZZZ"), Offer("Campus", "New", "$55.00") },
+        kDec14 - kDay));
+    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$52.00") }, kDec14));
+
+    const std::optional<PriceHistory> history = memory.History("111");
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->latest.lowest && history->previous && history->previous->lowest);
+    EXPECT_EQ(history->latest.lowest->priceText, "$52.00");
+    EXPECT_EQ(history->previous->lowest->priceText, "$55.00");
+    ASSERT_TRUE(history->lowestSeen && history->lowestSeen->lowest);
+    EXPECT_EQ(history->lowestSeen->lowest->priceText, "$40.00");
+    EXPECT_EQ(history->lowestSeen->seen, kDec14 - 100 * kDay + 3600);
+}

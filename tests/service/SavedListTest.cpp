@@ -41,6 +41,14 @@ TEST(SavedList, AddKeepsOrderAndRefusesEmptyAndDuplicates)
     EXPECT_EQ(books, (std::vector<std::string> { "B\n", "A\n", "b\n", "B\n " }));
 }
 
+TEST(SavedList, AddAllSaysWhetherAnyRowWasNew)
+{
+    std::vector<std::string> books { "A\n" };
+    EXPECT_FALSE(AddAllToSavedList(books, { "A\n", "" }));
+    EXPECT_TRUE(AddAllToSavedList(books, { "A\n", "C\n", "C\n", "D\n" }));
+    EXPECT_EQ(books, (std::vector<std::string> { "A\n", "C\n", "D\n" }));
+}
+
 TEST(SavedList, RemoveByIndex)
 {
     std::vector<std::string> books { "a", "b", "c" };

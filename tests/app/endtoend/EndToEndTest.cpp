@@ -8,6 +8,7 @@
 #include "WindowHarness.h"
 #include "bookserver/covers/CoverRenderer.h"
 #include "bookserver/import/FeedImport.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "controls/PictureControl.h"
 #include "service/ListExport.h"
 #include "service/LocalDate.h"

@@ -77,3 +77,24 @@ TEST(PriceNotes, WithoutAMemoryNothingIsRecordedOrNoted)
     EXPECT_FALSE(notes.RecorderFor("9780000000002"));
     EXPECT_EQ(notes.NotesFor({ "a", "b" }), (std::vector<std::string> { "", "" }));
 }
+
+TEST(PriceNotes, LowestPriceLinkIsThatOfTheCheapestCountedOfferOfTheLastLook)
+{
+    TempDir dir;
+    CPriceNotes notes(
+        std::make_unique<CPriceMemory>((dir / "prices.sqlite").string()), [] { return kDec14; });
+    const std::string seen = MakeBookRow("Seen", "A", "2001", "9780000000002");
+    const std::string unseen = MakeBookRow("Unseen", "B", "2002", "9780000000019");
+    notes.RecorderFor("9780000000002")(
+        Details({ BookOffer { "New", "Shop A", "$12.00", "https://a.example/1" },
+            BookOffer { "New", "Shop B", "$10.50", "https://b.example/1" } }));
+
+    EXPECT_EQ(notes.LowestPriceLink(seen), "https://b.example/1");
+    // The rules decide which offer is the lowest.
+    notes.SetRules(PriceRules { true, true, false, { "Shop B" } });
+    EXPECT_EQ(notes.LowestPriceLink(seen), "https://a.example/1");
+    // A book never looked at, a message row and a list without a memory have none.
+    EXPECT_EQ(notes.LowestPriceLink(unseen), std::nullopt);
+    EXPECT_EQ(notes.LowestPriceLink("No results were found."), std::nullopt);
+    EXPECT_EQ(CPriceNotes(nullptr).LowestPriceLink(seen), std::nullopt);
+}

@@ -329,3 +329,36 @@ TEST(PriceWatch, ChecksAtMostFourAtOnceWithProgressAndCancel)
 }
 
 #include "PriceWatchTest.moc"
+
+// A service that sends a price of nothing ($0.00, a store's slip) or in no currency: the check counts
+// neither, tells of no new lowest price, and the memory keeps the real lowest.
+TEST(PriceWatch, APriceOfNothingIsNeverANewLowest)
+{
+    TempDir dir;
+    CPriceMemory memory((dir / "prices.sqlite").string());
+    CScriptedServer server;
+    std::string strPrice;
+    server.On(kDetailsPath, [&strPrice](const httplib::Request&, httplib::Response& res) {
+        res.set_content(DetailsDocument(strPrice), "text/xml");
+    });
+    ASSERT_TRUE(memory.Record(kIsbn, { BookOffer { "New", "Shop", "$20.00", "" } }, kDec14Noon - kDay));
+    for (const std::string& price :
+        { std::string("$0.00"), std::string("0.50 ZZZ"), std::string("$25.00") }) {
+        strPrice = price;
+        CPriceWatch watch(CPriceChecker::SettingsFor(server.Settings(), &memory), nullptr, {},
+            QDBusConnection(QStringLiteral("none")));
+        std::optional<CPriceChecker::Outcome> outcome;
+        ASSERT_TRUE(watch.Check({ MakeBookRow("Algebra", "A. Author", "2001", kIsbn) }, false,
+            [&](const CPriceChecker::Outcome& done) { outcome = done; }));
+        ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(outcome->nChecked, 1) << price;
+        ASSERT_EQ(outcome->books.size(), 1u);
+        EXPECT_NE(outcome->books[0].alert, PriceAlert::Lowest) << price;
+    }
+    // Of every look, the lowest price seen is the real one.
+    const std::optional<PriceHistory> history = memory.History(kIsbn);
+    ASSERT_TRUE(history && history->latest.lowest && history->lowestSeen && history->lowestSeen->lowest);
+    EXPECT_EQ(history->latest.lowest->priceText, "$25.00");
+    EXPECT_EQ(history->lowestSeen->lowest->priceText, "$20.00");
+    EXPECT_EQ(memory.Looks(kIsbn).size(), 4u);
+}

@@ -3,6 +3,7 @@
 // The real folioquest program, started on the offscreen platform: it comes up, and a stop signal ends it
 // cleanly with its saved list written; one copy runs per folder, and later starts hand their work to it.
 #include "ChildProcess.h"
+#include "ScriptedServer.h"
 #include "ServerHarness.h"
 #include "TestData.h"
 #include "WindowHarness.h"
@@ -11,7 +12,13 @@
 #include "service/PriceMemory.h"
 #include "service/SavedList.h"
 
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <map>
 
 namespace {
 
@@ -387,6 +394,249 @@ TEST(ProgramTest, ExportListFromAnotherFolderReadsTheMenusList)
     EXPECT_NE(ReadFile(folder / "stderr.txt").find("there is no saved list to export"), std::string::npos)
         << ReadFile(folder / "stderr.txt");
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+// What a folder holds, by name: each entry's kind, a link's target, a file's size and a hash of its bytes.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            contents[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) {
+            const std::string strBytes = ReadFile(entry.path());
+            contents[name] = std::to_string(strBytes.size()) + " bytes, hash "
+                + std::to_string(std::hash<std::string> {}(strBytes));
+        } else
+            contents[name] = "kind " + std::to_string(int(entry.status().type()));
+    }
+    return contents;
+}
+
+// The export writes only a new file or over a regular one. The saved list, the price memory, their parts
+// and the folder's lock are refused however they are reached (another spelling, a folder's alias, a
+// symbolic or a hard link), and so is anything but a file; a symbolic link leads to the file it names and
+// stays a link.
+TEST(ProgramTest, ExportListWritesOnlyOverAFileOfItsOwn)
+{
+    WorkingFolder folder;
+    TempDir elsewhere;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        ASSERT_TRUE(memory.Record("9780131816299",
+            { folioquest::BookOffer { "New", "North Books", "$90.00", "https://n.example/t" } }, 1797206400));
+    }
+    namespace fs = std::filesystem;
+    fs::create_directory(folder / "sub");
+    fs::create_directory(folder / "folder.csv");
+    fs::create_directory_symlink(folder.path(), elsewhere / "alias");
+    fs::create_symlink(folder / "MyList.arc", elsewhere / "list-link.csv");
+    fs::create_symlink("../prices.sqlite", folder / "sub" / "memory-link.csv");
+    fs::create_hard_link(folder / "prices.sqlite", elsewhere / "hard.csv");
+    ASSERT_EQ(mkfifo((folder / "pipe.csv").c_str(), 0600), 0);
+    // A device of the test's own (the one /dev/null is), where this process may make one.
+    const bool bDevice = mknod((folder / "device.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const std::string strAbsolute = folder.path().string();
+    struct Case
+    {
+        std::string target;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        { "MyList.arc", "it is the saved list (\"MyList.arc\")" },
+        { "sub/../MyList.arc", "it is the saved list" },
+        { strAbsolute + "//./MyList.arc", "it is the saved list" },
+        { (elsewhere / "alias" / "MyList.arc").string(), "it is the saved list" },
+        { (elsewhere / "list-link.csv").string(), "it leads to the saved list" },
+        { "prices.sqlite", "it is the price memory" },
+        { "sub/memory-link.csv", "it leads to the price memory" },
+        { (elsewhere / "hard.csv").string(), "it is the price memory" },
+        { "prices.sqlite-wal", "it is a part of the price memory" },
+        { (elsewhere / "alias" / "prices.sqlite-shm").string(), "it is a part of the price memory" },
+        { "prices.sqlite-journal", "it is a part of the price memory" },
+        { "folioquest.lock", "it is the lock of the list's folder" },
+        { "MyList.arc.0123456789ab.tmp", "it is a temporary file of the saved list" },
+        { "pipe.csv", "it is a named pipe, not a file" },
+        { "folder.csv", "it is a folder" },
+    };
+    if (bDevice)
+        cases.push_back({ "device.csv", "it is a device, not a file" });
+    const std::vector<std::string> arrEnvironment = Headless(Environment(folder));
+    const auto before = Contents(folder.path());
+    const auto beforeElsewhere = Contents(elsewhere.path());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.target);
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", test.target }, arrEnvironment,
+            (elsewhere / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+        const std::string strErr = ReadFile(elsewhere / "stderr.txt");
+        EXPECT_EQ(strErr.rfind("folioquest: Cannot write \"", 0), 0u) << strErr;
+        EXPECT_NE(strErr.find("\": " + test.why), std::string::npos) << strErr;
+        EXPECT_EQ(Contents(folder.path()), before);
+        fs::remove(elsewhere / "stderr.txt");
+        EXPECT_EQ(Contents(elsewhere.path()), beforeElsewhere);
+    }
+
+    // Links lead to the file they name, which is written (made, when it is not there yet); they stay links.
+    WriteFile(elsewhere / "older.csv", "an older export");
+    fs::create_symlink(elsewhere / "older.csv", folder / "to-older.csv");
+    fs::create_symlink("sub/made.csv", folder / "to-new.csv");
+    for (const std::string target : { "to-older.csv", "to-new.csv" }) {
+        SCOPED_TRACE(target);
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", target }, arrEnvironment,
+            (elsewhere / "stderr.txt").string());
+        EXPECT_NE(program.ReadRest().find("folioquest: wrote 2 books of"), std::string::npos);
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(elsewhere / "stderr.txt");
+        EXPECT_TRUE(fs::is_symlink(folder / target));
+    }
+    EXPECT_NE(ReadFile(elsewhere / "older.csv").find(",9780131816299,$90.00,"), std::string::npos);
+    EXPECT_NE(ReadFile(folder / "sub" / "made.csv").find(",9781285741550,"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+}
+
+// An export reads the price memory and leaves the list's folder as it found it: no journal of the memory
+// stays behind.
+TEST(ProgramTest, ExportListLeavesTheListsFolderAsItWas)
+{
+    WorkingFolder folder;
+    TempDir elsewhere;
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        folioquest::CPriceMemory memory((folder / "prices.sqlite").string());
+        ASSERT_TRUE(memory.Record("9780131816299",
+            { folioquest::BookOffer { "New", "North Books", "$90.00", "https://n.example/t" } }, 1797206400));
+    }
+    const auto before = Contents(folder.path());
+    ASSERT_EQ(before.size(), 2u);
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--export-list", (elsewhere / "list.csv").string() },
+            Headless(Environment(folder)), (elsewhere / "stderr.txt").string());
+        EXPECT_NE(program.ReadRest().find("folioquest: wrote 2 books of"), std::string::npos);
+        EXPECT_EQ(program.Wait(), 0) << ReadFile(elsewhere / "stderr.txt");
+    }
+    EXPECT_NE(ReadFile(elsewhere / "list.csv").find(",9780131816299,$90.00,"), std::string::npos);
+    EXPECT_EQ(Contents(folder.path()), before);
+}
+
+// A small disk of the test's own (tmpfs), mounted in a mount namespace of this process alone, so that
+// nothing outside sees it and it goes when the process does. Not there when the process may not mount.
+class CSmallDisk
+{
+public:
+    CSmallDisk(const std::filesystem::path& where, const char* pszSize)
+        : m_where(where)
+    {
+        std::filesystem::create_directories(where);
+        static const bool bOwnNamespace
+            = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_bMounted = bOwnNamespace
+            && mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   ("size=" + std::string(pszSize)).c_str())
+                == 0;
+    }
+    ~CSmallDisk()
+    {
+        if (m_bMounted)
+            umount2(m_where.c_str(), MNT_DETACH);
+    }
+    CSmallDisk(const CSmallDisk&) = delete;
+    CSmallDisk& operator=(const CSmallDisk&) = delete;
+
+    bool IsMounted() const { return m_bMounted; }
+    // Writes a file until the disk takes no more.
+    void Fill() const
+    {
+        std::FILE* pFile = std::fopen((m_where / "filler").c_str(), "wb");
+        const std::string strBlock(1024, 'f');
+        while (pFile && std::fwrite(strBlock.data(), 1, strBlock.size(), pFile) == strBlock.size()
+            && std::fflush(pFile) == 0) { }
+        if (pFile)
+            std::fclose(pFile);
+    }
+
+private:
+    std::filesystem::path m_where;
+    bool m_bMounted = false;
+};
+
+// With the disk of the list's folder full, the options say so, at once, instead of taking the lock they
+// cannot write for the lock of another copy.
+TEST(ProgramTest, AFullDiskIsSaidToBeFull)
+{
+    TempDir outside;
+    const CSmallDisk disk(outside / "disk", "64k");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "this process may not mount a small disk of its own";
+    const std::filesystem::path folder = outside / "disk";
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    disk.Fill();
+    const std::string strBooklist = TestDataPath("service", "booklist.txt");
+    const std::vector<std::string> arrEnvironment = { "QT_QPA_PLATFORM=xcb",
+        "DISPLAY=", "WAYLAND_DISPLAY=", "FOLIOQUEST_SERVICE_URL=http://127.0.0.1:9",
+        "XDG_CONFIG_HOME=" + outside.path().string(), "XDG_DATA_HOME=" + (outside / "data").string() };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const std::vector<std::string>& arguments :
+        { std::vector<std::string> { "--import-list", strBooklist }, { "--refresh-list" } }) {
+        SCOPED_TRACE(arguments.front());
+        CChildProcess program(
+            FOLIOQUEST_PROGRAM, arguments, arrEnvironment, (outside / "stderr.txt").string());
+        EXPECT_EQ(program.ReadRest(), "");
+        EXPECT_EQ(program.Wait(), 1);
+        const std::string strErr = ReadFile(outside / "stderr.txt");
+        EXPECT_EQ(strErr,
+            "folioquest: cannot work in \"" + folder.string()
+                + "\": the disk is full (No space left on device); its lock \"folioquest.lock\" cannot be "
+                  "written\n");
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), folioquest::EncodeSavedList(kTwoBooks));
+    EXPECT_FALSE(std::filesystem::exists(folder / "folioquest.lock"));
+}
+
+// A book service (or anything on the way) that sends a details document without end, or one announced as
+// 1.5 GB: the daily check stops each at the download's limit and says that book could not be checked.
+TEST(ProgramTest, RefreshListStopsAnswersPastTheLimits)
+{
+    WorkingFolder folder;
+    CScriptedServer server;
+    constexpr std::size_t kHuge = 1536ULL * 1024 * 1024;
+    const std::string strDetails = "<results><message>OK</message><isbn>9780131816299</isbn><cover></cover>"
+                                   "<offer><note>New</note><store>North Books</store><price>$90.00</price>"
+                                   "<link>https://n.example/t</link></offer></results>\n";
+    const CScriptedServer::Handler endless = CScriptedServer::Endless();
+    const CScriptedServer::Handler huge = CScriptedServer::Endless(kHuge);
+    server.On("/api_search.php", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string strIsbn = req.get_param_value("ISBN");
+        if (strIsbn == "9781285741550")
+            endless(req, res);
+        else if (strIsbn == "9780131103627")
+            huge(req, res);
+        else
+            res.set_content(strDetails, "text/xml");
+    });
+    const std::vector<std::string> arrBooks = { kTwoBooks[0], kTwoBooks[1],
+        folioquest::MakeBookRow("The C Programming Language", "Kernighan", "1988", "9780131103627") };
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(arrBooks));
+    std::vector<std::string> arrEnvironment = Headless(Environment(folder, server.Base()));
+    arrEnvironment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string());
+    CChildProcess program(
+        FOLIOQUEST_PROGRAM, { "--refresh-list" }, arrEnvironment, (folder / "stderr.txt").string());
+    // The check ends on its own, well before this bound.
+    EXPECT_EQ(program.Wait(std::chrono::seconds(60)), 1) << ReadFile(folder / "stderr.txt");
+    const std::string strOut = program.ReadRest();
+    EXPECT_EQ(strOut.rfind("9780131816299 Topology: $90.00", 0), 0u) << strOut;
+    EXPECT_NE(strOut.find("\n9781285741550 Calculus: not checked: the book service could not be reached\n"),
+        std::string::npos)
+        << strOut;
+    EXPECT_NE(strOut.find("\n9780131103627 The C Programming Language: not checked: the book service could "
+                          "not be reached\n"),
+        std::string::npos)
+        << strOut;
+    EXPECT_TRUE(strOut.ends_with("\nChecked 1 of 3 books; 2 could not be checked\n")) << strOut;
 }
 
 TEST(ProgramTest, AnOptionNotUnderstoodPrintsTheUsageAndEndsWithTwo)

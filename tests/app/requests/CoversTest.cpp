@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(Covers, CoverTest,
                 server.On(kCoverPath, CScriptedServer::Truncated(PngBytes(QSize(180, 240), Qt::blue), 40));
             },
             false, {} },
+        CoverCase { "Endless",
+            [](CScriptedServer& server, auto&) {
+                server.On(kCoverPath, CScriptedServer::Endless(0, "image/png"));
+            },
+            false, {} },
         CoverCase { "RedirectToAFile",
             [](CScriptedServer& server, const std::filesystem::path& folder) {
                 server.On(

@@ -120,6 +120,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, BadSearchTest,
             } }),
     [](const auto& info) { return std::string(info.param.pszName); });
 
+// A search or details answer that never ends, or is announced as 1.5 GB, is stopped at the download's limit:
+// the student hears that the server could not be reached, and nothing of it is left in the folder.
+TEST_F(RequestsTest, AnswersPastTheLimitsFailAndLeaveNoFile)
+{
+    constexpr std::size_t kHuge = 1536ULL * 1024 * 1024;
+    m_server.On(kSearchPath, CScriptedServer::Endless());
+    {
+        WindowHarness window(m_server.Settings());
+        BoxAnswerer answerer(ClickButton(QMessageBox::Ok));
+        SearchFor(window, "alg");
+        ASSERT_TRUE(answerer.Seen().bSeen);
+        EXPECT_EQ(answerer.Seen().strText, QStringLiteral("Can't connect to the server"));
+        EXPECT_EQ(window.Dlg().GetViewMode(), CFolioquestDlg::ViewSearchResults);
+        EXPECT_TRUE(window.ListTexts().empty());
+        EXPECT_FALSE(Exists(m_folder / "search.xml"));
+    }
+
+    m_server.On(kSearchPath, Catalogue(1));
+    m_server.On(kDetailsPath, CScriptedServer::Endless(kHuge));
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    SearchFor(window, "alg");
+    ASSERT_EQ(window.ListTexts().size(), 2u);
+    BoxAnswerer answerer(ClickButton(QMessageBox::Ok));
+    OpenRow(window, 0);
+    ASSERT_TRUE(answerer.Seen().bSeen);
+    EXPECT_EQ(answerer.Seen().strText, QStringLiteral("Can't connect to the server"));
+    EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
+    EXPECT_TRUE(window.ListTexts().empty());
+    EXPECT_FALSE(Exists(m_folder / "descr.xml"));
+    EXPECT_TRUE(m_server.Requests(kCoverPath).empty());
+}
+
 // 500: the server failed; 503 with the service's message: the server is up, but its prices are not (the
 // database of offers is away). The student is told the same in both cases.
 TEST_F(RequestsTest, FailedDetailsRequestSaysSoAndKeepsTheDetailsView)

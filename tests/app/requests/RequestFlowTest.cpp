@@ -46,25 +46,21 @@ class RequestFlowTest : public testing::Test
 {
 protected:
     RequestFlowTest()
-        : m_flow(Handlers())
-    {
-    }
-
-    CRequestFlow::Handlers Handlers()
     {
         const auto note = [this](std::string strEvent) {
             m_seen.arrEvents.push_back(std::move(strEvent));
             m_seen.arrStates.push_back(m_flow.GetState());
         };
-        CRequestFlow::Handlers handlers;
-        handlers.fnStarted = [this](const QString& strName) { m_seen.arrProgressNames.push_back(strName); };
-        handlers.fnProgress = [](int) {};
-        handlers.fnStopped = [note] { note("stopped"); };
-        handlers.fnSearchRead = [note](const folioquest::SearchResults&) { note("search"); };
-        handlers.fnDetailsRead = [note](const folioquest::BookDetails&) { note("details"); };
-        handlers.fnCoverShown = [note] { note("cover"); };
-        handlers.fnFailed = [note](Kind kind) { note("failed " + std::to_string(int(kind))); };
-        return handlers;
+        QObject::connect(&m_flow, &CRequestFlow::started,
+            [this](const QString& strName) { m_seen.arrProgressNames.push_back(strName); });
+        QObject::connect(&m_flow, &CRequestFlow::stopped, [note] { note("stopped"); });
+        QObject::connect(
+            &m_flow, &CRequestFlow::searchRead, [note](const folioquest::SearchResults&) { note("search"); });
+        QObject::connect(
+            &m_flow, &CRequestFlow::detailsRead, [note](const folioquest::BookDetails&) { note("details"); });
+        QObject::connect(&m_flow, &CRequestFlow::coverShown, [note] { note("cover"); });
+        QObject::connect(&m_flow, &CRequestFlow::failed,
+            [note](Kind kind) { note("failed " + std::to_string(int(kind))); });
     }
 
     bool Idle()

@@ -116,3 +116,37 @@ TEST_F(SettingsEnvironment, WhatCountsAsThePriceIsReadAsWrittenByHandOrByPrefere
     }
     EXPECT_EQ(LoadPriceRules(QSettings(file, QSettings::IniFormat)), PriceRules {});
 }
+
+TEST_F(SettingsEnvironment, PreferencesStoreOnlyWhatChanged)
+{
+    const QString file = QString::fromStdString((m_dir / "chosen.ini").string());
+    ServiceSettings before;
+    before.baseAddress = "http://books.example";
+    before.accessCode = "old-code";
+    ServiceSettings chosen = before;
+    chosen.priceRules = PriceRules { false, true, true, { "Rentaleaf" } };
+    chosen.notify = false;
+    chosen.accessCode = "typed-over";
+    {
+        // The address is the one in use and no new code was typed: neither is written.
+        QSettings stored(file, QSettings::IniFormat);
+        StoreChosenSettings(stored, before, chosen, false);
+    }
+    {
+        const QSettings stored(file, QSettings::IniFormat);
+        EXPECT_FALSE(stored.contains(QStringLiteral("Service/BaseAddress")));
+        EXPECT_FALSE(stored.contains(QStringLiteral("Service/AccessCode")));
+        EXPECT_EQ(LoadServiceSettings(stored).priceRules, chosen.priceRules);
+        EXPECT_FALSE(LoadServiceSettings(stored).notify);
+    }
+    chosen.baseAddress = "https://other.example";
+    chosen.notify = true;
+    {
+        QSettings stored(file, QSettings::IniFormat);
+        StoreChosenSettings(stored, before, chosen, true);
+    }
+    const ServiceSettings read = LoadServiceSettings(QSettings(file, QSettings::IniFormat));
+    EXPECT_EQ(read.baseAddress, "https://other.example");
+    EXPECT_EQ(read.accessCode, "typed-over");
+    EXPECT_TRUE(read.notify);
+}

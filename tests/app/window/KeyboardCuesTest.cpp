@@ -14,9 +14,11 @@ namespace {
 struct Window
 {
     Window()
-        : cues(widget,
-            { [this](int nTab) { arrTabs.push_back(nTab); }, [this] { ++nBacks; }, [this] { ++nMenus; } })
+        : cues(widget)
     {
+        QObject::connect(&cues, &CKeyboardCues::tabAsked, [this](int nTab) { arrTabs.push_back(nTab); });
+        QObject::connect(&cues, &CKeyboardCues::backAsked, [this] { ++nBacks; });
+        QObject::connect(&cues, &CKeyboardCues::menuAsked, [this] { ++nMenus; });
         widget.resize(200, 100);
         edit.setGeometry(10, 10, 100, 20);
         widget.show();

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace folioquest;
 
@@ -605,4 +606,46 @@ TEST_F(WindowTest, ExportMyListFromTheContextMenuWritesTheChosenFile)
         "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n"
         "Linear Algebra,An Author,2001,9780980232776,,,,,,\r\n"
         "Calculus,An Author,2001,9781285740621,,,,,,\r\n");
+}
+
+// What the menu's export writes goes through the one check of the command line's: the window's own list
+// and price memory, reached by name or through a link, and a named pipe are refused with the reason, and
+// left as they were; a link to a file of the student's leads there and stays.
+TEST_F(WindowTest, ExportMyListWritesOnlyOverAFileOfItsOwn)
+{
+    WorkingFolder folder;
+    TempDir elsewhere;
+    const std::string strList = EncodeSavedList({ kAlgebra, kCalculus });
+    WriteFile(folder / "MyList.arc", strList);
+    WindowHarness window(Unreachable());
+    CFolioquestDlg& dlg = window.Dlg();
+    std::filesystem::create_symlink(folder / "MyList.arc", elsewhere / "link.csv");
+    ASSERT_EQ(mkfifo((elsewhere / "pipe.csv").c_str(), 0600), 0);
+    const struct
+    {
+        std::filesystem::path target;
+        std::string why;
+    } cases[] = {
+        { folder / "MyList.arc", "it is the saved list" },
+        { elsewhere / "link.csv", "it leads to the saved list" },
+        { folder / "prices.sqlite", "it is the price memory" },
+        { elsewhere / "pipe.csv", "it is a named pipe, not a file" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.target.string());
+        const std::optional<std::string> failure = dlg.ExportList(test.target.string());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->rfind("Cannot write \"" + test.target.string() + "\": " + test.why, 0), 0u)
+            << *failure;
+    }
+    EXPECT_EQ(ReadFile(folder / "MyList.arc"), strList);
+    EXPECT_TRUE(std::filesystem::is_symlink(elsewhere / "link.csv"));
+    EXPECT_TRUE(std::filesystem::is_fifo(elsewhere / "pipe.csv"));
+
+    WriteFile(elsewhere / "mine.csv", "an older export");
+    std::filesystem::create_symlink(elsewhere / "mine.csv", folder / "to-mine.csv");
+    EXPECT_EQ(dlg.ExportList((folder / "to-mine.csv").string()), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "to-mine.csv"));
+    EXPECT_NE(ReadFile(elsewhere / "mine.csv").find("Linear Algebra,An Author,2001,9780980232776"),
+        std::string::npos);
 }

@@ -468,3 +468,43 @@ TEST_F(ServerTest, ABurstOfNewConnectionsIsAcceptedWithoutRetries)
         EXPECT_EQ(answered, 128) << "burst " << burst;
     }
 }
+
+// The answers without an engine: a request with a Host field that cannot be used names the address the
+// engine listens on, a wildcard bind as its loopback address.
+TEST(ServerAnswers, AddressesWithoutAUsableHostNameWhereTheEngineListens)
+{
+    TempDir dir;
+    fixture::BuildFixtureCatalogue(dir / "catalogue.sqlite");
+    folioquest::CCataloguePool pool(dir / "catalogue.sqlite");
+    folioquest::BookServerSettings settings;
+    settings.accessCode = kTestAccessCode;
+    folioquest::CBookServer server(pool, std::move(settings));
+    const folioquest::HttpHandlers handlers = server.Handlers();
+
+    folioquest::HttpRequest request;
+    request.method = "GET";
+    request.path = "/api_search.php";
+    request.params = { { "auth_code", kTestAccessCode }, { "ISBN", fixture::kGodelIsbn } };
+    request.host = "x\"><evil/>";
+    const struct
+    {
+        const char* host;
+        int port;
+        std::string base;
+    } cases[] = {
+        { "127.0.0.1", 8480, "http://127.0.0.1:8480" },
+        { "0.0.0.0", 8481, "http://127.0.0.1:8481" },
+        { "::", 8482, "http://[::1]:8482" },
+        { "fd00::7", 8483, "http://[fd00::7]:8483" },
+    };
+    for (const auto& c : cases) {
+        server.SetListeningAddress(c.host, c.port);
+        // Details wait for the catalogue: the event loop's handler hands them on.
+        EXPECT_FALSE(handlers.answerAtOnce(request)) << c.host;
+        const folioquest::HttpAnswer answer = handlers.answer(request);
+        EXPECT_EQ(answer.status, 200) << c.host;
+        EXPECT_EQ(folioquest::ReadBookDetailsDocument(answer.body).coverAddress,
+            c.base + "/covers/" + fixture::kGodelIsbn + ".jpg")
+            << c.host;
+    }
+}

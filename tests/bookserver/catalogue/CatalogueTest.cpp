@@ -4,8 +4,8 @@
 #include "FixtureCatalogue.h"
 #include "TempDir.h"
 #include "bookserver/catalogue/CatalogueBuilder.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/import/CatalogueSources.h"
+#include "service/Isbn.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempDir.h"
 #include "bookserver/catalogue/Catalogue.h"
-#include "bookserver/catalogue/Isbn.h"
 #include "bookserver/import/CatalogueSources.h"
+#include "service/Isbn.h"
 #include "service/SqliteHandles.h"
 
 #include <gtest/gtest.h>

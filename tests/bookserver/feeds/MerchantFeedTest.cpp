@@ -4,6 +4,7 @@
 #include "bookserver/feeds/MerchantFeed.h"
 #include "FeedEntryText.h"
 #include "TestData.h"
+#include "bookserver/feeds/FeedText.h"
 
 #include <gtest/gtest.h>
 
@@ -234,5 +235,152 @@ TEST(MerchantFeed, ABadItemOrFileIsNamedAndEndsTheFeed)
         const std::vector<std::string> lines = ReadText(c.feed);
         ASSERT_FALSE(lines.empty()) << c.feed;
         EXPECT_EQ(lines.back(), c.last) << c.feed;
+    }
+}
+
+TEST(MerchantItem, APriceThatCannotBeRightIsNoOffer)
+{
+    const auto with = [](auto change) {
+        MerchantItem item = BookItem();
+        change(item);
+        return EntryText(MerchantItemEntry(item, 7, kNow));
+    };
+    const std::string regular = "9780465026562 $18.99 (New) https://shop.example/1";
+    const struct
+    {
+        std::string entry;
+        std::string expected;
+    } cases[] = {
+        { with([](MerchantItem& i) { i.price = "12.34 ZZZ"; }),
+            "fault 0: item 7, price: \"12.34 ZZZ\" is not in a currency of ISO 4217 (USD, EUR, GBP, ...)" },
+        { with([](MerchantItem& i) { i.price = "12.34 XXX"; }),
+            "fault 0: item 7, price: \"12.34 XXX\" is not in a currency of ISO 4217 (USD, EUR, GBP, ...)" },
+        { with([](MerchantItem& i) { i.price = "0.00 USD"; }),
+            "fault 0: item 7, price: \"0.00 USD\" is not above zero" },
+        { with([](MerchantItem& i) { i.price = "-1.00 USD"; }),
+            "fault 0: item 7, price: \"-1.00 USD\" is not a price (12.34 USD)" },
+        { with([](MerchantItem& i) { i.salePrice = "0.00 USD"; }),
+            "fault 0: item 7, sale_price: \"0.00 USD\" is not above zero" },
+        { with([](MerchantItem& i) { i.salePrice = "9.00 QQQ"; }),
+            "fault 0: item 7, sale_price: \"9.00 QQQ\" is not in a currency of ISO 4217 (USD, EUR, GBP, "
+            "...)" },
+        // A sale counts only below the price, in its currency.
+        { with([](MerchantItem& i) { i.salePrice = "25.00 USD"; }), regular },
+        { with([](MerchantItem& i) { i.salePrice = "18.99 USD"; }), regular },
+        { with([](MerchantItem& i) { i.salePrice = "5.00 EUR"; }), regular },
+        { with([](MerchantItem& i) { i.salePrice = "18.98 USD"; }),
+            "9780465026562 $18.98 (New) https://shop.example/1" },
+        { with([](MerchantItem& i) { i.price = "1,200 JPY"; }),
+            "9780465026562 1200.00 JPY (New) https://shop.example/1" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.entry, c.expected);
+}
+
+TEST(MerchantFeed, XmlThatCouldBeReadTwoWaysIsRefusedOrReadByItsNamespace)
+{
+    const std::string fields = "<g:gtin>9780465026562</g:gtin><g:price>1.00 USD</g:price>"
+                               "<g:availability>in_stock</g:availability><g:link>https://a.example/</g:link>";
+    const std::string offer = "9780465026562 $1.00 (New) https://a.example/";
+    const auto rss = [](const std::string& declarations, const std::string& item) {
+        return "<rss" + declarations + "><channel>\n<item>" + item + "</item></channel></rss>";
+    };
+    const std::string merchant = " xmlns:g=\"http://base.google.com/ns/1.0\"";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<x>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</x>";
+    const struct
+    {
+        std::string feed;
+        std::string last;
+    } cases[] = {
+        { rss(merchant, fields), offer },
+        // By the namespace's name, whatever the prefix.
+        { rss(" xmlns:m=\"http://base.google.com/ns/1.0\" xmlns:g=\"http://example.com/other\"",
+              "<m:gtin>9780465026562</m:gtin><m:price>1.00 USD</m:price><m:availability>in_stock"
+              "</m:availability><m:link>https://a.example/</m:link><g:price>0.50 USD</g:price>"),
+            offer },
+        { rss(" xmlns:g=\"http://example.com/other\"", fields), "not a book" },
+        { rss("", fields), "not a book" },
+        { rss("",
+              "<gtin xmlns=\"http://base.google.com/ns/1.0\">9780465026562</gtin>"
+              "<p:price xmlns:p=\"http://base.google.com/ns/1.0\">1.00 USD</p:price>"
+              "<g:availability xmlns:g=\"http://base.google.com/ns/1.0\">in_stock</g:availability>"
+              "<link>https://a.example/</link>"),
+            offer },
+        // One value each.
+        { rss(merchant, fields + "<g:price>0.50 USD</g:price>"), "fault 2: item 1, price: given twice" },
+        { rss(merchant, "<g:gtin>9780131816299</g:gtin>" + fields), "fault 2: item 1, gtin: given twice" },
+        // The limit of nesting holds inside an item as well.
+        { rss(merchant, fields + "<g:description>" + deep + "</g:description>"),
+            "fault 2: the XML is not well-formed: elements nest more than 256 deep" },
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = ReadText(c.feed);
+        ASSERT_FALSE(lines.empty()) << c.feed;
+        EXPECT_EQ(lines.back(), c.last) << c.feed;
+    }
+}
+
+namespace {
+
+// A text feed without end: its header, then one line that goes on for ever. Counts what is taken of it.
+class CEndlessLine : public std::streambuf
+{
+public:
+    explicit CEndlessLine(std::string header)
+        : m_strHeader(std::move(header))
+        , m_chunk(4096, 'x')
+    {
+    }
+    std::uint64_t Taken() const { return m_nTaken; }
+
+protected:
+    int_type underflow() override
+    {
+        std::string& next = m_bHeaderGiven || m_strHeader.empty() ? m_chunk : m_strHeader;
+        m_bHeaderGiven = true;
+        m_nTaken += next.size();
+        setg(next.data(), next.data(), next.data() + next.size());
+        return traits_type::to_int_type(next.front());
+    }
+
+    // Back to the start, as the reader goes once it has seen the first character.
+    pos_type seekpos(pos_type position, std::ios::openmode) override
+    {
+        if (position != pos_type(0))
+            return pos_type(off_type(-1));
+        m_bHeaderGiven = false;
+        setg(nullptr, nullptr, nullptr);
+        return position;
+    }
+    pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode which) override
+    {
+        return direction == std::ios::beg ? seekpos(pos_type(offset), which) : pos_type(off_type(-1));
+    }
+
+private:
+    std::string m_strHeader;
+    std::string m_chunk;
+    bool m_bHeaderGiven = false;
+    std::uint64_t m_nTaken = 0;
+};
+
+} // namespace
+
+TEST(MerchantFeed, ALineWithoutEndIsRefusedAtTheLimitNotHeld)
+{
+    for (const std::string& header :
+        { std::string("id\tgtin\tprice\tavailability\tlink\n"), std::string() }) {
+        CEndlessLine endless(header);
+        std::istream in(&endless);
+        const std::vector<std::string> lines = EntryLines(*ReadMerchantFeed(in, kNow));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.back(),
+            header.empty() ? "fault 1: the header is a line longer than 65536 bytes; no line of a feed is"
+                           : "fault 2: item 1: a line longer than 65536 bytes; no line of a feed is");
+        EXPECT_LT(endless.Taken(), 2 * kMaxFeedLineBytes);
     }
 }

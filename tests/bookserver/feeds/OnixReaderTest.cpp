@@ -184,3 +184,55 @@ TEST(OnixPriceList, ABadProductIsNamedAndEndsTheList)
         EXPECT_EQ(lines.back(), c.last) << c.message;
     }
 }
+
+TEST(OnixPriceList, APriceThatCannotBeRightOrAFieldGivenTwiceRefusesTheList)
+{
+    const std::string isbn
+        = "<ProductIdentifier><ProductIDType>15</ProductIDType><IDValue>9780465026562</IDValue>"
+          "</ProductIdentifier>";
+    const auto supply = [](const std::string& price) {
+        return "<ProductSupply><SupplyDetail><ProductAvailability>20</ProductAvailability><Price>" + price
+            + "</Price></SupplyDetail></ProductSupply>";
+    };
+    const std::string where = "fault 2: product 1 (RecordReference \"r1\"), ";
+    const std::string product = "<RecordReference>r1</RecordReference>" + isbn;
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<x>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</x>";
+    const struct
+    {
+        std::string message;
+        std::string last;
+    } cases[] = {
+        { Message(product
+              + supply("<PriceType>02</PriceType><PriceAmount>1.00</PriceAmount><CurrencyCode>ZZZ"
+                       "</CurrencyCode>")),
+            where + "CurrencyCode: \"ZZZ\" is not a currency of ISO 4217 (USD, EUR, GBP, ...)" },
+        { Message(product
+              + supply("<PriceType>02</PriceType><PriceAmount>0.00</PriceAmount><CurrencyCode>USD"
+                       "</CurrencyCode>")),
+            where + "PriceAmount: \"0.00\" is not above zero" },
+        { Message(product
+              + supply(
+                  "<PriceType>02</PriceType><PriceAmount>1.00</PriceAmount><PriceAmount>2.00</PriceAmount>"
+                  "<CurrencyCode>USD</CurrencyCode>")),
+            where + "PriceAmount: given twice" },
+        { Message(product
+              + supply(
+                  "<PriceType>02</PriceType><PriceAmount>1.00</PriceAmount><CurrencyCode>USD</CurrencyCode>"
+                  "<CurrencyCode>EUR</CurrencyCode>")),
+            where + "CurrencyCode: given twice" },
+        { Message("<RecordReference>r1</RecordReference><ProductIdentifier><ProductIDType>15</ProductIDType>"
+                  "<IDValue>9780465026562</IDValue><IDValue>9780131816299</IDValue></ProductIdentifier>"),
+            where + "IDValue: given twice" },
+        { Message(product + deep), "fault 2: the XML is not well-formed: elements nest more than 256 deep" },
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.message);
+        const std::vector<std::string> lines = EntryLines(*ReadOnixPriceList(in, {}));
+        ASSERT_FALSE(lines.empty()) << c.message;
+        EXPECT_EQ(lines.back(), c.last) << c.message;
+    }
+}

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Request targets read as the service has always read them (each case as the earlier HTTP layer read it).
+// Request targets read as the service's clients expect: the decoding, splitting and trimming their
+// addresses rely on.
 #include "bookserver/http/RequestTarget.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // with connections open.
 #include "FixtureCatalogue.h"
 #include "RawClient.h"
+#include "RunningBookServer.h"
 #include "TempDir.h"
-#include "bookserver/answers/BookServer.h"
 #include "bookserver/answers/Documents.h"
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/catalogue/CataloguePool.h"
@@ -45,47 +45,29 @@ public:
         folioquest::BookServerSettings settings;
         settings.accessCode = kCode;
         settings.offerSource = pOffers;
-        settings.limits = limits;
-        m_pServer = std::make_unique<folioquest::CBookServer>(*m_pPool, std::move(settings));
-        m_nPort = m_pServer->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_bServed = m_pServer->Serve(); });
-        while (!m_pServer->IsRunning())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~CLimitedServer()
-    {
-        Stop();
-        m_pServer.reset();
+        m_pServer = std::make_unique<CRunningBookServer>(*m_pPool, std::move(settings), limits);
     }
 
     // Returns once the server has stopped serving.
-    void Stop()
-    {
-        m_pServer->Stop();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void Stop() { m_pServer->Stop(); }
 
-    int Port() const { return m_nPort; }
-    bool Served() const { return m_bServed; }
+    int Port() const { return m_pServer->Port(); }
+    bool Served() const { return m_pServer->Served(); }
     std::filesystem::path CataloguePath() const { return m_dir / "catalogue.sqlite"; }
-    folioquest::CBookServer& Server() { return *m_pServer; }
 
     // Waits until the server holds count connections.
     bool WaitForConnections(std::size_t count)
     {
-        for (int i = 0; i < 2000 && m_pServer->OpenConnections() != count; ++i)
+        folioquest::CHttpEngine& engine = m_pServer->Engine();
+        for (int i = 0; i < 2000 && engine.OpenConnections() != count; ++i)
             std::this_thread::sleep_for(5ms);
-        return m_pServer->OpenConnections() == count;
+        return engine.OpenConnections() == count;
     }
 
 private:
     TempDir m_dir;
     std::unique_ptr<folioquest::CCataloguePool> m_pPool;
-    std::unique_ptr<folioquest::CBookServer> m_pServer;
-    int m_nPort = 0;
-    bool m_bServed = false;
-    std::thread m_thread;
+    std::unique_ptr<CRunningBookServer> m_pServer;
 };
 
 std::string Head(const std::string& status, const std::string& fields)
@@ -119,7 +101,8 @@ std::string PageAnswer(const std::string& status, const std::string& body)
 
 } // namespace
 
-// Each request as a client may send it, and the exact bytes the service has always answered with.
+// Each request as a client may send it, and the exact bytes of its answer (the service's interface, down to
+// the order of the fields).
 TEST(ServerConnections, EveryAnswerKeepsItsBytes)
 {
     CLimitedServer server;

@@ -6,6 +6,7 @@
 #include "ServerHarness.h"
 #include "TestData.h"
 #include "bookserver/import/CatalogueSources.h"
+#include "bookserver/program/BuildCatalogueCommand.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
 

@@ -8,11 +8,17 @@
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/import/FeedImport.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "service/BookDetailsReader.h"
 
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -327,4 +333,184 @@ TEST_F(FeedFormatsTest, AFeedServedOverHttpIsImportedOnlyWhenItChanged)
         EXPECT_NE(run.err.find("Nothing changed."), std::string::npos) << run.err;
     }
     EXPECT_EQ(Offers(fixture::kGodelIsbn), before);
+}
+
+namespace {
+
+// A feed's server that writes its answer byte for byte as given, then closes the connection: what a
+// server (or anything between) does when a transfer is cut.
+class CRawFeedServer
+{
+public:
+    explicit CRawFeedServer(std::string answer)
+        : m_strAnswer(std::move(answer))
+    {
+        m_nListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_nListen, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(m_nListen, 4) != 0
+            || ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback socket";
+        m_nPort = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept(m_nListen, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                std::string request;
+                char buffer[4096];
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    request.append(buffer, static_cast<std::size_t>(got));
+                }
+                for (std::size_t sent = 0; sent < m_strAnswer.size();) {
+                    const ssize_t put = ::send(
+                        connection, m_strAnswer.data() + sent, m_strAnswer.size() - sent, MSG_NOSIGNAL);
+                    if (put <= 0)
+                        break;
+                    sent += static_cast<std::size_t>(put);
+                }
+                ::close(connection);
+            }
+        });
+    }
+    ~CRawFeedServer()
+    {
+        ::shutdown(m_nListen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_nListen);
+    }
+
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_nPort) + "/feed.txt"; }
+
+private:
+    std::string m_strAnswer;
+    int m_nListen = -1;
+    int m_nPort = 0;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(FeedFormatsTest, AFeedCutShortOnTheWayIsRefused)
+{
+    CFeedServer web;
+    web.Publish(MerchantFeed("18.99 USD"));
+    const std::vector<std::string> arguments = { "--store", "Example Shop", "--format", "merchant" };
+    const auto import = [&](const std::string& address) {
+        std::vector<std::string> all = arguments;
+        all.push_back(address);
+        return Import(all);
+    };
+    ASSERT_EQ(import(web.Address("/feed.txt")).exit, 0);
+    const std::vector<std::string> before = Offers(fixture::kGodelIsbn);
+    ASSERT_EQ(before.back(), "Example Shop $18.99 (New) https://shop.example/geb");
+
+    // The first of two items came; the connection closed where the second would start.
+    const std::string cut = MerchantFeed("5.00 USD");
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/tab-separated-values\r\n";
+    const struct
+    {
+        std::string answer;
+        std::string error;
+    } refused[] = {
+        { head + "Connection: close\r\n\r\n" + cut,
+            "cannot fetch the feed: the server closed the connection without saying where the document ends "
+            "(no Content-Length, no chunked encoding); it may be cut short" },
+        { "HTTP/1.0 200 OK\r\n\r\n" + cut, "without saying where the document ends" },
+        { head + "Content-Length: " + std::to_string(cut.size() + 500) + "\r\n\r\n" + cut,
+            "cannot fetch the feed: " },
+        { head + "Transfer-Encoding: chunked\r\n\r\n" +
+                [&] {
+                    char size[16];
+                    std::snprintf(size, sizeof size, "%zx\r\n", cut.size());
+                    return size + cut + "\r\n";
+                }(),
+            "cannot fetch the feed: " },
+    };
+    for (const auto& [answer, error] : refused) {
+        CRawFeedServer server(answer);
+        const Run run = import(server.Address());
+        EXPECT_EQ(run.exit, 1) << answer;
+        EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Nothing changed."), std::string::npos) << run.err;
+        EXPECT_EQ(Offers(fixture::kGodelIsbn), before) << answer;
+    }
+
+    // The same bytes whole, with their length: imported.
+    CRawFeedServer whole(head + "Content-Length: " + std::to_string(cut.size()) + "\r\n\r\n" + cut);
+    const Run run = import(whole.Address());
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Offers(fixture::kGodelIsbn).front(), "Example Shop $5.00 (New) https://shop.example/geb");
+}
+
+TEST_F(FeedFormatsTest, AFeedThatWouldLeaveAStoreWithoutOffersNeedsForce)
+{
+    const TempDir dir;
+    const auto file = [&dir](const std::string& name, const std::string& text) {
+        const std::filesystem::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    };
+    const std::string shop = "Example Shop $18.99 (New) https://shop.example/geb";
+    ASSERT_EQ(Import({ "--store", "Example Shop", "--format", "merchant",
+                         file("good.tsv", MerchantFeed("18.99 USD")) })
+                  .exit,
+        0);
+    ASSERT_EQ(Offers(fixture::kGodelIsbn).back(), shop);
+    const std::vector<std::string> northBefore = Offers(kGeometryIsbn);
+
+    const std::string unknownIsbns = "id\tgtin\tprice\tavailability\tlink\n"
+                                     "A\t9780306406157\t1.00 USD\tin_stock\thttps://shop.example/a\n"
+                                     "B\t9783161484100\t1.00 USD\tin_stock\thttps://shop.example/b\n";
+    // The Merchant attributes without their namespace are no attributes of the feed.
+    const std::string noNamespace
+        = "<rss version=\"2.0\"><channel><item><g:gtin>9780465026562</g:gtin><g:price>1.00 USD</g:price>"
+          "<g:availability>in_stock</g:availability><g:link>https://shop.example/geb</g:link></item>"
+          "</channel></rss>";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refused[] = {
+        { { "--store", "Example Shop", "--format", "merchant", file("header.tsv", "id\tgtin\tprice\n") },
+            "header.tsv: the feed gives no offer for a book of the catalogue (0 entries for ISBNs not in the "
+            "catalogue, 0 not books, 0 not available), and Example Shop has 1 offer now; a feed that takes a "
+            "store from some offers to none is imported only with --force" },
+        { { "--store", "Example Shop", "--format", "merchant", file("unknown.tsv", unknownIsbns) },
+            "(2 entries for ISBNs not in the catalogue, 0 not books, 0 not available), and Example Shop has "
+            "1 "
+            "offer now" },
+        { { "--store", "Example Shop", "--format", "merchant", file("plain.xml", noNamespace) },
+            "(0 entries for ISBNs not in the catalogue, 1 not books, 0 not available), and Example Shop has "
+            "1 "
+            "offer now" },
+        // A shipped store's offers count as its offers.
+        { { "--store", "north-books", file("own.tsv", "isbn\tnote\tprice\tlink\n") },
+            "), and North Books has " },
+    };
+    for (const auto& [arguments, error] : refused) {
+        const Run run = Import(arguments);
+        EXPECT_EQ(run.exit, 1) << error;
+        EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("The feed was refused; nothing changed."), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Offers(fixture::kGodelIsbn).back(), shop);
+    EXPECT_EQ(Offers(kGeometryIsbn), northBefore);
+
+    // A store that has nothing to lose takes an empty feed; --force empties one that has.
+    EXPECT_EQ(
+        Import({ "--store", "New Shop", "--format", "merchant", file("empty.tsv", "id\tgtin\tprice\n") })
+            .exit,
+        0);
+    const Run forced = Import({ "--store", "Example Shop", "--format", "merchant", "--force",
+        file("header2.tsv", "id\tgtin\tprice\n") });
+    EXPECT_EQ(forced.exit, 0) << forced.err;
+    EXPECT_EQ(forced.out.substr(0, 33), "Imported 0 offers for Example Sho");
+    EXPECT_NE(Offers(fixture::kGodelIsbn).back(), shop);
 }

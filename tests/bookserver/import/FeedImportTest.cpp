@@ -6,6 +6,7 @@
 #include "ServerHarness.h"
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
 #include "service/SearchResultsReader.h"
@@ -212,6 +213,41 @@ TEST_F(ServedFeedTest, ABadLineRefusesTheWholeFeedAndChangesNothing)
     // A feed that ends with an empty line is whole.
     EXPECT_EQ(Import("north-books", kHeader + good + "\n\n").exit, 0);
     EXPECT_EQ(Offers(fixture::kGodelIsbn).size(), 0u) << "North Books no longer lists the book";
+}
+
+TEST_F(ServedFeedTest, AnOverlongLineOrAPriceOfNothingRefusesTheFeed)
+{
+    ASSERT_EQ(Import("north-books", kHeader + "9780465026562\tNew\t1.00\thttps://north.example/1\n").exit, 0);
+    const std::vector<std::string> before = Offers(fixture::kGodelIsbn);
+    const std::string good = "9780000000002\tNew\t0.50\thttps://north.example/2\n";
+    const std::string overlong
+        = "9780465026562\tNew\t1.00\thttps://north.example/" + std::string(100000, 'x');
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } feeds[] = {
+        { kHeader + good + overlong + "\n" + good,
+            "bad.tsv:3: a line longer than 65536 bytes; no line of a feed is" },
+        { kHeader + good + overlong, "bad.tsv:3: a line longer than 65536 bytes" },
+        { std::string(70000, 'i') + "\n" + good, "bad.tsv:1: the header is a line longer than 65536 bytes" },
+        { kHeader + good + "9780465026562\tNew\t0.00\thttps://north.example/3\n",
+            "bad.tsv:3: \"0.00\" is not above zero" },
+        { kHeader + "9780465026562\tNew\t$0\thttps://north.example/3\n",
+            "bad.tsv:2: \"$0\" is not above zero" },
+    };
+    for (const auto& feed : feeds) {
+        const Run run = Import("north-books", feed.text, "bad.tsv");
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_NE(run.err.find(feed.error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing changed"), std::string::npos) << run.err;
+        EXPECT_EQ(Offers(fixture::kGodelIsbn), before);
+    }
+    // A line just under the limit is a line like any other.
+    const std::string longLink = "https://north.example/" + std::string(60000, 'y');
+    const Run run = Import("north-books", kHeader + "9780465026562\tNew\t2.00\t" + longLink + "\n");
+    EXPECT_EQ(run.exit, 1) << "a link longer than 2000 bytes, read whole";
+    EXPECT_NE(run.err.find("is not an http or https address"), std::string::npos) << run.err;
 }
 
 TEST_F(FeedImportTest, CommandLineMistakesAreUsageErrors)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Connections to the offers database without a database behind them: what is shown of a connection
 // string (never its password), and how a database that is away is reported.
+#include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/offers/PostgresOfferStore.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,9 @@
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/import/CatalogueSources.h"
 #include "bookserver/import/FeedImport.h"
+#include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/offers/SqliteOfferStore.h"
+#include "bookserver/program/ImportOffersCommand.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
 #include "service/SearchResultsReader.h"
@@ -335,6 +337,33 @@ TEST_F(PostgresOffers, BadFeedIsRefusedWholeWithAMessageAndLeavesNoTrace)
     EXPECT_NE(bareErr.str().find("run folioquest-bookserver offers-init first"), std::string::npos)
         << bareErr.str();
     EXPECT_EQ(bareErr.str().find(CPostgresCluster::kPassword), std::string::npos) << bareErr.str();
+}
+
+TEST_F(PostgresOffers, AFeedThatWouldEmptyAStoreNeedsForce)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CPostgresOfferStore offers(Url(), "", 2);
+    const std::string& isbn = s_arrIsbns[8];
+    WriteFeed(m_dir / "two.tsv",
+        { isbn + "\tNew\t5.00\thttps://good.example/",
+            s_arrIsbns[9] + "\tNew\t6.00\thttps://good.example/" });
+    WriteFeed(m_dir / "none.tsv", {});
+    EXPECT_EQ(offers.FeedOfferCount("Emptied Books"), std::nullopt);
+    ASSERT_EQ(folioquest::ImportFeed(m_dir / "two.tsv", "Emptied Books", catalogue, offers).error, "");
+    EXPECT_EQ(offers.FeedOfferCount("Emptied Books"), 2u);
+    const std::string before = Document(catalogue, offers, isbn);
+
+    const folioquest::FeedImportResult refused
+        = folioquest::ImportFeed(m_dir / "none.tsv", "Emptied Books", catalogue, offers);
+    EXPECT_NE(refused.error.find("and Emptied Books has 2 offers now"), std::string::npos) << refused.error;
+    EXPECT_EQ(Document(catalogue, offers, isbn), before);
+
+    folioquest::FeedImportOptions force;
+    force.bAllowEmptying = true;
+    EXPECT_EQ(
+        folioquest::ImportFeed(m_dir / "none.tsv", "Emptied Books", catalogue, offers, force).error, "");
+    EXPECT_EQ(offers.FeedOfferCount("Emptied Books"), 0u);
+    EXPECT_NE(Document(catalogue, offers, isbn), before);
 }
 
 TEST_F(PostgresOffers, AMerchantFeedSwapsInWholeOrIsRefusedWhole)

@@ -4,7 +4,7 @@
 // is said about mistakes (never a connection string's password).
 #include "bookserver/program/ServerOptions.h"
 #include "TestData.h"
-#include "bookserver/import/FeedImport.h"
+#include "bookserver/program/ImportOffersCommand.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

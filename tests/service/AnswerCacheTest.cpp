@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bookserver/answers/AnswerCache.h"
+#include "service/AnswerCache.h"
 
 #include <gtest/gtest.h>
 
