@@ -151,8 +151,8 @@ TEST(PriceRules, TermTotalLines)
 // lowest, never remembered as the lowest ever seen.
 TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
 {
-    const std::vector<SeenOffer> offers = { Seen("Slip", "New", "$0.00"), Seen("Odd", "New", "5.00 ZZZ"),
-        Seen("Campus", "New", "$60.00"), Seen("Quad", "Used", "$45.00") };
+    const std::vector<SeenOffer> offers = { SeenAt("Slip", "New", "$0.00"), SeenAt("Odd", "New", "5.00 ZZZ"),
+        SeenAt("Campus", "New", "$60.00"), SeenAt("Quad", "Used", "$45.00") };
     EXPECT_EQ(LowestCountedOffer(offers, {}), 3u);
     EXPECT_EQ(LowestOfCondition(offers, {}, Condition::New), 2u);
     EXPECT_EQ(OfferPrice("$0.00"), std::nullopt);
@@ -169,12 +169,14 @@ TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
     CPriceMemory memory((dir / "prices.sqlite").string());
     constexpr std::int64_t kDay = 86400;
     // Long ago, in one week: a slip, then the real price. Only the cheapest look of that week is kept.
-    ASSERT_TRUE(memory.Record("111", { Offer("Slip", "New", "$0.00") }, kDec14 - 100 * kDay));
-    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$40.00") }, kDec14 - 100 * kDay + 3600));
+    ASSERT_TRUE(memory.Record("111", { OfferOf("Slip", "New", "$0.00") }, kDecember14 - 100 * kDay));
+    ASSERT_TRUE(
+        memory.Record("111", { OfferOf("Campus", "New", "$40.00") }, kDecember14 - 100 * kDay + 3600));
     ASSERT_TRUE(memory.Record("111",
-        { Offer("Slip", "New", "$0.00"), Offer("Odd", "New", "1.00 ZZZ"), Offer("Campus", "New", "$55.00") },
-        kDec14 - kDay));
-    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$52.00") }, kDec14));
+        { OfferOf("Slip", "New", "$0.00"), OfferOf("Odd", "New", "1.00 ZZZ"),
+            OfferOf("Campus", "New", "$55.00") },
+        kDecember14 - kDay));
+    ASSERT_TRUE(memory.Record("111", { OfferOf("Campus", "New", "$52.00") }, kDecember14));
 
     const std::optional<PriceHistory> history = memory.History("111");
     ASSERT_TRUE(history);
@@ -183,5 +185,5 @@ TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
     EXPECT_EQ(history->previous->lowest->priceText, "$55.00");
     ASSERT_TRUE(history->lowestSeen && history->lowestSeen->lowest);
     EXPECT_EQ(history->lowestSeen->lowest->priceText, "$40.00");
-    EXPECT_EQ(history->lowestSeen->seen, kDec14 - 100 * kDay + 3600);
+    EXPECT_EQ(history->lowestSeen->seen, kDecember14 - 100 * kDay + 3600);
 }
