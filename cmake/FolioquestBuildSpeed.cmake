@@ -5,8 +5,9 @@
 # instead of once per source. The test command builds the tree six ways, so compiling is most of its
 # time. Helpers in an anonymous namespace need names of their own across the target's sources; a source
 # that cannot share a file with its neighbours says so with SKIP_UNITY_BUILD_INCLUSION.
-# The default preset leaves it off, so that an edit recompiles one source; the other presets and the test
-# command turn it on. The tests with widgets share one precompiled header of GoogleTest and Qt Widgets.
+# The default preset leaves it off, so that an edit recompiles one source, and so does noqt, so that the
+# test command still compiles the service library's sources and tests one by one (a source that leans on a
+# neighbour's helper compiles only in a batch). The tests with widgets share one precompiled header.
 option(FOLIOQUEST_UNITY_BUILD "Compile our sources in batches (unity build)" ON)
 set(FOLIOQUEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of the unity build")
 option(FOLIOQUEST_PRECOMPILED_HEADERS "One precompiled header for the tests with widgets" ON)

@@ -7,7 +7,7 @@
 # other test through CTest under AddressSanitizer and UndefinedBehaviorSanitizer (a debug build with the
 # standard library's and Qt's assertions, so the plain debug build would find nothing more there),
 # then the Qt-free service library and its tests configured without Qt (so nothing there comes to
-# need Qt), then the threaded tests (the window and its requests, end to end, the downloads, the program,
+# need Qt) and compiled one source at a time (the other builds compile unity batches), then the threaded tests (the window and its requests, end to end, the downloads, the program,
 # the saved list's writer and the one-copy lock, the check of every saved book, the book server and its
 # feed import) under
 # ThreadSanitizer, then every fuzzer for 30 seconds from its committed seeds, then
