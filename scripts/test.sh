@@ -10,7 +10,7 @@
 # need Qt) and compiled one source at a time (the other builds compile unity batches), then the threaded tests (the window and its requests, end to end, the downloads, the program,
 # the saved list's writer and the one-copy lock, the check of every saved book, the book server and its
 # feed import) under
-# ThreadSanitizer, then every fuzzer for 30 seconds from its committed seeds, then
+# ThreadSanitizer, then every fuzzer for 30 seconds from its committed seeds (one per core at a time), then
 # a build of the benchmark preset (so the README's benchmark command and the release build keep working).
 set -euo pipefail
 cd "$(dirname "$0")/.."
