@@ -52,6 +52,7 @@ run() {
 
 total=$SECONDS
 run service "$build/bench/service/folioquest_service_bench"
+run plan "$build/bench/service/folioquest_plan_bench"
 run listview "$build/bench/listview/listview_bench"
 run picture "$build/bench/controls/controls_bitmapctrl_bench"
 FOLIOQUEST_BENCH_CATALOGUE_1M=$catalogue run bookserver "$build/bench/bookserver/folioquest_bookserver_bench"
@@ -68,6 +69,6 @@ echo "bench: all benchmarks took $((SECONDS - total)) s" >&2
 
 echo "| benchmark | measured | floor | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
-for name in service listview picture bookserver connections feeds postgres window window-large requests term price-chart watch; do
+for name in service plan listview picture bookserver connections feeds postgres window window-large requests term price-chart watch; do
   sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep '^| ' || echo "| $name: no figures (see $logs/$name.log) | — | — | — | — | no |"
 done

@@ -15,6 +15,7 @@ packages=(
   libpq-dev postgresql  # offers in PostgreSQL; its tests run a real server
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libglpk-dev  # the purchase plan's oracle in its tests and benchmark, never linked into the program
   librsvg2-bin fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fontconfig
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils

@@ -6,6 +6,7 @@
 // runs; or feed offers together with the version of the feeds they were read at, which their user checks
 // against the database before it answers with them.
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,22 +25,29 @@ public:
 
     std::optional<Answer> Find(const std::string& key)
     {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_index.find(key);
-        if (found == m_index.end())
-            return std::nullopt;
-        m_arrEntries.splice(m_arrEntries.begin(), m_arrEntries, found->second);
-        return found->second->second;
+        std::shared_ptr<const Answer> pFound;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_index.find(key);
+            if (found == m_index.end())
+                return std::nullopt;
+            if (found->second != m_arrEntries.begin())
+                m_arrEntries.splice(m_arrEntries.begin(), m_arrEntries, found->second);
+            pFound = found->second->second;
+        }
+        // Copied outside the lock, which every loop of the server takes for every kept answer.
+        return *pFound;
     }
 
     // Keeps answer under key, in place of any answer kept under it before.
     void Store(const std::string& key, Answer answer)
     {
-        std::lock_guard lock(m_mutex);
         if (m_nCapacity == 0)
             return;
+        auto pAnswer = std::make_shared<const Answer>(std::move(answer));
+        std::lock_guard lock(m_mutex);
         if (const auto found = m_index.find(key); found != m_index.end()) {
-            found->second->second = std::move(answer);
+            found->second->second = std::move(pAnswer);
             m_arrEntries.splice(m_arrEntries.begin(), m_arrEntries, found->second);
             return;
         }
@@ -47,12 +55,12 @@ public:
             m_index.erase(m_arrEntries.back().first);
             m_arrEntries.pop_back();
         }
-        m_arrEntries.emplace_front(key, std::move(answer));
+        m_arrEntries.emplace_front(key, std::move(pAnswer));
         m_index.emplace(key, m_arrEntries.begin());
     }
 
 private:
-    using Entry = std::pair<std::string, Answer>; // key, answer
+    using Entry = std::pair<std::string, std::shared_ptr<const Answer>>; // key, answer
     std::size_t m_nCapacity;
     std::mutex m_mutex;
     std::list<Entry> m_arrEntries; // most recently used first

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-// folioquest-check: shows how the client reads a search results document, a book details document
-// or a saved list file, and which request addresses it sends, without starting the window.
+// folioquest-check: shows how the client reads a search results document, a book details document,
+// a stores document or a saved list file, and which request addresses it sends, without starting the
+// window.
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 #include "service/SearchResultsReader.h"
+#include "service/StoresDocumentReader.h"
 
 #ifdef FOLIOQUEST_CHECK_STORED_SETTINGS
 #include "app/settings/SettingsLoader.h"
@@ -32,6 +34,7 @@ const char* const kUsage = R"(Usage:
   folioquest-check search FILE [--page N]
   folioquest-check details FILE
   folioquest-check savedlist FILE [--resave OUT]
+  folioquest-check stores FILE
   folioquest-check address search KEYWORDS PAGE
   folioquest-check address details ISBN
 
@@ -131,6 +134,24 @@ int CheckDetails(const std::vector<std::string>& args)
     return 0;
 }
 
+int CheckStores(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "");
+    if (split.positional.size() != 1)
+        throw UsageError { "stores takes one FILE" };
+    const StoresDocumentContents document = ReadStoresDocumentFile(split.positional[0]);
+    json stores = json::array();
+    for (const StoreShipping& store : document.stores)
+        stores.push_back({ { "name", store.name }, { "shipping", store.shipping },
+            { "perbook", store.perBook }, { "freeover", OrNull(store.freeOver) } });
+    json object;
+    object["readable"] = document.readable;
+    object["stores"] = stores;
+    object["problems"] = document.problems;
+    Print(object);
+    return 0;
+}
+
 int CheckSavedList(const std::vector<std::string>& args)
 {
     const Arguments split = SplitArguments(args, "--resave");
@@ -178,6 +199,8 @@ int Run(const std::vector<std::string>& args)
         return CheckDetails(rest);
     if (command == "savedlist")
         return CheckSavedList(rest);
+    if (command == "stores")
+        return CheckStores(rest);
     if (command == "address")
         return CheckAddress(rest);
     throw UsageError { "unknown command: " + command };

@@ -5,6 +5,8 @@
 // answer bytes as a static file (started here on a free port with a configuration of its own, measured in
 // alternating rounds); the extra memory of 5,000 idle connections and the search latency among them and
 // among 2,000 idle connections with 1,000 half-sent requests; how long a stop takes with them open.
+// FOLIOQUEST_BENCH_SERVER_CORES (a taskset list) puts both servers on those cores alone, and
+// FOLIOQUEST_BENCH_CLIENT_CORES ApacheBench on others, to measure on a given number of cores.
 #include "ChildProcess.h"
 #include "GoalTable.h"
 #include "RawClient.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -48,6 +51,24 @@ double Median(std::vector<double> values)
     return Percentile(std::move(values), 0.5);
 }
 
+// The cores named by the environment variable (a taskset list such as "12,13" or "2-9"); empty: any.
+std::string Cores(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+}
+
+// program and arguments, on the cores that FOLIOQUEST_BENCH_SERVER_CORES names (both servers alike).
+std::pair<std::string, std::vector<std::string>> OnServerCores(
+    const std::string& program, std::vector<std::string> arguments)
+{
+    const std::string cores = Cores("FOLIOQUEST_BENCH_SERVER_CORES");
+    if (cores.empty())
+        return { program, std::move(arguments) };
+    arguments.insert(arguments.begin(), { "-c", cores, program });
+    return { "/usr/bin/taskset", std::move(arguments) };
+}
+
 // A port nothing listens on now.
 int FreePort()
 {
@@ -76,8 +97,9 @@ public:
         std::vector<std::string> arguments
             = { "--port", "0", "--catalogue", CataloguePath().string(), "--synthetic", "10000", "--quiet" };
         arguments.insert(arguments.end(), extra.begin(), extra.end());
+        auto [program, pinned] = OnServerCores(kProgram, std::move(arguments));
         m_pProcess = std::make_unique<CChildProcess>(
-            kProgram, arguments, std::vector<std::string> { "FOLIOQUEST_ACCESS_CODE=" + kCode });
+            program, pinned, std::vector<std::string> { "FOLIOQUEST_ACCESS_CODE=" + kCode });
         std::smatch match;
         const std::string line = m_pProcess->ReadLine().value_or("");
         if (std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))")))
@@ -149,9 +171,9 @@ public:
                "    location / { default_type text/xml; }\n"
                "  }\n"
                "}\n";
-        m_pProcess = std::make_unique<CChildProcess>("/usr/sbin/nginx",
-            std::vector<std::string> { "-p", dir, "-e", dir + "/error.log", "-c", dir + "/nginx.conf" },
-            std::vector<std::string> {});
+        auto [program, pinned] = OnServerCores("/usr/sbin/nginx",
+            std::vector<std::string> { "-p", dir, "-e", dir + "/error.log", "-c", dir + "/nginx.conf" });
+        m_pProcess = std::make_unique<CChildProcess>(program, pinned, std::vector<std::string> {});
         // Ready once it answers.
         for (int i = 0; i < 500; ++i) {
             CRawClient probe(port);
@@ -179,8 +201,10 @@ private:
 // ApacheBench's requests per second over 16 clients; NAN when any request failed.
 double AbRequestsPerSecond(const std::string& url, bool keepAlive, int requests)
 {
-    const std::string command = std::string("ab -q ") + (keepAlive ? "-k " : "") + "-c "
-        + std::to_string(kClients) + " -n " + std::to_string(requests) + " '" + url + "' 2>&1";
+    const std::string cores = Cores("FOLIOQUEST_BENCH_CLIENT_CORES");
+    const std::string command = (cores.empty() ? std::string() : "taskset -c " + cores + " ")
+        + std::string("ab -q ") + (keepAlive ? "-k " : "") + "-c " + std::to_string(kClients) + " -n "
+        + std::to_string(requests) + " '" + url + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return NAN;
@@ -285,7 +309,9 @@ std::vector<std::unique_ptr<CRawClient>> OpenConnections(int port, int count, bo
     return open;
 }
 
-const std::vector<std::string> kPatient = { "--header-timeout", "600", "--keep-alive-timeout", "600" };
+// Every connection of these rounds comes from this one host.
+const std::vector<std::string> kPatient
+    = { "--header-timeout", "600", "--keep-alive-timeout", "600", "--max-connections-per-client", "10000" };
 
 void BM_FiveThousandIdleConnections(benchmark::State& state)
 {
@@ -351,12 +377,12 @@ int main(int argc, char** argv)
         "Book server: kept-alive searches per second, 16 clients, against nginx on the same bytes",
         { reporter.Counter("BM_KeepAliveSearchesAgainstNginx", "server_rps"), "req/s" },
         { reporter.Counter("BM_KeepAliveSearchesAgainstNginx", "nginx_rps"), "req/s" }, Rule::RatioAtLeast,
-        1.0);
+        1.1);
     goaltable::PrintRow(
         "Book server: searches per second with a new connection each, 16 clients, against nginx",
         { reporter.Counter("BM_NewConnectionSearchesAgainstNginx", "server_rps"), "req/s" },
         { reporter.Counter("BM_NewConnectionSearchesAgainstNginx", "nginx_rps"), "req/s" },
-        Rule::RatioAtLeast, 0.8);
+        Rule::RatioAtLeast, 0.9);
     goaltable::PrintRow("Book server: extra resident memory of 5,000 idle connections",
         { reporter.Counter("BM_FiveThousandIdleConnections", "extra_rss_mb"), "MB" }, {}, Rule::ValueBelow,
         64);

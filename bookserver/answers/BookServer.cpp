@@ -26,6 +26,7 @@ constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::string_view kSearchPath = "/api_search_book.php";
 constexpr std::string_view kDetailsPath = "/api_search.php";
+constexpr std::string_view kStoresPath = "/api_stores.php";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -75,6 +76,8 @@ const char* StatusText(int status)
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
     default:
         return "Request Failed";
     }
@@ -119,6 +122,44 @@ bool IsPlainHost(std::string_view host)
 bool IsAccessCodeKey(std::string_view key)
 {
     return EqualsNoCase(key, "auth_code");
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The access code can stand anywhere in a target a client makes up: as a path parameter
+// ("/api_search_book.php;auth_code=..."), inside another value, or after a separator the query does not
+// split at. Whatever follows an "auth_code=" up to the next separator is replaced, and so is the server's
+// own code wherever it stands.
+std::string WithoutAccessCode(std::string_view text, std::string_view accessCode)
+{
+    constexpr std::string_view name = "auth_code";
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
+        if (!std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                [](char a, char b) { return a == Lower(b); }))
+            continue;
+        std::size_t value = at + name.size();
+        while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+            ++value;
+        if (value >= text.size() || text[value] != '=')
+            continue;
+        ++value;
+        const std::size_t end = std::min(text.find_first_of("/;,&?#", value), text.size());
+        out.append(text.substr(copied, value - copied)).append(kRedactedMarker);
+        copied = end;
+        at = end - 1;
+    }
+    out.append(text.substr(std::min(copied, text.size())));
+    if (accessCode.empty())
+        return out;
+    for (std::size_t found = out.find(accessCode); found != std::string::npos;
+         found = out.find(accessCode, found + kRedactedMarker.size()))
+        out.replace(found, accessCode.size(), kRedactedMarker);
+    return out;
 }
 
 // Printable and unambiguous in a log line: control and non-ASCII bytes, and those that would read as
@@ -179,6 +220,8 @@ private:
                 return Search(req, false);
             if (req.path == kDetailsPath)
                 return Details(req, false);
+            if (req.path == kStoresPath)
+                return StoreTerms(req, false);
             if (CoverIsbn(req.path) || StoreOffer(req.path))
                 return std::nullopt;
             return NotFound();
@@ -195,6 +238,8 @@ private:
                 return *Search(req, true);
             if (req.path == kDetailsPath)
                 return *Details(req, true);
+            if (req.path == kStoresPath)
+                return *StoreTerms(req, true);
             if (const auto isbn = CoverIsbn(req.path))
                 return Cover(*isbn);
             if (const auto offer = StoreOffer(req.path))
@@ -227,9 +272,14 @@ private:
     {
         std::string line = req.remoteAddress;
         line.append(" \"").append(req.method).append(" ");
-        AppendLoggable(line, req.path);
-        if (!req.params.empty())
-            line.append("?").append(RedactedQuery(req.params));
+        AppendLoggable(line, WithoutAccessCode(req.path, m_settings.accessCode));
+        if (!req.params.empty()) {
+            std::multimap<std::string, std::string> shown;
+            for (const auto& [key, value] : req.params)
+                shown.emplace(WithoutAccessCode(key, m_settings.accessCode),
+                    WithoutAccessCode(value, m_settings.accessCode));
+            line.append("?").append(RedactedQuery(shown));
+        }
         line.append("\" ")
             .append(std::to_string(answer.status))
             .append(" ")
@@ -309,6 +359,34 @@ private:
         else
             SortCheapestFirst(offers);
         return Xml(BookDetailsDocument(*book, offers, BaseAddress(req)));
+    }
+
+    // Every store whose shipping terms are known: the shipped ones, unless the offers' store keeps
+    // others (or has forgotten them). Terms change while the server runs, so they are read every time,
+    // as offers are.
+    std::optional<HttpAnswer> StoreTerms(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        if (!bMayWait)
+            return std::nullopt;
+        std::vector<ShippingTerms> terms = m_catalogue.Borrow()->ShippedTerms();
+        if (m_settings.offerSource)
+            terms = MergeTerms(std::move(terms), FeedTermsNow());
+        return Xml(StoresDocument(terms));
+    }
+
+    FeedTerms FeedTermsNow()
+    {
+        try {
+            return m_settings.offerSource->Terms();
+        } catch (const OfferStoreError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw OfferStoreError(error.what());
+        } catch (...) {
+            throw OfferStoreError("unknown error");
+        }
     }
 
     // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.

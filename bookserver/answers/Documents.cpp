@@ -94,6 +94,23 @@ std::string BookDetailsDocument(
     return out;
 }
 
+std::string StoresDocument(const std::vector<ShippingTerms>& stores)
+{
+    std::string out(kDeclaration);
+    out += "<stores>";
+    for (const ShippingTerms& store : stores) {
+        out += "<store>";
+        AppendElement(out, "name", store.storeName);
+        AppendElement(out, "shipping", store.shipping);
+        AppendElement(out, "perbook", store.perBook);
+        if (!store.freeOver.empty())
+            AppendElement(out, "freeover", store.freeOver);
+        out += "</store>";
+    }
+    out += "</stores>\n";
+    return out;
+}
+
 std::string StorePage(const Offer& offer, const Book& book)
 {
     const std::string store = EscapeMarkup(offer.storeName);

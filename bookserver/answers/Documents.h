@@ -26,6 +26,9 @@ std::string SearchResultsDocument(const SearchPage& page, std::uint32_t pageNumb
 std::string BookDetailsDocument(
     const Book& book, const std::vector<Offer>& offers, std::string_view baseAddress);
 
+// <stores>, then one <store> (name, shipping, perbook, and freeover when there is one) per store.
+std::string StoresDocument(const std::vector<ShippingTerms>& stores);
+
 std::string CoverAddress(std::string_view baseAddress, std::string_view isbn13);
 std::string StorePageAddress(
     std::string_view baseAddress, std::string_view storeSlug, std::string_view isbn13);

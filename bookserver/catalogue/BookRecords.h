@@ -26,6 +26,17 @@ struct Offer
     std::string link = {}; // the store's own page from its feed; empty: the local store page
 };
 
+// What a store charges to send an order, each price in the store's currency as the service writes prices
+// ("$3.99"): shipping per order, perBook for each book after the first, nothing at all when the order's
+// subtotal is at or above freeOver (empty: shipping is never free).
+struct ShippingTerms
+{
+    std::string storeName;
+    std::string shipping;
+    std::string perBook;
+    std::string freeOver = {};
+};
+
 // One page of keyword search results.
 struct SearchPage
 {

@@ -93,6 +93,17 @@ CCatalogue::CCatalogue(
     m_coverByIsbn = PrepareStatement(
         db, "SELECT c.jpeg FROM covers AS c JOIN books AS b ON b.id = c.book_id WHERE b.isbn = ?1");
     m_bookCount = PrepareStatement(db, "SELECT count(*) FROM books");
+    m_firstShippedPrice = PrepareStatement(db,
+        "SELECT o.price FROM offers AS o JOIN stores AS s ON s.slug = o.store"
+        " WHERE s.slug = ?1 OR s.name = ?1 ORDER BY o.book_id, o.position LIMIT 1");
+    // Catalogues from before the shipped terms simply have none.
+    sqlite3_stmt* shippedTerms = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT s.name, t.shipping, t.perbook, t.freeover FROM store_terms AS t"
+            " JOIN stores AS s ON s.slug = t.store ORDER BY s.name",
+            -1, &shippedTerms, nullptr)
+        == SQLITE_OK)
+        m_shippedTerms.reset(shippedTerms);
 }
 
 Book CCatalogue::ReadBook(sqlite3_stmt* statement)
@@ -252,6 +263,32 @@ std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)
         offers.push_back(Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
     }
     return offers;
+}
+
+std::vector<ShippingTerms> CCatalogue::ShippedTerms()
+{
+    std::vector<ShippingTerms> found;
+    if (!m_shippedTerms)
+        return found;
+    CStatementUse use(m_shippedTerms.get());
+    int rc;
+    while ((rc = sqlite3_step(m_shippedTerms.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = m_shippedTerms.get();
+        found.push_back(
+            ShippingTerms { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(std::string("the shipped terms cannot be read: ") + sqlite3_errmsg(m_db.get()));
+    return found;
+}
+
+std::optional<std::string> CCatalogue::FirstShippedPrice(std::string_view slugOrName)
+{
+    CStatementUse use(m_firstShippedPrice.get());
+    BindText(m_firstShippedPrice.get(), 1, slugOrName);
+    if (sqlite3_step(m_firstShippedPrice.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ColumnText(m_firstShippedPrice.get(), 0);
 }
 
 std::optional<Offer> CCatalogue::StoreOffer(std::string_view storeSlug, std::string_view isbn13)

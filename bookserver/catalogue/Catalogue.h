@@ -39,6 +39,11 @@ public:
     // The name of the store whose short name (slug) or name is given; nothing for an unknown store.
     std::optional<std::string> StoreName(std::string_view slugOrName);
     std::vector<Offer> Offers(std::string_view isbn13);
+    // The shipping terms the catalogue ships with, by store name; none in catalogues built before they
+    // were kept.
+    std::vector<ShippingTerms> ShippedTerms();
+    // The price of the first shipped offer of the store (short name or name); nothing when it has none.
+    std::optional<std::string> FirstShippedPrice(std::string_view slugOrName);
     std::optional<Offer> StoreOffer(std::string_view storeSlug, std::string_view isbn13);
     // How many offers the catalogue ships for the store of that name.
     std::uint64_t ShippedOfferCount(std::string_view storeName);
@@ -72,6 +77,8 @@ private:
     SqliteStatement m_offersByIsbn;
     SqliteStatement m_storeOffer;
     SqliteStatement m_coverByIsbn;
+    SqliteStatement m_shippedTerms; // null in catalogues without terms
+    SqliteStatement m_firstShippedPrice;
     SqliteStatement m_bookCount;
     SqliteStatement m_nextTerm; // null when this SQLite has no fts5vocab
     std::map<std::string, bool, std::less<>> m_mapNoLongerTerm; // the catalogue never changes

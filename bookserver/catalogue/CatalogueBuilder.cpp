@@ -27,6 +27,11 @@ CREATE TABLE offers(
   note TEXT NOT NULL,
   price TEXT NOT NULL,
   PRIMARY KEY(book_id, position)) WITHOUT ROWID;
+CREATE TABLE store_terms(
+  store TEXT PRIMARY KEY REFERENCES stores(slug),
+  shipping TEXT NOT NULL,
+  perbook TEXT NOT NULL,
+  freeover TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE covers(book_id INTEGER PRIMARY KEY REFERENCES books(id), jpeg BLOB NOT NULL);
 CREATE TABLE common_words(term TEXT PRIMARY KEY) WITHOUT ROWID;
 CREATE VIRTUAL TABLE books_fts USING fts5(
@@ -70,6 +75,8 @@ CCatalogueBuilder::CCatalogueBuilder(
     ExecuteSql(db, kSchema);
 
     m_insertStore = PrepareStatement(db, "INSERT INTO stores(slug, name) VALUES(?1, ?2)");
+    m_insertTerms = PrepareStatement(
+        db, "INSERT INTO store_terms(store, shipping, perbook, freeover) VALUES(?1, ?2, ?3, ?4)");
     m_insertBook
         = PrepareStatement(db, "INSERT INTO books(isbn, title, authors, published) VALUES(?1, ?2, ?3, ?4)");
     m_insertIndex = PrepareStatement(db, "INSERT INTO books_fts(rowid, title, authors) VALUES(?1, ?2, ?3)");
@@ -91,6 +98,7 @@ CCatalogueBuilder::~CCatalogueBuilder()
     if (m_bFinished)
         return;
     m_insertStore.reset();
+    m_insertTerms.reset();
     m_insertBook.reset();
     m_insertIndex.reset();
     m_insertOffer.reset();
@@ -105,6 +113,15 @@ void CCatalogueBuilder::AddStore(std::string_view slug, std::string_view name)
     BindText(m_insertStore.get(), 1, slug);
     BindText(m_insertStore.get(), 2, name);
     StepDone(m_db.get(), m_insertStore.get());
+}
+
+void CCatalogueBuilder::SetStoreTerms(std::string_view slug, const ShippingTerms& terms)
+{
+    BindText(m_insertTerms.get(), 1, slug);
+    BindText(m_insertTerms.get(), 2, terms.shipping);
+    BindText(m_insertTerms.get(), 3, terms.perBook);
+    BindText(m_insertTerms.get(), 4, terms.freeOver);
+    StepDone(m_db.get(), m_insertTerms.get());
 }
 
 void CCatalogueBuilder::AddBook(
@@ -152,6 +169,7 @@ void CCatalogueBuilder::Finish()
     ExecuteSql(db, common.c_str());
     ExecuteSql(db, "DROP TABLE temp.vocabulary; COMMIT; ANALYZE;");
     m_insertStore.reset();
+    m_insertTerms.reset();
     m_insertBook.reset();
     m_insertIndex.reset();
     m_insertOffer.reset();

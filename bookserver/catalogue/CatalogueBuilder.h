@@ -27,6 +27,8 @@ public:
     CCatalogueBuilder& operator=(const CCatalogueBuilder&) = delete;
 
     void AddStore(std::string_view slug, std::string_view name);
+    // The shipping terms of a store added before (its name in terms is not used).
+    void SetStoreTerms(std::string_view slug, const ShippingTerms& terms);
     // Offers keep their order; only storeSlug, note and price are used. An empty cover stores none.
     void AddBook(const Book& book, const std::vector<Offer>& offers, std::string_view coverJpeg);
     // Builds the keyword index and replaces the target. Without it the temporary file is removed.
@@ -37,6 +39,7 @@ private:
     std::filesystem::path m_temporary;
     SqliteConnection m_db;
     SqliteStatement m_insertStore;
+    SqliteStatement m_insertTerms;
     SqliteStatement m_insertBook;
     SqliteStatement m_insertIndex;
     SqliteStatement m_insertOffer;

@@ -24,6 +24,10 @@ struct FeedEntry
     std::vector<FeedOffer> offers;
     std::uint64_t line = 0; // where the entry starts, or where the file's fault is
     std::string fault; // "item 3, price: \"abc\" is not a price (12.34 USD)"
+    // What the entry says the store charges to send an order, as the service writes prices ("$3.99"),
+    // and the subtotal from which it is free; empty when it says nothing.
+    std::string shipping = {};
+    std::string freeOver = {};
 };
 
 // The entry that ends a feed: what is wrong at that line.

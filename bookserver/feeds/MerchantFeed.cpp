@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -244,6 +245,21 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
             price = std::move(sale);
     }
     offer.price = *ShownPrice(std::get<Price>(price));
+    // Shipping is in the currency of the price it is added to.
+    const std::string& currency = std::get<Price>(price).currency;
+    for (const auto& [name, text, field] :
+        { std::tuple { "shipping", Trimmed(item.shippingPrice), &entry.shipping },
+            std::tuple {
+                "free_shipping_threshold", Trimmed(item.freeShippingThreshold), &entry.freeOver } }) {
+        if (text.empty())
+            continue;
+        const std::optional<Price> charge = ParsePrice(text);
+        if (!charge || !IsIsoCurrencyCode(charge->currency) || charge->cents < 0)
+            return fault(std::string(name) + ": " + Quoted(text) + " is not a price (4.95 USD)");
+        if (charge->currency != currency)
+            return fault(std::string(name) + ": " + Quoted(text) + " is not in the currency of the price");
+        *field = *ShownPrice(*charge);
+    }
 
     const std::string_view link = Trimmed(item.link);
     if (link.empty())
@@ -255,7 +271,33 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
     return entry;
 }
 
+std::optional<std::string> GroupPrice(
+    std::string_view value, std::string_view attribute, const std::vector<std::string>& subAttributes)
+{
+    const bool threshold = attribute == "free_shipping_threshold";
+    const std::vector<std::string> order = !subAttributes.empty() ? subAttributes
+        : threshold ? std::vector<std::string> { "country", "price_threshold" }
+                    : std::vector<std::string> { "country", "region", "service", "price" };
+    const std::string_view group = Trimmed(value.substr(0, value.find(',')));
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = group.find(':', start);
+        fields.push_back(
+            group.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    const auto price = std::find(order.begin(), order.end(), threshold ? "price_threshold" : "price");
+    if (fields.size() != order.size() || price == order.end())
+        return std::nullopt;
+    return std::string(Trimmed(fields[static_cast<std::size_t>(price - order.begin())]));
+}
+
 namespace {
+
+// Shipping and its free threshold: groups of sub-attributes, read apart from the plain attributes.
+constexpr std::array<std::string_view, 2> kGroupNames = { "shipping", "free_shipping_threshold" };
 
 // The attributes an offer is made of, by the names both forms give them.
 constexpr std::array<std::string_view, 8> kFieldNames = { "id", "gtin", "price", "sale_price",
@@ -312,6 +354,22 @@ public:
             for (std::size_t i = 0; i < m_columns.size(); ++i)
                 if (m_columns[i])
                     *Field(item, *m_columns[i]) = Unquoted(m_fields[i]);
+            for (std::size_t i = 0; i < m_groups.size(); ++i) {
+                if (!m_groups[i])
+                    continue;
+                std::string& price = m_groups[i]->attribute == kGroupNames[0] ? item.shippingPrice
+                                                                              : item.freeShippingThreshold;
+                const std::string value = Unquoted(m_fields[i]);
+                if (!price.empty() || Trimmed(value).empty())
+                    continue;
+                const std::optional<std::string> found
+                    = GroupPrice(value, m_groups[i]->attribute, m_groups[i]->subAttributes);
+                if (!found)
+                    return Stop(entry, m_nLine,
+                        "item " + std::to_string(m_nItem) + ", " + m_groups[i]->attribute + ": "
+                            + Quoted(Trimmed(value)) + " does not have the fields its header names");
+                price = *found;
+            }
             entry = MerchantItemEntry(item, m_nItem, m_now);
             entry.line = m_nLine;
             if (entry.kind == FeedEntryKind::Fault)
@@ -346,6 +404,7 @@ private:
         for (std::string_view field : m_fields) {
             std::string name = Lower(Unquoted(field));
             std::replace(name.begin(), name.end(), ' ', '_');
+            m_groups.push_back(ReadGroupHeader(name));
             const std::optional<std::size_t> index = FieldIndex(name);
             if (index) {
                 if (named[*index])
@@ -358,6 +417,34 @@ private:
             return std::string("the header names neither an id nor a gtin column; the first line of a ")
                 + "Merchant Center feed names its attributes (id, gtin, price, link, ...)";
         return std::nullopt;
+    }
+
+    struct GroupColumn
+    {
+        std::string attribute; // shipping or free_shipping_threshold
+        std::vector<std::string> subAttributes; // as the header names them; empty: the attribute's order
+    };
+
+    // "shipping", "shipping(country:price)", "free_shipping_threshold(country:price_threshold)".
+    static std::optional<GroupColumn> ReadGroupHeader(const std::string& name)
+    {
+        const std::size_t open = name.find('(');
+        const std::string attribute = name.substr(0, open);
+        if (std::find(kGroupNames.begin(), kGroupNames.end(), attribute) == kGroupNames.end())
+            return std::nullopt;
+        GroupColumn column { attribute, {} };
+        if (open != std::string::npos && name.back() == ')') {
+            const std::string list = name.substr(open + 1, name.size() - open - 2);
+            for (std::size_t start = 0;;) {
+                const std::size_t colon = list.find(':', start);
+                column.subAttributes.push_back(
+                    list.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+                if (colon == std::string::npos)
+                    break;
+                start = colon + 1;
+            }
+        }
+        return column;
     }
 
     void SplitFields()
@@ -404,6 +491,7 @@ private:
     LineRead m_read = LineRead::Line;
     std::vector<std::string_view> m_fields;
     std::vector<std::optional<std::size_t>> m_columns; // the attribute each column holds, if one is read
+    std::vector<std::optional<GroupColumn>> m_groups; // the shipping group each column holds, if one
     std::uint64_t m_nLine = 0;
     std::uint64_t m_nItem = 0;
     bool m_bHeaderRead = false;
@@ -451,8 +539,21 @@ public:
                 = colon == std::string_view::npos ? std::string_view() : child.name.substr(0, colon);
             const std::string_view local
                 = colon == std::string_view::npos ? child.name : child.name.substr(colon + 1);
-            const std::optional<std::size_t> index
-                = InMerchantNamespace(prefix, child) ? FieldIndex(local) : std::nullopt;
+            const bool google = InMerchantNamespace(prefix, child);
+            if (google && std::find(kGroupNames.begin(), kGroupNames.end(), local) != kGroupNames.end()) {
+                // An item's first group of each counts.
+                std::string& price
+                    = local == kGroupNames[0] ? item.shippingPrice : item.freeShippingThreshold;
+                if (!price.empty())
+                    continue;
+                const std::optional<std::string> found = GroupElementPrice(child, prefix);
+                if (!found)
+                    return Stop(
+                        entry, record.line, where + ", " + std::string(local) + ": not well-formed XML text");
+                price = *found;
+                continue;
+            }
+            const std::optional<std::size_t> index = google ? FieldIndex(local) : std::nullopt;
             if (!index && !(prefix.empty() && local == "link"))
                 continue;
             // Each attribute has one value: of two, neither is the item's.
@@ -484,6 +585,29 @@ public:
     }
 
 private:
+    // The text of a group's price (or price_threshold) element; empty without one.
+    static std::optional<std::string> GroupElementPrice(const XmlChild& group, std::string_view groupPrefix)
+    {
+        const std::string element = "<group>" + std::string(group.content) + "</group>";
+        const std::optional<std::vector<XmlChild>> parts = ChildElements(element);
+        if (!parts)
+            return std::nullopt;
+        const std::string_view wanted = group.name.ends_with(kGroupNames[0])
+            ? std::string_view("price")
+            : std::string_view("price_threshold");
+        for (const XmlChild& part : *parts) {
+            const std::size_t colon = part.name.find(':');
+            const std::string_view prefix
+                = colon == std::string_view::npos ? std::string_view() : part.name.substr(0, colon);
+            const std::string_view local
+                = colon == std::string_view::npos ? part.name : part.name.substr(colon + 1);
+            // Sub-attributes are written with the group's prefix, or with none.
+            if (local == wanted && (prefix.empty() || prefix == groupPrefix))
+                return ElementText(part.content);
+        }
+        return std::string();
+    }
+
     bool IsFeedRoot() const { return m_records.RootName() == "rss" || m_records.RootName() == "feed"; }
     std::string NotAFeed() const
     {

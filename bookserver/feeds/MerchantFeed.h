@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folioquest {
 
@@ -30,6 +31,9 @@ struct MerchantItem
     std::string condition;
     std::string availability;
     std::string link;
+    // The price of the item's first shipping group ("4.95 USD") and of its first free shipping threshold.
+    std::string shippingPrice = {};
+    std::string freeShippingThreshold = {};
 };
 
 // What item number `number` comes to at the time `now`. A fault names the item and the attribute.
@@ -43,6 +47,13 @@ struct SalePeriod
     std::chrono::sys_seconds last;
 };
 std::optional<SalePeriod> ParseSalePeriod(std::string_view text);
+
+// The price of the first group of a text feed's shipping or free_shipping_threshold value
+// ("US:CA:Overnight:16.00 USD,US:NY:Ground:5.00 USD"), its sub-attributes named as the header names them
+// (an empty list: the attribute's own order, country:region:service:price or country:price_threshold).
+// Nothing when the group has another number of fields.
+std::optional<std::string> GroupPrice(
+    std::string_view value, std::string_view attribute, const std::vector<std::string>& subAttributes);
 
 // Reads a feed, tab-separated or XML (told apart by its first character other than white space), item by
 // item; sale prices are taken as they hold at `now`.

@@ -3,6 +3,7 @@
 #include "bookserver/http/HttpEngine.h"
 
 #include "bookserver/http/RequestTarget.h"
+#include "bookserver/http/UsableCores.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -18,7 +19,9 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #ifndef _WIN32
@@ -50,6 +53,12 @@ constexpr auto kSweepInterval = std::chrono::milliseconds(250);
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Connections taken from the queue at one wake-up of a loop: a class connecting at once is taken in few
+// rounds, and the loop's other connections still get their turn.
+constexpr int kAcceptsPerWake = 32;
+// How long a loop that just had work looks for more before it sleeps: about a round trip of a client
+// that sends its next request as soon as it has read an answer.
+constexpr auto kBusyLook = std::chrono::microseconds(200);
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 const char* ReasonPhrase(int status)
@@ -88,6 +97,29 @@ bool IsKnownMethod(std::string_view method)
     return false;
 }
 
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower)
+{
+    return text.size() == lower.size()
+        && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// Calls token for each comma-separated element of a list field, trimmed of spaces and tabs.
+template <typename Token> void ForEachToken(std::string_view list, Token token)
+{
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        std::string_view element = list.substr(0, comma);
+        while (!element.empty() && (element.front() == ' ' || element.front() == '\t'))
+            element.remove_prefix(1);
+        while (!element.empty() && (element.back() == ' ' || element.back() == '\t'))
+            element.remove_suffix(1);
+        token(element);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+}
+
 // Beast's parser keeping only what the engine needs of a request; the body is read and dropped.
 class CRequestParser : public http::basic_parser<true>
 {
@@ -103,8 +135,12 @@ public:
     std::string strMethod;
     std::string strTarget;
     int nVersion = 0;
+    bool bStartLine = false; // the request line was read whole
     std::optional<std::string> host;
-    std::optional<std::string> connection;
+    unsigned nHosts = 0;
+    bool bClose = false; // a Connection field says "close"
+    bool bKeepAlive = false; // a Connection field says "keep-alive"
+    bool bExpectContinue = false; // the client waits for 100 Continue before it sends the body
 
 private:
     void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target,
@@ -113,6 +149,7 @@ private:
         strMethod.assign(method.data(), method.size());
         strTarget.assign(target.data(), target.size());
         nVersion = version;
+        bStartLine = true;
     }
     void on_response_impl(int, boost::beast::string_view, int, error_code&) override { }
     void on_field_impl(http::field name, boost::beast::string_view nameText, boost::beast::string_view value,
@@ -124,11 +161,20 @@ private:
             error = http::error::bad_field;
             return;
         }
-        // The first of each counts, so a repeated field cannot change what the answer was built on.
-        if (name == http::field::host && !host)
-            host.emplace(value.data(), value.size());
-        else if (name == http::field::connection && !connection)
-            connection.emplace(value.data(), value.size());
+        const std::string_view text(value.data(), value.size());
+        if (name == http::field::host) {
+            if (++nHosts == 1)
+                host.emplace(text);
+        } else if (name == http::field::connection) {
+            ForEachToken(text, [this](std::string_view token) {
+                bClose = bClose || EqualsIgnoringCase(token, "close");
+                bKeepAlive = bKeepAlive || EqualsIgnoringCase(token, "keep-alive");
+            });
+        } else if (name == http::field::expect) {
+            ForEachToken(text, [this](std::string_view token) {
+                bExpectContinue = bExpectContinue || EqualsIgnoringCase(token, "100-continue");
+            });
+        }
     }
     void on_header_impl(error_code&) override { }
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override { }
@@ -143,6 +189,64 @@ private:
 
 class CConnection;
 
+// Open connections by client address, in stripes of their own lock so that loops accepting from different
+// clients do not wait for each other.
+class CClientCounts
+{
+public:
+    using Address = std::array<unsigned char, 16>;
+
+    static Address AddressOf(const tcp::endpoint& peer)
+    {
+        const asio::ip::address address = peer.address();
+        return address.is_v4() ? asio::ip::make_address_v6(asio::ip::v4_mapped, address.to_v4()).to_bytes()
+                               : address.to_v6().to_bytes();
+    }
+
+    // Counts one more connection from address unless it has limit open already.
+    bool Take(const Address& address, std::size_t limit)
+    {
+        CStripe& stripe = StripeOf(address);
+        std::lock_guard lock(stripe.mutex);
+        std::size_t& count = stripe.counts[address];
+        if (count >= limit) {
+            if (count == 0)
+                stripe.counts.erase(address);
+            return false;
+        }
+        ++count;
+        return true;
+    }
+
+    void Give(const Address& address)
+    {
+        CStripe& stripe = StripeOf(address);
+        std::lock_guard lock(stripe.mutex);
+        if (const auto found = stripe.counts.find(address);
+            found != stripe.counts.end() && --found->second == 0)
+            stripe.counts.erase(found);
+    }
+
+private:
+    struct CHash
+    {
+        std::size_t operator()(const Address& address) const
+        {
+            return std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(address.data()), address.size()));
+        }
+    };
+    struct alignas(64) CStripe
+    {
+        std::mutex mutex;
+        std::unordered_map<Address, std::size_t, CHash> counts;
+    };
+
+    CStripe& StripeOf(const Address& address) { return m_arrStripes[CHash()(address) % m_arrStripes.size()]; }
+
+    std::array<CStripe, 16> m_arrStripes;
+};
+
 // One event loop, the connections it accepted and serves; only its own thread touches them.
 struct CLoop
 {
@@ -150,7 +254,8 @@ struct CLoop
     // themselves while it is destroyed.
     CConnection* pFirst = nullptr;
     asio::io_context io { 1 };
-    // Each loop accepts on a copy of the listening socket: a connection never changes threads.
+    // Each loop accepts on a listening socket of its own (or a copy of one): a connection never changes
+    // threads.
     std::optional<tcp::acceptor> acceptor;
     std::optional<tcp::socket> acceptedSocket;
     tcp::endpoint acceptedPeer;
@@ -178,6 +283,9 @@ struct CShared
     asio::thread_pool pool;
     std::atomic<bool> bStopping { false };
     std::atomic<std::size_t> nOpen { 0 };
+    CClientCounts clients;
+    // Without a limit of its own below the whole cap, a client's connections are not counted.
+    const bool bCountClients = limits.maxConnectionsPerClient < limits.maxConnections;
 };
 
 } // namespace
@@ -197,7 +305,8 @@ public:
 #ifdef _WIN32
         const unsigned loops = 1; // one listening socket, one loop
 #else
-        const unsigned loops = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // A loop per core the process may use, as nginx has a worker per core.
+        const unsigned loops = UsableCores();
 #endif
         for (unsigned i = 0; i < loops; ++i)
             m_arrLoops.push_back(std::make_unique<CLoop>());
@@ -225,6 +334,9 @@ public:
 private:
     void Accept(CLoop& loop);
     void Accepted(CLoop& loop, const error_code& error);
+    static void CloseUnanswered(CLoop& loop, tcp::socket& socket);
+    void PauseAccepting(CLoop& loop);
+    void Admit(CLoop& loop, tcp::socket socket, const tcp::endpoint& peer);
     void Sweep(CLoop& loop);
     void CloseWaiting(CLoop& loop);
     void WaitForQuiet();
@@ -242,11 +354,14 @@ namespace {
 class CConnection : public std::enable_shared_from_this<CConnection>
 {
 public:
-    CConnection(CShared& engine, CLoop& loop, tcp::socket socket, const tcp::endpoint& peer)
+    // Takes over the places taken for it in the engine's counts.
+    CConnection(CShared& engine, CLoop& loop, tcp::socket socket, const tcp::endpoint& peer,
+        const CClientCounts::Address& client)
         : m_engine(engine)
         , m_loop(loop)
         , m_socket(std::move(socket))
         , m_peer(peer)
+        , m_client(client)
     {
         m_pNext = m_loop.pFirst;
         if (m_pNext)
@@ -259,6 +374,8 @@ public:
         (m_pPrevious ? m_pPrevious->m_pNext : m_loop.pFirst) = m_pNext;
         if (m_pNext)
             m_pNext->m_pPrevious = m_pPrevious;
+        if (m_engine.bCountClients)
+            m_engine.clients.Give(m_client);
         --m_engine.nOpen;
     }
 
@@ -274,7 +391,7 @@ public:
         m_socket.non_blocking(true, ignored);
         m_deadline = Clock::now() + std::chrono::seconds(m_engine.limits.headerTimeoutSeconds);
         // Clients send their request right after connecting: it is often there already.
-        OnReadable({});
+        OnReadable();
     }
 
     void CheckDeadline(Clock::time_point now)
@@ -308,15 +425,22 @@ public:
 private:
     enum class State { Waiting, Reading, Answering, Writing, Lingering, Closed };
 
+    // The loop reads what comes into the connection's own small buffer: waiting for it to be readable
+    // instead would cost a system call more for every request (the wait is registered anew each time).
     void WaitForRequest()
     {
-        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const error_code& error) {
-            if (!error)
-                self->OnReadable(error);
-        });
+        m_socket.async_read_some(asio::buffer(m_arrReceived),
+            [self = shared_from_this()](const error_code& error, std::size_t got) {
+                if (error == asio::error::operation_aborted
+                    || (self->m_state != State::Waiting && self->m_state != State::Reading))
+                    return;
+                if (error)
+                    return self->Close();
+                self->Received(std::string_view(self->m_arrReceived.data(), got));
+            });
     }
 
-    void OnReadable(const error_code&)
+    void OnReadable()
     {
         if (m_state != State::Waiting && m_state != State::Reading)
             return;
@@ -326,28 +450,34 @@ private:
             return WaitForRequest();
         if (error)
             return Close();
+        Received(std::string_view(m_loop.pScratch.get(), got));
+    }
+
+    // bytes: in a buffer that the next read overwrites.
+    void Received(std::string_view bytes)
+    {
         if (m_state == State::Waiting) {
             m_state = State::Reading;
             m_deadline = Clock::now() + std::chrono::seconds(m_engine.limits.headerTimeoutSeconds);
         }
         if (m_strPending.empty()) {
-            Parse(std::string_view(m_loop.pScratch.get(), got), true);
+            Parse(bytes, true);
         } else {
-            m_strPending.append(m_loop.pScratch.get(), got);
+            m_strPending.append(bytes);
             Parse(m_strPending, false);
         }
     }
 
-    // Keeps what is left of buffer (a view into the scratch buffer or into m_strPending) for later.
-    void KeepRest(std::string_view rest, bool bFromScratch)
+    // Keeps what is left of buffer (a view into a read buffer or into m_strPending) for later.
+    void KeepRest(std::string_view rest, bool bFromReadBuffer)
     {
-        if (bFromScratch)
+        if (bFromReadBuffer)
             m_strPending.assign(rest);
         else
             m_strPending.erase(0, static_cast<std::size_t>(rest.data() - m_strPending.data()));
     }
 
-    void Parse(std::string_view buffer, bool bFromScratch)
+    void Parse(std::string_view buffer, bool bFromReadBuffer)
     {
         for (;;) {
             if (!m_parser)
@@ -355,30 +485,47 @@ private:
             error_code error;
             const std::size_t used = m_parser->put(asio::buffer(buffer.data(), buffer.size()), error);
             buffer.remove_prefix(used);
-            if (error == http::error::need_more
-                || (!error && !m_parser->is_done() && (buffer.empty() || used == 0))) {
-                KeepRest(buffer, bFromScratch);
-                return WaitForRequest();
-            }
-            if (error) {
-                const int status = error == http::error::body_limit                      ? 413
-                    : error == http::error::header_limit && IsRequestLineTooLong(buffer) ? 414
-                                                                                         : 400;
+            if (error && error != http::error::need_more) {
+                // A header past the limit is too large (431); a request line past it, too long (414).
+                const int status = error == http::error::body_limit ? 413
+                    : error == http::error::header_limit            ? (m_parser->bStartLine ? 431 : 414)
+                                                                    : 400;
                 m_strPending.clear();
                 return Refuse(status, true);
             }
-            if (m_parser->is_done()) {
-                KeepRest(buffer, bFromScratch);
+            if (!error && m_parser->is_done()) {
+                KeepRest(buffer, bFromReadBuffer);
                 return Dispatch();
+            }
+            if (m_parser->is_header_done() && m_parser->bExpectContinue && !m_bContinued) {
+                m_bContinued = true;
+                // Refused before the client sends a body it is not going to have read.
+                if (!IsReadable(*m_parser))
+                    return Refuse(400, true);
+                if (m_parser->nVersion == 11 && !Continue())
+                    return Close();
+            }
+            if (error || buffer.empty() || used == 0) {
+                KeepRest(buffer, bFromReadBuffer);
+                return WaitForRequest();
             }
         }
     }
 
-    // The header did not fit its limit: because of a request line longer than kMaxTargetBytes (414)?
-    static bool IsRequestLineTooLong(std::string_view header)
+    static bool IsReadable(const CRequestParser& parser)
     {
-        const std::size_t lineEnd = header.find('\n');
-        return lineEnd == std::string_view::npos || lineEnd >= kMaxTargetBytes;
+        return (parser.nVersion == 10 || parser.nVersion == 11) && IsKnownMethod(parser.strMethod);
+    }
+
+    // Tells a client that waits before sending its body to go on; false when that cannot be said.
+    bool Continue()
+    {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        error_code error;
+        // Nothing else is being written now (answers are written only once a request is whole), and an
+        // empty send buffer takes these few bytes at once.
+        return m_socket.write_some(asio::buffer(kContinue.data(), kContinue.size()), error)
+            == kContinue.size();
     }
 
     void Dispatch()
@@ -389,11 +536,14 @@ private:
         m_request.method = parser.strMethod;
         m_request.host = parser.host.value_or("");
         m_request.remoteAddress = RemoteAddress();
-        const std::string connection = parser.connection.value_or("");
-        m_bSayClose = connection == "close" || m_nRequests >= kMaxRequestsPerConnection;
-        m_bCloseAfter = m_bSayClose || (parser.nVersion == 10 && connection != "Keep-Alive");
-        if ((parser.nVersion != 10 && parser.nVersion != 11) || !IsKnownMethod(parser.strMethod))
+        m_bContinued = false;
+        m_bSayClose = parser.bClose || m_nRequests >= kMaxRequestsPerConnection;
+        m_bCloseAfter = m_bSayClose || (parser.nVersion == 10 && !parser.bKeepAlive);
+        if (!IsReadable(parser))
             return Refuse(400, true);
+        // Addresses of covers and stores are built from the Host field: it must be there once.
+        if (parser.nHosts > 1 || (parser.nVersion == 11 && parser.nHosts == 0))
+            return Refuse(400, false);
         if (parser.strTarget.size() >= kMaxTargetBytes)
             return Refuse(414, false);
         std::optional<RequestTarget> target = ReadRequestTarget(parser.strTarget);
@@ -436,8 +586,9 @@ private:
         refused.method = m_parser ? m_parser->strMethod : std::string();
         refused.remoteAddress = RemoteAddress();
         m_request = std::move(refused);
-        const bool bClientCloses = m_parser && m_parser->connection == "close";
+        const bool bClientCloses = m_parser && m_parser->bClose;
         m_parser.reset();
+        m_bContinued = false;
         m_bSayClose = bClientCloses || status == 408 || m_nRequests >= kMaxRequestsPerConnection;
         m_bCloseAfter = bCloseAfter || m_bCloseAfter || m_bSayClose;
         m_bRequestWhole = !bCloseAfter;
@@ -452,7 +603,9 @@ private:
         if (m_state == State::Closed)
             return Report(answer);
         if (m_engine.bStopping)
-            m_bSayClose = m_bCloseAfter = true;
+            m_bCloseAfter = true;
+        // A client is told when the connection ends with this answer.
+        m_bSayClose = m_bSayClose || m_bCloseAfter;
         m_answer = std::move(answer);
         m_strHead.clear();
         m_strHead.append("HTTP/1.1 ")
@@ -599,11 +752,15 @@ private:
     CConnection* m_pNext = nullptr;
     tcp::socket m_socket;
     tcp::endpoint m_peer;
+    CClientCounts::Address m_client;
     std::string m_strRemote;
     State m_state = State::Waiting;
     Clock::time_point m_deadline;
     std::optional<CRequestParser> m_parser;
     std::string m_strPending; // received, not parsed yet
+    // What the loop reads while the connection waits: a whole request as clients send it; a longer one
+    // takes more reads.
+    std::array<char, 1024> m_arrReceived;
     unsigned m_nRequests = 0;
     HttpRequest m_request;
     HttpAnswer m_answer;
@@ -611,7 +768,79 @@ private:
     bool m_bSayClose = false; // the answer says "Connection: close"
     bool m_bCloseAfter = false; // the connection closes after the answer
     bool m_bRequestWhole = false; // the last request was read to its end, and what follows can be read
+    bool m_bContinued = false; // the request being read was answered 100 Continue (or refused)
 };
+
+} // namespace
+
+namespace {
+
+// Runs io until it is stopped. While requests keep coming, the loop looks for the next for a moment before
+// it sleeps: waking a sleeping loop (and its idle core) costs the client more than the look costs here.
+void RunLoop(asio::io_context& io)
+{
+    auto lastWork = Clock::now();
+    while (!io.stopped()) {
+        if (io.poll() > 0) {
+            lastWork = Clock::now();
+            continue;
+        }
+        if (Clock::now() - lastWork < kBusyLook)
+            continue;
+        if (io.run_one() > 0)
+            lastWork = Clock::now();
+    }
+}
+
+// A socket listening on endpoint; bShared: in a group of sockets on the same port, among which the
+// kernel spreads new connections (SO_REUSEPORT).
+std::optional<tcp::acceptor> Listen(asio::io_context& io, const tcp::endpoint& endpoint, bool bShared)
+{
+    tcp::acceptor acceptor(io);
+    error_code error;
+    if (acceptor.open(endpoint.protocol(), error))
+        return std::nullopt;
+#ifdef _WIN32
+    // A busy port must be an error, never shared with the program holding it.
+    acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), error);
+#else
+    // Quick restarts work.
+    acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+#if defined(__linux__) && defined(SO_REUSEPORT)
+    // Linux spreads connections among the sockets of a group; other systems give them all to one.
+    if (bShared
+        && acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), error))
+        return std::nullopt;
+#else
+    if (bShared)
+        return std::nullopt;
+#endif
+    // Answers go out as they are written; accepted sockets take it over where the platform allows.
+    acceptor.set_option(tcp::no_delay(true), error);
+    // A class connecting in the same second must not overflow the queue: the kernel caps the value at
+    // its own maximum (net.core.somaxconn).
+    if (acceptor.bind(endpoint, error) || acceptor.listen(std::numeric_limits<int>::max(), error)
+        || acceptor.non_blocking(true, error))
+        return std::nullopt;
+    return acceptor;
+}
+
+// Whether nothing else listens on endpoint now: a socket of a group would share a port that another
+// program holds with SO_REUSEPORT too, so a plain one tries it first.
+bool IsFree(asio::io_context& io, const tcp::endpoint& endpoint)
+{
+    if (endpoint.port() == 0)
+        return true;
+    tcp::acceptor probe(io);
+    error_code error;
+    if (probe.open(endpoint.protocol(), error))
+        return false;
+#ifndef _WIN32
+    probe.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+    return !probe.bind(endpoint, error);
+}
 
 } // namespace
 
@@ -624,41 +853,38 @@ int CHttpEngine::CImpl::Bind(const std::string& host, int port)
     if (error)
         return -1;
     for (const auto& entry : endpoints) {
-        tcp::acceptor acceptor(m_arrLoops[0]->io);
-        if (acceptor.open(entry.endpoint().protocol(), error))
+        tcp::endpoint endpoint = entry.endpoint();
+        const bool bShared = m_arrLoops.size() > 1;
+        if (bShared && !IsFree(m_arrLoops[0]->io, endpoint))
             continue;
-#ifdef _WIN32
-        // A busy port must be an error, never shared with the program holding it.
-        acceptor.set_option(
-            asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), error);
-#else
-        // Quick restarts work; a port in use is still an error (no SO_REUSEPORT).
-        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-#endif
-        // Answers go out as they are written; accepted sockets take it over where the platform allows.
-        acceptor.set_option(tcp::no_delay(true), error);
-        // A class connecting in the same second must not overflow the queue: the kernel caps the value at
-        // its own maximum (net.core.somaxconn).
-        if (acceptor.bind(entry.endpoint(), error) || acceptor.listen(std::numeric_limits<int>::max(), error)
-            || acceptor.non_blocking(true, error))
+        // Each loop accepts on a socket of its own, so that a new connection wakes one loop only; where
+        // the platform cannot share a port, the loops take turns at copies of one socket.
+        std::optional<tcp::acceptor> first = Listen(m_arrLoops[0]->io, endpoint, bShared);
+        if (!first && bShared)
+            first = Listen(m_arrLoops[0]->io, endpoint, false);
+        if (!first)
             continue;
-        const int bound = acceptor.local_endpoint(error).port();
+        const int bound = first->local_endpoint(error).port();
         if (error)
             continue;
-#ifndef _WIN32
+        endpoint.port(static_cast<unsigned short>(bound));
         for (std::size_t i = 1; i < m_arrLoops.size(); ++i) {
             CLoop& loop = *m_arrLoops[i];
+            loop.acceptor = Listen(loop.io, endpoint, true);
+#ifndef _WIN32
+            if (loop.acceptor)
+                continue;
             loop.acceptor.emplace(loop.io);
-            const int copy = ::dup(acceptor.native_handle());
-            if (copy < 0 || loop.acceptor->assign(entry.endpoint().protocol(), copy, error)
+            const int copy = ::dup(first->native_handle());
+            if (copy < 0 || loop.acceptor->assign(endpoint.protocol(), copy, error)
                 || loop.acceptor->non_blocking(true, error)) {
                 if (copy >= 0 && !loop.acceptor->is_open())
                     ::close(copy);
                 loop.acceptor.reset();
             }
-        }
 #endif
-        m_arrLoops[0]->acceptor.emplace(std::move(acceptor));
+        }
+        m_arrLoops[0]->acceptor = std::move(first);
         return bound;
     }
     return -1;
@@ -680,7 +906,7 @@ bool CHttpEngine::CImpl::Serve()
         // A failure in one connection's handler must not end the server.
         for (;;) {
             try {
-                loop.io.run();
+                RunLoop(loop.io);
                 return;
             } catch (const std::exception&) {
             }
@@ -712,8 +938,20 @@ void CHttpEngine::CImpl::Stop()
 void CHttpEngine::CImpl::CloseWaiting(CLoop& loop)
 {
     error_code ignored;
-    if (loop.acceptor)
+    if (loop.acceptor) {
+        // Connections the kernel has taken but no loop has yet would be reset by closing the socket under
+        // them: each is taken and closed as a waiting connection is, what it sent read first.
+        loop.acceptor->non_blocking(true, ignored);
+        for (;;) {
+            tcp::socket socket(loop.io);
+            error_code error;
+            loop.acceptor->accept(socket, error);
+            if (error)
+                break;
+            CloseUnanswered(loop, socket);
+        }
         loop.acceptor->close(ignored);
+    }
     loop.acceptPause.cancel();
     for (CConnection* connection = loop.pFirst; connection;) {
         CConnection* next = connection->Next();
@@ -762,34 +1000,77 @@ void CHttpEngine::CImpl::Accept(CLoop& loop)
         [this, &loop](const error_code& error) { Accepted(loop, error); });
 }
 
+void CHttpEngine::CImpl::CloseUnanswered(CLoop& loop, tcp::socket& socket)
+{
+    // What the client sent is read first: a socket closed with bytes unread would reset the connection
+    // instead of ending it.
+    error_code error;
+    socket.non_blocking(true, error);
+    while (!error)
+        socket.read_some(asio::buffer(loop.pScratch.get(), kReadChunk), error);
+    socket.shutdown(tcp::socket::shutdown_both, error);
+    socket.close(error);
+}
+
 void CHttpEngine::CImpl::Accepted(CLoop& loop, const error_code& error)
 {
-    if (error == asio::error::operation_aborted || m_shared.bStopping)
+    if (error == asio::error::operation_aborted)
         return;
+    if (m_shared.bStopping) {
+        if (!error)
+            CloseUnanswered(loop, *loop.acceptedSocket);
+        return;
+    }
     if (error == asio::error::would_block || error == asio::error::try_again) {
         // Another loop took the connection.
         return Accept(loop);
     }
-    if (error) {
-        // Out of file descriptors, or the like: try again shortly rather than spin.
-        loop.acceptPause.expires_after(kAcceptPause);
-        loop.acceptPause.async_wait([this, &loop](const error_code& error) {
-            if (!error)
-                Accept(loop);
-        });
-        return;
+    if (error)
+        return PauseAccepting(loop);
+    Admit(loop, std::move(*loop.acceptedSocket), loop.acceptedPeer);
+    // More may be waiting: taken now, without a round through the loop for each.
+    for (int i = 1; i < kAcceptsPerWake && !m_shared.bStopping; ++i) {
+        tcp::socket socket(loop.io);
+        tcp::endpoint peer;
+        error_code next;
+        loop.acceptor->accept(socket, peer, next);
+        if (next == asio::error::would_block || next == asio::error::try_again)
+            break;
+        if (next)
+            return PauseAccepting(loop);
+        Admit(loop, std::move(socket), peer);
     }
-    tcp::socket socket = std::move(*loop.acceptedSocket);
+    Accept(loop);
+}
+
+void CHttpEngine::CImpl::PauseAccepting(CLoop& loop)
+{
+    // Out of file descriptors, or the like: try again shortly rather than spin.
+    loop.acceptPause.expires_after(kAcceptPause);
+    loop.acceptPause.async_wait([this, &loop](const error_code& error) {
+        if (!error)
+            Accept(loop);
+    });
+}
+
+void CHttpEngine::CImpl::Admit(CLoop& loop, tcp::socket socket, const tcp::endpoint& peer)
+{
     std::size_t open = m_shared.nOpen;
     while (open < m_shared.limits.maxConnections && !m_shared.nOpen.compare_exchange_weak(open, open + 1)) { }
-    if (open < m_shared.limits.maxConnections) {
-        std::make_shared<CConnection>(m_shared, loop, std::move(socket), loop.acceptedPeer)->Start();
+    bool bAdmitted = open < m_shared.limits.maxConnections;
+    const CClientCounts::Address client = CClientCounts::AddressOf(peer);
+    if (bAdmitted && m_shared.bCountClients
+        && !m_shared.clients.Take(client, m_shared.limits.maxConnectionsPerClient)) {
+        --m_shared.nOpen;
+        bAdmitted = false;
+    }
+    if (bAdmitted) {
+        std::make_shared<CConnection>(m_shared, loop, std::move(socket), peer, client)->Start();
     } else {
         // Refused at once rather than left waiting: the client can tell, and try again or elsewhere.
         error_code ignored;
         socket.close(ignored);
     }
-    Accept(loop);
 }
 
 CHttpEngine::CHttpEngine(HttpHandlers handlers, HttpLimits limits, std::size_t workerThreads)

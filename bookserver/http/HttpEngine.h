@@ -49,6 +49,8 @@ struct HttpLimits
     std::size_t maxHeaderBytes = 16 * 1024;
     // Connections beyond this many are closed as soon as they are accepted.
     std::size_t maxConnections = 10000;
+    // The same, for the connections from one client address, so that one host cannot take them all.
+    std::size_t maxConnectionsPerClient = 1000;
 };
 
 // How the engine's user answers.
@@ -60,7 +62,7 @@ struct HttpHandlers
     // On a worker thread; may wait for the catalogue or a database. Must not throw.
     std::function<HttpAnswer(const HttpRequest&)> answer;
     // What the engine answers itself: 400 (not a request it reads), 408 (too slow), 413 (body too large),
-    // 414 (request line too long).
+    // 414 (request line too long), 431 (header too large).
     std::function<HttpAnswer(int status)> refusal;
     // After an answer was written (or the client went away meanwhile). Empty: nothing to report.
     std::function<void(const HttpRequest&, const HttpAnswer&)> answered;

@@ -340,9 +340,11 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
     std::vector<Entry> entries;
     std::map<std::string, std::size_t> byIsbn;
     std::vector<std::pair<std::string, std::string>> stores;
+    std::vector<std::pair<std::string, ShippingTerms>> storeTerms;
     if (withShipped) {
         ShippedData shipped = ReadShippedData();
         stores = std::move(shipped.stores);
+        storeTerms = std::move(shipped.storeTerms);
         for (ShippedBook& book : shipped.books) {
             byIsbn.emplace(book.book.isbn, entries.size());
             entries.push_back(
@@ -397,6 +399,8 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
     CCatalogueBuilder builder(target, "built", std::to_string(now.time_since_epoch().count()));
     for (const auto& [slug, name] : stores)
         builder.AddStore(slug, name);
+    for (const auto& [slug, terms] : storeTerms)
+        builder.SetStoreTerms(slug, terms);
     for (const Entry& entry : entries) {
         // Shipped books keep the covers they have in the shipped catalogue; others are drawn when asked.
         const std::string cover

@@ -6,6 +6,7 @@
 #include "bookserver/catalogue/ShippedData.h"
 #include "service/Fnv1a.h"
 #include "service/Isbn.h"
+#include "service/PriceText.h"
 #include "service/SqliteHandles.h"
 
 #include <algorithm>
@@ -56,6 +57,21 @@ std::vector<Row> ParseTsv(std::string_view text, std::size_t columns, std::strin
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// slug, name, shipping, perbook, freeover (empty: never free).
+constexpr std::size_t kStoreColumns = 5;
+
+ShippingTerms StoreTermsOf(const Row& store)
+{
+    for (std::size_t column = 2; column < kStoreColumns; ++column) {
+        const bool optional = column == 4;
+        if ((store[column].empty() && !optional) || (!store[column].empty() && !ParsePrice(store[column])))
+            throw std::runtime_error(
+                "stores.tsv gives " + std::string(store[1]) + " a shipping price that is not one");
+    }
+    return ShippingTerms { std::string(store[1]), std::string(store[2]), std::string(store[3]),
+        std::string(store[4]) };
 }
 
 // splitmix64: a well-mixed number from a counter, so book i is the same on every build.
@@ -114,7 +130,7 @@ template <typename Array> auto Pick(const Array& values, std::uint64_t random)
     return values[random % values.size()];
 }
 
-std::string PriceOfCents(std::uint64_t cents)
+std::string DollarPrice(std::uint64_t cents)
 {
     std::string text(1, '$');
     text += std::to_string(cents / 100);
@@ -146,7 +162,7 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
 
 ShippedData ReadShippedData()
 {
-    const auto stores = ParseTsv(ShippedStoresTsv(), 2, "stores.tsv");
+    const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
     const auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
@@ -155,6 +171,7 @@ ShippedData ReadShippedData()
     for (const Row& store : stores) {
         storeSlugs.insert(store[0]);
         data.stores.emplace_back(store[0], store[1]);
+        data.storeTerms.emplace_back(std::string(store[0]), StoreTermsOf(store));
     }
     std::map<std::string_view, std::vector<Offer>> offers;
     for (const Row& row : offerRows) {
@@ -182,6 +199,8 @@ void BuildShippedCatalogue(const std::filesystem::path& path, const CoverRendere
     CCatalogueBuilder builder(path, "shipped", ShippedDataVersion());
     for (const auto& [slug, name] : data.stores)
         builder.AddStore(slug, name);
+    for (const auto& [slug, terms] : data.storeTerms)
+        builder.SetStoreTerms(slug, terms);
     for (const ShippedBook& shipped : data.books) {
         const std::string cover = renderCover ? renderCover(shipped.book, shipped.subject) : std::string();
         builder.AddBook(shipped.book, shipped.offers, cover);
@@ -217,10 +236,12 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
 {
     if (count > 1'000'000'000ULL)
         throw std::runtime_error("a synthetic catalogue holds at most 1000000000 books");
-    const auto stores = ParseTsv(ShippedStoresTsv(), 2, "stores.tsv");
+    const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
     CCatalogueBuilder builder(path, "synthetic", std::to_string(count));
     for (const Row& store : stores)
         builder.AddStore(store[0], store[1]);
+    for (const Row& store : stores)
+        builder.SetStoreTerms(store[0], StoreTermsOf(store));
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order; // (catalogue order key, book number)
     order.reserve(count);
@@ -245,7 +266,7 @@ void BuildSyntheticCatalogue(const std::filesystem::path& path, std::uint64_t co
                 : note == "Used"                        ? 40 + o % 35
                                                         : 18 + o % 20;
             offers.push_back(Offer { std::string(stores[(firstStore + k) % stores.size()][0]), {}, note,
-                PriceOfCents(listCents * percent / 100) });
+                DollarPrice(listCents * percent / 100) });
         }
         builder.AddBook(SyntheticBook(i), offers, {});
     }

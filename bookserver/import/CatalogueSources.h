@@ -29,6 +29,7 @@ struct ShippedBook
 struct ShippedData
 {
     std::vector<std::pair<std::string, std::string>> stores;
+    std::vector<std::pair<std::string, ShippingTerms>> storeTerms; // by short name
     std::vector<ShippedBook> books;
 };
 // Throws std::runtime_error on data that does not hold together.

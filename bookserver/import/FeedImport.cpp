@@ -271,6 +271,9 @@ public:
             case FeedEntryKind::Offers:
                 break;
             }
+            // A store's terms hold for all its items, those the catalogue lacks too.
+            if (!entry.shipping.empty())
+                CountTerms(entry.shipping, entry.freeOver);
             // Every offer of an entry is for the same book.
             if (entry.offers.empty()
                 || !std::binary_search(
@@ -292,6 +295,27 @@ public:
             handOver.Put(std::move(batch));
     }
 
+    // The most common shipping and free threshold among the items, the first seen when several are as
+    // common; nothing when no item gives shipping.
+    std::optional<std::pair<std::string, std::string>> CommonTerms() const
+    {
+        const TermsCount* best = nullptr;
+        for (const TermsCount& counted : m_arrTerms)
+            if (!best || counted.items > best->items)
+                best = &counted;
+        if (!best)
+            return std::nullopt;
+        return std::pair { best->shipping, best->freeOver };
+    }
+    std::uint64_t ItemsWithShipping() const { return m_nItemsWithShipping; }
+    std::uint64_t ItemsWith(const std::pair<std::string, std::string>& terms) const
+    {
+        for (const TermsCount& counted : m_arrTerms)
+            if (counted.shipping == terms.first && counted.freeOver == terms.second)
+                return counted.items;
+        return 0;
+    }
+
     std::uint64_t Skipped() const { return m_nSkipped; }
     std::uint64_t NotBooks() const { return m_nNotBooks; }
     std::uint64_t NotAvailable() const { return m_nNotAvailable; }
@@ -300,8 +324,32 @@ public:
     const std::string& Fault() const { return m_strFault; }
 
 private:
+    struct TermsCount
+    {
+        std::string shipping;
+        std::string freeOver;
+        std::uint64_t items = 0;
+    };
+
+    void CountTerms(const std::string& shipping, const std::string& freeOver)
+    {
+        ++m_nItemsWithShipping;
+        // A store has few distinct terms; a feed that gives each item others is kept to a bounded list.
+        for (TermsCount& counted : m_arrTerms)
+            if (counted.shipping == shipping && counted.freeOver == freeOver) {
+                ++counted.items;
+                return;
+            }
+        if (m_arrTerms.size() < kMaxDistinctTerms)
+            m_arrTerms.push_back(TermsCount { shipping, freeOver, 1 });
+    }
+
+    static constexpr std::size_t kMaxDistinctTerms = 64;
+
     std::ifstream m_in;
     CCatalogue& m_catalogue;
+    std::vector<TermsCount> m_arrTerms;
+    std::uint64_t m_nItemsWithShipping = 0;
     std::unique_ptr<CFeedEntries> m_pEntries;
     std::uint64_t m_nSkipped = 0;
     std::uint64_t m_nNotBooks = 0;
@@ -368,6 +416,16 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
                 + " now; a feed that takes a store from some offers to none is imported only with --force";
             return result;
         }
+    }
+    if (const auto common = reader.CommonTerms()) {
+        // A feed's items give shipping as charged for each item alone; nothing there is for a second book.
+        const std::optional<Price> shipping = ParsePrice(common->first);
+        ShippingTerms terms { std::string(storeName), common->first,
+            FormatPrice(Price { shipping ? shipping->currency : std::string(), 0 }), common->second };
+        writer->SetTerms(terms);
+        result.terms = std::move(terms);
+        result.itemsWithShipping = reader.ItemsWithShipping();
+        result.itemsWithOtherShipping = reader.ItemsWithShipping() - reader.ItemsWith(*common);
     }
     writer->Commit();
     result.imported = imported;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,6 +55,11 @@ struct FeedImportResult
     std::uint64_t notBooks = 0; // other products, records without an ISBN-13
     std::uint64_t notAvailable = 0; // out of stock, preorders, withdrawn
     std::string error; // "FEED:LINE: what is wrong" (or what failed); empty on success
+    // The shipping terms the feed carries, which replaced the store's: the most common among its items
+    // that give shipping (the first seen of equally common ones); nothing when no item gives any.
+    std::optional<ShippingTerms> terms;
+    std::uint64_t itemsWithShipping = 0;
+    std::uint64_t itemsWithOtherShipping = 0; // of those, the items whose terms differ from the chosen
 };
 
 // Reads the feed and, when every entry is good, makes it storeName's offers. On an error nothing changed.

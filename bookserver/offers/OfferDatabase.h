@@ -11,7 +11,7 @@
 namespace folioquest {
 
 // The schema version InitialiseOfferDatabase creates and the store expects.
-inline constexpr int kOfferSchemaVersion = 2;
+inline constexpr int kOfferSchemaVersion = 3;
 
 // A connection string as it may be shown: the password of a URL's user part, and any password
 // parameter, replaced by "***".

@@ -14,6 +14,43 @@ std::optional<std::uint64_t> COfferSource::FeedOfferCount(std::string_view)
     return std::nullopt;
 }
 
+void COfferFeedWriter::SetTerms(const ShippingTerms&)
+{
+    throw OfferStoreError("this store of offers keeps no shipping terms");
+}
+
+FeedTerms COfferSource::Terms()
+{
+    return {};
+}
+
+void COfferSource::SetTerms(std::string_view, const std::optional<ShippingTerms>&)
+{
+    throw OfferStoreError("this store of offers keeps no shipping terms");
+}
+
+FeedPriceSample COfferSource::FeedPrice(std::string_view)
+{
+    return {};
+}
+
+std::vector<ShippingTerms> MergeTerms(std::vector<ShippingTerms> shipped, FeedTerms feeds)
+{
+    const auto named = [](const std::vector<std::string>& stores, const std::string& store) {
+        return std::find(stores.begin(), stores.end(), store) != stores.end();
+    };
+    std::erase_if(shipped, [&](const ShippingTerms& terms) {
+        return named(feeds.forgottenStores, terms.storeName)
+            || std::any_of(feeds.terms.begin(), feeds.terms.end(),
+                [&](const ShippingTerms& kept) { return kept.storeName == terms.storeName; });
+    });
+    for (ShippingTerms& terms : feeds.terms)
+        shipped.push_back(std::move(terms));
+    std::stable_sort(shipped.begin(), shipped.end(),
+        [](const ShippingTerms& a, const ShippingTerms& b) { return a.storeName < b.storeName; });
+    return shipped;
+}
+
 std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds)
 {
     const auto hasFeed = [&feeds](const Offer& offer) {

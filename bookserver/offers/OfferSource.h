@@ -50,6 +50,21 @@ struct FeedOffers
     std::vector<std::string> feedStores; // every store that has a feed: its shipped offers give way
 };
 
+// What the store of offers says about shipping: the terms it keeps, and the stores whose terms were
+// forgotten on purpose (their shipped terms give way, as shipped offers give way to a feed).
+struct FeedTerms
+{
+    std::vector<ShippingTerms> terms;
+    std::vector<std::string> forgottenStores;
+};
+
+// A price of the store's current feed, to tell the feed's currency by.
+struct FeedPriceSample
+{
+    bool hasFeed = false;
+    std::optional<std::string> firstPrice; // the feed's first offer's; nothing for an empty feed
+};
+
 // Collects a store's new feed; nothing of it is seen until Commit. Dropped without Commit, it
 // changes nothing.
 class COfferFeedWriter
@@ -57,6 +72,9 @@ class COfferFeedWriter
 public:
     virtual ~COfferFeedWriter() = default;
     virtual void Add(const FeedOffer& offer) = 0;
+    // The feed carries the store's shipping terms: they replace the store's terms with the offers, at
+    // Commit. Without a call the store's terms stay as they are. A writer that keeps no terms refuses.
+    virtual void SetTerms(const ShippingTerms& terms);
     // Makes the new feed the store's offers, all at once; the old ones are gone.
     virtual void Commit() = 0;
 };
@@ -73,7 +91,19 @@ public:
     // How many offers storeName's feed gives now; nothing while the store has no feed (its shipped
     // offers, if any, stand) and from a store of offers that cannot tell. Throws OfferStoreError.
     virtual std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName);
+
+    // Every store's terms as they are now; safe from many threads. The default keeps none.
+    virtual FeedTerms Terms();
+    // Replaces storeName's terms on their own, or forgets them (nothing). Throws OfferStoreError; the
+    // default keeps no terms and refuses.
+    virtual void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms);
+    // The price of the first offer of storeName's current feed, if it has one. The default: no feed.
+    virtual FeedPriceSample FeedPrice(std::string_view storeName);
 };
+
+// The terms of a store with a word in the feeds' terms (kept or forgotten) replace its shipped ones; in
+// the order of store names.
+std::vector<ShippingTerms> MergeTerms(std::vector<ShippingTerms> shipped, FeedTerms feeds);
 
 // Shipped offers of stores without a feed, then the feed offers; cheapest first.
 std::vector<Offer> MergeOffers(std::vector<Offer> shipped, FeedOffers feeds);

@@ -48,6 +48,16 @@ CREATE INDEX feed_offers_by_isbn ON feed_offers(isbn);
 CREATE TABLE feeds_version(version bigint NOT NULL);
 INSERT INTO feeds_version(version) VALUES (1);
 )sql",
+    // Each store's shipping terms, from a feed or on their own; shipping NULL: forgotten, so that the
+    // catalogue's shipped terms give way. Every change raises feeds_version too.
+    R"sql(
+CREATE TABLE store_terms(
+  store text PRIMARY KEY,
+  shipping text,
+  perbook text,
+  freeover text,
+  changed timestamptz NOT NULL);
+)sql",
 };
 static_assert(std::size(kMigrations) == kOfferSchemaVersion);
 
@@ -61,6 +71,14 @@ constexpr const char* kOffersQuery
       " UNION ALL SELECT feed, NULL, NULL, NULL, position, note, price, link, NULL FROM feed_offers"
       " WHERE isbn = $1";
 constexpr const char* kVersionQuery = "SELECT version FROM feeds_version";
+// The feeds' version and every store's terms, from one snapshot (the version comes with no terms too).
+constexpr const char* kTermsQuery
+    = "SELECT v.version, t.store, t.shipping, t.perbook, t.freeover FROM feeds_version AS v"
+      " LEFT JOIN store_terms AS t ON true ORDER BY t.store";
+constexpr const char* kWriteTerms
+    = "INSERT INTO store_terms(store, shipping, perbook, freeover, changed) VALUES($1, $2, $3, $4, now())"
+      " ON CONFLICT(store) DO UPDATE SET shipping = excluded.shipping, perbook = excluded.perbook,"
+      " freeover = excluded.freeover, changed = excluded.changed";
 // Books whose offers a node keeps with their version (about 1.5 KB each with the 8 shipped stores).
 constexpr std::size_t kKeptOfferAnswers = 10000;
 
@@ -146,6 +164,19 @@ PgResult ExecuteWith(PGconn* connection, const char* sql, std::initializer_list<
     if (!result || PQresultStatus(result.get()) != expected)
         ThrowFailure(connection, result.get(), "the offers database refused a statement", connectionString);
     return result;
+}
+
+// A store's terms kept, or forgotten (nothing), inside the caller's transaction; the feeds' version is
+// raised with them.
+void WriteTerms(PGconn* connection, const std::string& store, const std::optional<ShippingTerms>& terms,
+    const std::string& connectionString)
+{
+    const char* values[] = { store.c_str(), terms ? terms->shipping.c_str() : nullptr,
+        terms ? terms->perBook.c_str() : nullptr, terms ? terms->freeOver.c_str() : nullptr };
+    PgResult result(PQexecParams(connection, kWriteTerms, 4, nullptr, values, nullptr, nullptr, 0));
+    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        ThrowFailure(connection, result.get(), "the shipping terms could not be written", connectionString);
+    Execute(connection, "UPDATE feeds_version SET version = version + 1", connectionString);
 }
 
 std::string FeedTable(long long id)
@@ -334,8 +365,8 @@ public:
         // A database of another schema version is named as such (and how to bring it up to date)
         // rather than failing on the statements.
         RequireSchema(m_connection.get(), m_strConnection);
-        for (const auto& [name, query, parameters] :
-            { std::tuple { "offers", kOffersQuery, 1 }, std::tuple { "version", kVersionQuery, 0 } }) {
+        for (const auto& [name, query, parameters] : { std::tuple { "offers", kOffersQuery, 1 },
+                 std::tuple { "version", kVersionQuery, 0 }, std::tuple { "terms", kTermsQuery, 0 } }) {
             PgResult prepared(PQprepare(m_connection.get(), name, query, parameters, nullptr));
             if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
                 ThrowFailure(
@@ -406,6 +437,27 @@ public:
         return answer;
     }
 
+    VersionedTerms ReadTerms()
+    {
+        PgResult result(PQexecPrepared(m_connection.get(), "terms", 0, nullptr, nullptr, nullptr, 0));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            ThrowFailure(
+                m_connection.get(), result.get(), "the shipping terms cannot be read", m_strConnection);
+        PGresult* rows = result.get();
+        VersionedTerms answer;
+        for (int row = 0; row < PQntuples(rows); ++row) {
+            answer.version = std::atoll(PQgetvalue(rows, row, 0));
+            if (PQgetisnull(rows, row, 1))
+                continue;
+            if (PQgetisnull(rows, row, 2))
+                answer.terms.forgottenStores.emplace_back(PQgetvalue(rows, row, 1));
+            else
+                answer.terms.terms.push_back(ShippingTerms { PQgetvalue(rows, row, 1),
+                    PQgetvalue(rows, row, 2), PQgetvalue(rows, row, 3), PQgetvalue(rows, row, 4) });
+        }
+        return answer;
+    }
+
     bool IsUsable() const { return PQstatus(m_connection.get()) == CONNECTION_OK; }
 
 private:
@@ -438,10 +490,14 @@ public:
         m_pCopy->Put(++m_nLine, offer.isbn, offer.note, offer.price, offer.link);
     }
 
+    void SetTerms(const ShippingTerms& terms) override { m_terms = terms; }
+
     void Commit() override
     {
         m_pCopy->SwapIn(m_strStore, "", false);
         m_pCopy.reset();
+        if (m_terms)
+            WriteTerms(m_connection.get(), m_strStore, m_terms, m_strConnection);
         Execute(m_connection.get(), "COMMIT", m_strConnection);
         m_bCommitted = true;
     }
@@ -453,6 +509,7 @@ private:
     std::unique_ptr<CFeedCopy> m_pCopy;
     long long m_nLine = 0;
     bool m_bCommitted = false;
+    std::optional<ShippingTerms> m_terms;
 };
 
 CPostgresOfferStore::CPostgresOfferStore(std::string primary, std::string replica, std::size_t maxConnections)
@@ -595,6 +652,77 @@ std::optional<std::uint64_t> CPostgresOfferStore::FeedOfferCount(std::string_vie
 std::unique_ptr<COfferFeedWriter> CPostgresOfferStore::BeginFeed(std::string_view storeName)
 {
     return std::make_unique<CWriter>(m_strPrimary, storeName);
+}
+
+FeedTerms CPostgresOfferStore::Terms()
+{
+    std::optional<VersionedTerms> kept;
+    {
+        std::lock_guard lock(m_termsMutex);
+        kept = m_keptTerms;
+    }
+    for (;;) {
+        bool fresh = false;
+        std::unique_ptr<CConnection> connection = Borrow(fresh);
+        try {
+            // As with offers: the terms kept are the answer while the feeds' version stays.
+            if (kept && connection->Version() == kept->version) {
+                Return(std::move(connection));
+                return std::move(kept->terms);
+            }
+            VersionedTerms read = connection->ReadTerms();
+            Return(std::move(connection));
+            {
+                std::lock_guard lock(m_termsMutex);
+                m_keptTerms = read;
+            }
+            return std::move(read.terms);
+        } catch (const OfferStoreUnavailable&) {
+            connection.reset();
+            std::vector<std::unique_ptr<CConnection>> idle;
+            {
+                std::lock_guard lock(m_mutex);
+                idle.swap(m_arrIdle);
+                m_nOpen -= idle.size() + 1;
+            }
+            idle.clear();
+            m_returned.notify_all();
+            if (fresh)
+                throw;
+        } catch (...) {
+            if (connection->IsUsable())
+                Return(std::move(connection));
+            else
+                Discard();
+            throw;
+        }
+    }
+}
+
+void CPostgresOfferStore::SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms)
+{
+    PgConnection owned = Connect(m_strPrimary);
+    RequireSchema(owned.get(), m_strPrimary);
+    Execute(owned.get(), "BEGIN", m_strPrimary);
+    WriteTerms(owned.get(), std::string(storeName), terms, m_strPrimary);
+    Execute(owned.get(), "COMMIT", m_strPrimary);
+}
+
+FeedPriceSample CPostgresOfferStore::FeedPrice(std::string_view storeName)
+{
+    PgConnection owned = Connect(m_strPrimary);
+    RequireSchema(owned.get(), m_strPrimary);
+    PgResult result = ExecuteWith(owned.get(),
+        "SELECT (SELECT o.price FROM feed_offers AS o WHERE o.feed = f.id ORDER BY o.position LIMIT 1)"
+        " FROM feeds AS f WHERE f.store = $1",
+        { std::string(storeName) }, m_strPrimary, PGRES_TUPLES_OK);
+    FeedPriceSample sample;
+    if (PQntuples(result.get()) > 0) {
+        sample.hasFeed = true;
+        if (!PQgetisnull(result.get(), 0, 0))
+            sample.firstPrice = PQgetvalue(result.get(), 0, 0);
+    }
+    return sample;
 }
 
 std::size_t InitialiseOfferDatabase(const std::string& connection, const std::filesystem::path& cataloguePath)

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
     std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName) override;
+    // Terms are read where offers are; they are written to the primary.
+    FeedTerms Terms() override;
+    void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms) override;
+    FeedPriceSample FeedPrice(std::string_view storeName) override;
 
     // Read connections open now (idle or in use).
     std::size_t OpenConnections();
@@ -43,6 +48,11 @@ private:
     {
         FeedOffers offers;
         long long version = 0; // of the feeds they were read at; 0 when there are no feeds
+    };
+    struct VersionedTerms
+    {
+        FeedTerms terms;
+        long long version = 0;
     };
 
     std::unique_ptr<CConnection> Borrow(bool& fresh);
@@ -60,6 +70,8 @@ private:
     bool m_bProbing = false; // a request is trying a new connection while m_bUnavailable
     std::string m_strLastFailure;
     CAnswerCache<VersionedOffers> m_answers;
+    std::mutex m_termsMutex;
+    std::optional<VersionedTerms> m_keptTerms;
 };
 
 } // namespace folioquest

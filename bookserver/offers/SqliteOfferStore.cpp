@@ -3,6 +3,7 @@
 #include "bookserver/offers/SqliteOfferStore.h"
 
 #include <chrono>
+#include <optional>
 
 namespace folioquest {
 
@@ -26,7 +27,32 @@ CREATE TABLE IF NOT EXISTS feed_offers(
   link TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS feed_offers_by_isbn ON feed_offers(isbn);
 CREATE TABLE IF NOT EXISTS retired_rows(first_row INTEGER NOT NULL, last_row INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS store_terms(
+  store TEXT PRIMARY KEY,
+  shipping TEXT,
+  perbook TEXT,
+  freeover TEXT,
+  changed INTEGER NOT NULL);
 )sql";
+
+// A store's terms, kept or (shipping NULL) forgotten, in the caller's transaction.
+void WriteTerms(sqlite3* db, std::string_view store, const std::optional<ShippingTerms>& terms)
+{
+    SqliteStatement write = PrepareStatement(db,
+        "INSERT INTO store_terms(store, shipping, perbook, freeover, changed) VALUES(?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT(store) DO UPDATE SET shipping = excluded.shipping, perbook = excluded.perbook,"
+        " freeover = excluded.freeover, changed = excluded.changed");
+    BindText(write.get(), 1, store);
+    if (terms) {
+        BindText(write.get(), 2, terms->shipping);
+        BindText(write.get(), 3, terms->perBook);
+        BindText(write.get(), 4, terms->freeOver);
+    }
+    sqlite3_bind_int64(write.get(), 5,
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    Step(db, write.get());
+}
 
 // Removes offers of feeds that were replaced, one range at a time, each in its own transaction.
 void DeleteRetiredRows(sqlite3* db)
@@ -87,7 +113,45 @@ public:
               "SELECT f.store, o.note, o.price, o.link FROM feed_offers AS o JOIN feeds AS f ON f.id = o.feed"
               " WHERE o.isbn = ?1 ORDER BY o.rowid"))
         , m_stores(PrepareStatement(m_db.get(), "SELECT DISTINCT store FROM feeds"))
+        , m_terms(PrepareStatement(
+              m_db.get(), "SELECT store, shipping, perbook, freeover FROM store_terms ORDER BY store"))
+        , m_feedPrice(PrepareStatement(m_db.get(),
+              "SELECT (SELECT price FROM feed_offers WHERE rowid = f.first_row) FROM feeds AS f"
+              " WHERE f.store = ?1 ORDER BY f.id DESC LIMIT 1"))
     {
+    }
+
+    FeedTerms ReadTerms()
+    {
+        FeedTerms found;
+        CStatementUse use(m_terms.get());
+        int rc;
+        while ((rc = sqlite3_step(m_terms.get())) == SQLITE_ROW) {
+            sqlite3_stmt* s = m_terms.get();
+            if (sqlite3_column_type(s, 1) == SQLITE_NULL)
+                found.forgottenStores.push_back(ColumnText(s, 0));
+            else
+                found.terms.push_back(
+                    ShippingTerms { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
+        }
+        Check(rc);
+        return found;
+    }
+
+    FeedPriceSample ReadFeedPrice(std::string_view store)
+    {
+        FeedPriceSample sample;
+        CStatementUse use(m_feedPrice.get());
+        BindText(m_feedPrice.get(), 1, store);
+        const int rc = sqlite3_step(m_feedPrice.get());
+        if (rc == SQLITE_ROW) {
+            sample.hasFeed = true;
+            if (sqlite3_column_type(m_feedPrice.get(), 0) != SQLITE_NULL)
+                sample.firstPrice = ColumnText(m_feedPrice.get(), 0);
+        } else {
+            Check(rc);
+        }
+        return sample;
     }
 
     FeedOffers Read(std::string_view isbn13)
@@ -145,6 +209,8 @@ private:
     SqliteStatement m_end;
     SqliteStatement m_offers;
     SqliteStatement m_stores;
+    SqliteStatement m_terms;
+    SqliteStatement m_feedPrice;
 };
 
 class CSqliteOfferStore::CWriter : public COfferFeedWriter
@@ -189,6 +255,8 @@ public:
         AsOfferStoreError([&] { Switch(); });
     }
 
+    void SetTerms(const ShippingTerms& terms) override { m_terms = terms; }
+
 private:
     void Insert(const FeedOffer& offer)
     {
@@ -229,6 +297,8 @@ private:
         BindText(old.get(), 1, m_store);
         sqlite3_bind_int64(old.get(), 2, m_nFeed);
         Step(db, old.get());
+        if (m_terms)
+            WriteTerms(db, m_store, m_terms);
         ExecuteSql(db, "COMMIT");
         m_bOpen = false;
         // The old offers are already invisible (their feed is gone); removing them can wait for the next
@@ -247,6 +317,7 @@ private:
     sqlite3_int64 m_nFirstRow = 0;
     sqlite3_int64 m_nLastRow = 0;
     bool m_bOpen = false;
+    std::optional<ShippingTerms> m_terms;
 };
 
 CSqliteOfferStore::CSqliteOfferStore(std::filesystem::path path)
@@ -331,6 +402,41 @@ std::optional<std::uint64_t> CSqliteOfferStore::FeedOfferCount(std::string_view 
         const sqlite3_int64 first = sqlite3_column_int64(feed.get(), 0);
         const sqlite3_int64 last = sqlite3_column_int64(feed.get(), 1);
         return first > 0 && last >= first ? static_cast<std::uint64_t>(last - first + 1) : 0;
+    });
+}
+
+FeedTerms CSqliteOfferStore::Terms()
+{
+    return AsOfferStoreError([&] {
+        std::unique_ptr<CReader> reader = BorrowReader();
+        FeedTerms found = reader->ReadTerms();
+        ReturnReader(std::move(reader));
+        return found;
+    });
+}
+
+FeedPriceSample CSqliteOfferStore::FeedPrice(std::string_view storeName)
+{
+    return AsOfferStoreError([&] {
+        std::unique_ptr<CReader> reader = BorrowReader();
+        FeedPriceSample sample = reader->ReadFeedPrice(storeName);
+        ReturnReader(std::move(reader));
+        return sample;
+    });
+}
+
+void CSqliteOfferStore::SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms)
+{
+    AsOfferStoreError([&] {
+        SqliteConnection db = OpenConnection();
+        ExecuteSql(db.get(), "BEGIN IMMEDIATE");
+        try {
+            WriteTerms(db.get(), storeName, terms);
+            ExecuteSql(db.get(), "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     });
 }
 

@@ -26,6 +26,9 @@ public:
     FeedOffers OffersFor(std::string_view isbn13) override;
     std::unique_ptr<COfferFeedWriter> BeginFeed(std::string_view storeName) override;
     std::optional<std::uint64_t> FeedOfferCount(std::string_view storeName) override;
+    FeedTerms Terms() override;
+    void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms) override;
+    FeedPriceSample FeedPrice(std::string_view storeName) override;
 
 private:
     class CReader;

@@ -44,7 +44,8 @@ std::string ImportOffersUsage()
            "--format merchant: a Merchant Center product feed as stores publish it for shopping search\n"
            "engines, tab-separated or RSS 2.0 / Atom XML: gtin (or an ISBN-13 id), price and sale_price\n"
            "(\"12.34 USD\"), sale_price_effective_date, condition, availability, link. Items that are not\n"
-           "books, out of stock or preorders give no offer.\n"
+           "books, out of stock or preorders give no offer. The shipping and free_shipping_threshold most\n"
+           "items give become the store's shipping terms (see store-terms --help).\n"
            "--format onix: an ONIX for Books 3.0 price list (reference names or short tags): each available\n"
            "product's retail prices, one offer (\"New\") per currency and territory; --country CC takes "
            "only\n"
@@ -90,6 +91,22 @@ std::string ImportedLine(const FeedImportResult& result, const std::string& stor
             + " for ISBNs not in the catalogue.\n";
     }
     return line;
+}
+
+// Which terms the feed's items gave, and how many said otherwise.
+std::string TermsLine(const FeedImportResult& result)
+{
+    const ShippingTerms& terms = *result.terms;
+    const std::uint64_t agreeing = result.itemsWithShipping - result.itemsWithOtherShipping;
+    std::string line = "Shipping for " + terms.storeName + ": " + terms.shipping + " an order, "
+        + (terms.freeOver.empty() ? std::string("never free") : "free at " + terms.freeOver + " or more");
+    if (result.itemsWithOtherShipping == 0)
+        return line + ", as "
+            + (agreeing == 1 ? std::string("the 1 item that gives shipping says")
+                             : "all " + std::to_string(agreeing) + " items that give shipping say")
+            + ".\n";
+    return line + ", the most common terms: " + std::to_string(agreeing) + " of the "
+        + std::to_string(result.itemsWithShipping) + " items that give shipping say so, the others differ.\n";
 }
 
 } // namespace
@@ -220,6 +237,8 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return 1;
         }
         out << ImportedLine(result, storeName, options.format);
+        if (result.terms)
+            out << TermsLine(result);
         if (fetch && !fetch->RememberImported())
             err << "folioquest-bookserver: cannot keep what the feed's server said of this version; the next "
                    "run imports it again\n";

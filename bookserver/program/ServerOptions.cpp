@@ -45,6 +45,9 @@ const std::map<std::string, LimitOption> kLimitOptions = {
     { "--max-connections",
         { 1, 10'000'000, "a number of connections",
             [](HttpLimits& limits, std::uint64_t value) { limits.maxConnections = value; } } },
+    { "--max-connections-per-client",
+        { 1, 10'000'000, "a number of connections",
+            [](HttpLimits& limits, std::uint64_t value) { limits.maxConnectionsPerClient = value; } } },
 };
 
 } // namespace
@@ -137,10 +140,12 @@ std::string ServerUsage()
            "                             [--offers URL [--offers-read URL]] [--header-timeout S]\n"
            "                             [--keep-alive-timeout S] [--max-header-bytes N] [--max-connections "
            "N]\n"
-           "                             [--quiet] [--help]\n"
+           "                             [--max-connections-per-client N] [--quiet] [--help]\n"
            "       folioquest-bookserver import-offers [--catalogue PATH] [--offers URL] --store NAME "
            "[--format tsv|merchant|onix] FEED\n"
            "       folioquest-bookserver offers-init [--catalogue PATH] --offers URL\n"
+           "       folioquest-bookserver store-terms [--catalogue PATH] [--offers URL] --store NAME "
+           "--shipping PRICE|--clear\n"
            "       folioquest-bookserver build-catalogue --catalogue PATH --from FILE... [--with-shipped]\n"
            "\n"
            "Serves the Folioquest book service over a SQLite catalogue.\n"
@@ -161,14 +166,18 @@ std::string ServerUsage()
           "  --keep-alive-timeout S  close a connection left without a request for S seconds (default "
         + std::to_string(defaults.keepAliveTimeoutSeconds)
         + ")\n"
-          "  --max-header-bytes N    refuse a request line and header fields of more than N bytes with 400\n"
-          "                          (default "
+          "  --max-header-bytes N    refuse a request line and header fields of more than N bytes (431; 414\n"
+          "                          when the request line alone is longer; default "
         + std::to_string(defaults.maxHeaderBytes)
         + ")\n"
           "  --max-connections N     close connections beyond N at once (default "
         + std::to_string(defaults.maxConnections)
         + "; at most the open-file\n"
           "                          limit allows, which is raised to its hard limit)\n"
+          "  --max-connections-per-client N\n"
+          "                          close connections from one client address beyond N at once (default "
+        + std::to_string(defaults.maxConnectionsPerClient)
+        + ")\n"
           "  --quiet                 no request log on standard error\n"
           "  --help                  this text\n"
           "\n"

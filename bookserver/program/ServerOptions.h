@@ -19,7 +19,9 @@ struct ServerOptions
     std::optional<std::uint64_t> syntheticBooks; // build N invented books instead of the shipped ones
     std::string offers; // postgresql:// connection string of the offers database; empty: beside the catalogue
     std::string offersRead; // where details read offers (a replica of offers); empty: offers itself
-    HttpLimits limits; // --header-timeout, --keep-alive-timeout, --max-header-bytes, --max-connections
+    // --header-timeout, --keep-alive-timeout, --max-header-bytes, --max-connections,
+    // --max-connections-per-client
+    HttpLimits limits;
     bool quiet = false;
     bool help = false;
 };

@@ -10,6 +10,7 @@
 #include "bookserver/program/OffersInitCommand.h"
 #include "bookserver/program/ServeCommand.h"
 #include "bookserver/program/ShutdownSignal.h"
+#include "bookserver/program/StoreTermsCommand.h"
 
 #include <iostream>
 #include <string>
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     }
     if (command == "offers-init")
         return RunOffersInit(afterCommand(), std::cout, std::cerr);
+    if (command == "store-terms")
+        return RunStoreTerms(afterCommand(), std::cout, std::cerr);
     if (command == "build-catalogue") {
         RunAtBackgroundPriority();
         // The shipped textbooks' covers are set in type.

@@ -14,6 +14,8 @@ void BuildFixtureCatalogue(const std::filesystem::path& path)
     folioquest::CCatalogueBuilder builder(path, "test", "1");
     builder.AddStore("north-books", "North Books");
     builder.AddStore("south-sons", "South & Sons <Books>");
+    // North Books ships on terms nobody knows.
+    builder.SetStoreTerms("south-sons", folioquest::ShippingTerms { {}, "$2.50", "$0.50", "$40.00" });
 
     for (int i = 0; i < kAlgebraBooks; ++i) {
         std::string isbn = "979000000001";

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small catalogue built for tests: 23 algebra books (three pages), a few books with awkward text,
-// two stores, and a stored cover for one book.
+// two stores (South & Sons with shipping terms, North Books without), and a stored cover for one book.
 #include "bookserver/catalogue/BookRecords.h"
 
 #include <filesystem>

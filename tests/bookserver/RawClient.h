@@ -17,9 +17,20 @@
 class CRawClient
 {
 public:
-    explicit CRawClient(int port)
+    // source: a loopback address to connect from (127.0.0.2, …); empty: the system's choice.
+    explicit CRawClient(int port, const char* source = nullptr)
     {
         m_nSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source && m_nSocket >= 0) {
+            sockaddr_in local {};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &local.sin_addr);
+            if (::bind(m_nSocket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+                ::close(m_nSocket);
+                m_nSocket = -1;
+                return;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -185,3 +185,22 @@ TEST_F(FolioquestCheck, BadArgumentsGiveUsage)
     }
     EXPECT_EQ(run({ "--help" }).exitCode, 0);
 }
+
+TEST_F(FolioquestCheck, StoresShowsTheTermsThatReadAndNamesTheOthers)
+{
+    const json result = runJson({ "stores", Fixture("stores-terms.xml") });
+    EXPECT_EQ(result, json::parse(R"({"readable": true, "stores": [
+        {"name": "Campus Corner Books", "shipping": "$3.99", "perbook": "$0.00", "freeover": "$35.00"},
+        {"name": "Texts & More", "shipping": "2.90 CHF", "perbook": "1.00 CHF", "freeover": null}],
+        "problems": ["store 3 (No Per Book): no perbook",
+        "store 4 (Mixed Money): freeover is in another currency than shipping",
+        "store 5 (Campus Corner Books): named before; the first counts",
+        "store 6 (Unpriced): shipping is not a price with its currency"]})"));
+
+    // A refusal of the service (a wrong access code) and anything unreadable are no stores document.
+    for (const char* name : { "search-message.xml", "not-xml.xml", "no-such-file.xml" })
+        EXPECT_EQ(runJson({ "stores", Fixture(name) }),
+            json::parse(R"({"readable": false, "stores": [], "problems": []})"))
+            << name;
+    EXPECT_EQ(run({ "stores" }).exitCode, 2);
+}

@@ -5,6 +5,7 @@
 #include "bookserver/answers/Documents.h"
 #include "service/BookDetailsReader.h"
 #include "service/SearchResultsReader.h"
+#include "service/StoresDocumentReader.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -507,4 +508,81 @@ TEST(ServerAnswers, AddressesWithoutAUsableHostNameWhereTheEngineListens)
             c.base + "/covers/" + fixture::kGodelIsbn + ".jpg")
             << c.host;
     }
+}
+
+namespace {
+
+const std::string kStoresDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string StoresTarget(const std::string& code)
+{
+    return "/api_stores.php?auth_code=" + code;
+}
+
+// A store of offers whose terms cannot be read.
+class CTermsFailingOffers : public folioquest::COfferSource
+{
+public:
+    folioquest::FeedOffers OffersFor(std::string_view) override { return {}; }
+    std::unique_ptr<folioquest::COfferFeedWriter> BeginFeed(std::string_view) override { return nullptr; }
+    folioquest::FeedTerms Terms() override
+    {
+        throw folioquest::OfferStoreUnavailable("the database is away");
+    }
+};
+
+} // namespace
+
+TEST_F(ServerTest, StoresAnswerTheShippedTermsEscapedAndLeaveOutStoresWithoutTerms)
+{
+    const auto answer = m_server.Get(StoresTarget(kTestAccessCode));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "text/xml; charset=UTF-8");
+    EXPECT_EQ(answer->body,
+        kStoresDeclaration
+            + "<stores><store><name>South &amp; Sons &lt;Books&gt;</name><shipping>$2.50</shipping>"
+              "<perbook>$0.50</perbook><freeover>$40.00</freeover></store></stores>\n");
+    const folioquest::StoresDocumentContents read = folioquest::ReadStoresDocument(answer->body);
+    ASSERT_TRUE(read.readable);
+    ASSERT_EQ(read.stores.size(), 1u);
+    EXPECT_EQ(read.stores[0].name, "South & Sons <Books>");
+    EXPECT_EQ(read.stores[0].freeOver, "$40.00");
+    EXPECT_TRUE(read.problems.empty());
+}
+
+TEST_F(ServerTest, StoresAreRefusedForAWrongAccessCodeAsEveryRequestIs)
+{
+    for (const std::string& target : { StoresTarget("wrong"), StoresTarget(""),
+             std::string("/api_stores.php"), StoresTarget(kTestAccessCode + "X") }) {
+        const auto answer = m_server.Get(target);
+        ASSERT_TRUE(answer) << target;
+        EXPECT_EQ(answer->status, 200) << target;
+        EXPECT_EQ(answer->body, folioquest::MessageDocument(kInvalidCode)) << target;
+    }
+}
+
+TEST(ServerStores, TermsKeptWithTheOffersReplaceOrForgetTheShippedOnesFromTheNextRequest)
+{
+    CServerHarness server({}, true);
+    folioquest::CSqliteOfferStore offers(folioquest::OfferStorePathFor(server.CataloguePath()));
+    offers.SetTerms("North Books", folioquest::ShippingTerms { "North Books", "$4.00", "$1.00", "" });
+    offers.SetTerms("South & Sons <Books>", std::nullopt);
+    const auto answer = server.Get(StoresTarget(kTestAccessCode));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body,
+        kStoresDeclaration
+            + "<stores><store><name>North Books</name><shipping>$4.00</shipping><perbook>$1.00</perbook>"
+              "</store></stores>\n");
+}
+
+TEST(ServerStores, TermsThatCannotBeReadAreAPricesFailure)
+{
+    CTermsFailingOffers offers;
+    CServerHarness server({}, false, &offers);
+    const auto answer = server.Get(StoresTarget(kTestAccessCode));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503);
+    EXPECT_EQ(answer->body, folioquest::MessageDocument("Prices cannot be read right now."));
+    EXPECT_FALSE(folioquest::ReadStoresDocument(answer->body).readable);
 }

@@ -4,10 +4,12 @@
 #include "bookserver/catalogue/Catalogue.h"
 #include "bookserver/import/CatalogueSources.h"
 #include "service/Isbn.h"
+#include "service/PriceText.h"
 #include "service/SqliteHandles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -125,4 +127,91 @@ TEST_F(ShippedCatalogueTest, IsRebuiltOnlyWhenTheShippedDataChanged)
     const auto path = *s_pDir / "catalogue.sqlite";
     EXPECT_EQ(folioquest::EnsureCatalogue(path, std::nullopt, {}), "");
     EXPECT_EQ(folioquest::ReadCatalogueStamp(path).version, folioquest::ShippedDataVersion());
+}
+
+namespace {
+
+std::int64_t Cents(const std::string& price)
+{
+    const std::optional<folioquest::Price> parsed = folioquest::ParsePrice(price);
+    EXPECT_TRUE(parsed && parsed->currency == "$") << price;
+    return parsed ? parsed->cents : 0;
+}
+
+// What buying the books at the stores chosen costs, shipping included.
+std::int64_t PlanCost(const std::vector<std::pair<std::string, std::int64_t>>& chosen,
+    const std::map<std::string, folioquest::ShippingTerms>& terms)
+{
+    std::map<std::string, std::pair<std::int64_t, int>> byStore; // subtotal, books
+    for (const auto& [store, cents] : chosen) {
+        byStore[store].first += cents;
+        ++byStore[store].second;
+    }
+    std::int64_t total = 0;
+    for (const auto& [store, bought] : byStore) {
+        const folioquest::ShippingTerms& t = terms.at(store);
+        total += bought.first;
+        if (t.freeOver.empty() || bought.first < Cents(t.freeOver))
+            total += Cents(t.shipping) + Cents(t.perBook) * (bought.second - 1);
+    }
+    return total;
+}
+
+} // namespace
+
+TEST_F(ShippedCatalogueTest, EveryStoreShipsWithTermsThatMakeTheCheapestOfferNotTheCheapestPlan)
+{
+    folioquest::CCatalogue catalogue(*s_pDir / "catalogue.sqlite");
+    std::map<std::string, folioquest::ShippingTerms> terms;
+    for (const folioquest::ShippingTerms& t : catalogue.ShippedTerms())
+        terms.emplace(t.storeName, t);
+    ASSERT_EQ(terms.size(), Rows("SELECT slug FROM stores").size());
+    // A rentals store that ships for nothing, a used-books store that charges for every further book, and
+    // thresholds at different amounts.
+    const folioquest::ShippingTerms& rentals = terms.at("RentaLeaf Textbook Rentals");
+    EXPECT_EQ(Cents(rentals.shipping) + Cents(rentals.perBook), 0);
+    EXPECT_GT(Cents(terms.at("Second Chapter Used Books").perBook), 0);
+    EXPECT_EQ(terms.at("Campus Corner Books").shipping, "$3.99");
+    EXPECT_EQ(terms.at("Campus Corner Books").freeOver, "$35.00");
+    std::set<std::string> thresholds;
+    for (const auto& [name, t] : terms)
+        if (!t.freeOver.empty())
+            thresholds.insert(t.freeOver);
+    EXPECT_GE(thresholds.size(), 4u);
+
+    // The demo's term of five books, counting new and used offers as Preferences do by default: each at its
+    // own cheapest store costs more than the best choice, found here by trying every one.
+    const std::vector<std::string> term
+        = { "9780538733519", "9780521880688", "9780521833783", "9780471241959", "9780521675994" };
+    std::vector<std::vector<std::pair<std::string, std::int64_t>>> choices;
+    for (const std::string& isbn : term) {
+        std::map<std::string, std::int64_t> cheapest;
+        for (const folioquest::Offer& offer : catalogue.Offers(isbn))
+            if (offer.note == "New" || offer.note == "Used") {
+                const std::int64_t cents = Cents(offer.price);
+                if (!cheapest.count(offer.storeName) || cents < cheapest[offer.storeName])
+                    cheapest[offer.storeName] = cents;
+            }
+        ASSERT_FALSE(cheapest.empty()) << isbn;
+        choices.emplace_back(cheapest.begin(), cheapest.end());
+    }
+    std::vector<std::pair<std::string, std::int64_t>> each;
+    for (const auto& offers : choices)
+        each.push_back(*std::min_element(
+            offers.begin(), offers.end(), [](const auto& a, const auto& b) { return a.second < b.second; }));
+    std::int64_t best = PlanCost(each, terms);
+    std::vector<std::size_t> at(choices.size(), 0);
+    for (;;) {
+        std::vector<std::pair<std::string, std::int64_t>> chosen;
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            chosen.push_back(choices[i][at[i]]);
+        best = std::min(best, PlanCost(chosen, terms));
+        std::size_t i = 0;
+        while (i < at.size() && ++at[i] == choices[i].size())
+            at[i++] = 0;
+        if (i == at.size())
+            break;
+    }
+    EXPECT_EQ(PlanCost(each, terms), 24534);
+    EXPECT_EQ(best, 23436);
 }

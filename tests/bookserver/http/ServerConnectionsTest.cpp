@@ -94,10 +94,14 @@ std::string XmlAnswer(
     return Answer("200 OK", "no-store", "text/xml; charset=UTF-8", body, connection);
 }
 
-std::string PageAnswer(const std::string& status, const std::string& body)
+std::string PageAnswer(const std::string& status, const std::string& body,
+    const std::string& connection = "Keep-Alive: timeout=5, max=1000\r\n")
 {
-    return Answer(status, "", "text/html; charset=UTF-8", body);
+    return Answer(status, "", "text/html; charset=UTF-8", body, connection);
 }
+
+const std::string kClose = "Connection: close\r\n";
+const std::string kHost = "Host: 127.0.0.1\r\n";
 
 } // namespace
 
@@ -151,25 +155,52 @@ TEST(ServerConnections, EveryAnswerKeepsItsBytes)
             false },
         { "an unknown path", Get("/nothing"), PageAnswer("404 Not Found", notFound), false },
         { "an encoded path", Get("/api%5Fsearch_book.php?auth_code=x"), XmlAnswer(invalid), false },
-        { "another method", "POST /api_search.php HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+        { "another method", "POST /api_search.php HTTP/1.1\r\n" + kHost + "Content-Length: 3\r\n\r\nabc",
             PageAnswer("404 Not Found", notFound), false },
-        { "HTTP/1.0", "GET /api_search_book.php?auth_code=x HTTP/1.0\r\n\r\n", XmlAnswer(invalid), true },
+        { "HTTP/1.0", "GET /api_search_book.php?auth_code=x HTTP/1.0\r\n\r\n", XmlAnswer(invalid, kClose),
+            true },
         { "HTTP/1.0 kept alive",
             "GET /api_search_book.php?auth_code=x HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n",
             XmlAnswer(invalid), false },
-        { "the client closes", Get("/api_search_book.php?auth_code=x", "Connection: close\r\n"),
+        { "the client closes", Get("/api_search_book.php?auth_code=x", kHost + "Connection: close\r\n"),
             XmlAnswer(invalid, "Connection: close\r\n"), true },
+        { "the client closes, in capitals",
+            Get("/api_search_book.php?auth_code=x", kHost + "Connection: CLOSE\r\n"),
+            XmlAnswer(invalid, kClose), true },
+        { "the client closes, in a list",
+            Get("/api_search_book.php?auth_code=x", kHost + "Connection: TE,  Close \r\nTE: trailers\r\n"),
+            XmlAnswer(invalid, kClose), true },
+        { "HTTP/1.0 kept alive, in small letters",
+            "GET /api_search_book.php?auth_code=x HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+            XmlAnswer(invalid), false },
+        { "HTTP/1.1 without Host", "GET /api_search_book.php?auth_code=x HTTP/1.1\r\n\r\n",
+            PageAnswer("400 Bad Request", badRequest), false },
+        { "two Host fields",
+            Get("/api_search.php?" + code + "&ISBN=0465026567", kHost + "Host: evil.example\r\n"),
+            PageAnswer("400 Bad Request", badRequest), false },
+        { "HTTP/1.0 with two Host fields",
+            "GET /api_search_book.php?auth_code=x HTTP/1.0\r\nHost: a\r\nHost: b\r\n\r\n",
+            PageAnswer("400 Bad Request", badRequest, kClose), true },
         { "a request line too long",
             Get("/api_search_book.php?auth_code=x&keywords=" + std::string(8300, 'k') + "&page=1"),
             XmlAnswer(folioquest::MessageDocument("The request is too long.")), false },
+        { "a request line longer than the header",
+            Get("/api_search_book.php?auth_code=x&keywords=" + std::string(20000, 'k') + "&page=1"),
+            XmlAnswer(folioquest::MessageDocument("The request is too long."), kClose), true },
         { "a header line too long", Get("/api_search_book.php", "X-Big: " + std::string(9000, 'v') + "\r\n"),
-            PageAnswer("400 Bad Request", badRequest), true },
-        { "not a method", "FOO / HTTP/1.1\r\n\r\n", PageAnswer("400 Bad Request", badRequest), true },
-        { "not HTTP", "garbage\r\n\r\n", PageAnswer("400 Bad Request", badRequest), true },
-        { "HTTP/2.0", "GET /api_search_book.php HTTP/2.0\r\n\r\n", PageAnswer("400 Bad Request", badRequest),
+            PageAnswer("400 Bad Request", badRequest, kClose), true },
+        { "a header line longer than the header",
+            Get("/api_search_book.php", kHost + "X-Big: " + std::string(18000, 'v') + "\r\n"),
+            PageAnswer("431 Request Header Fields Too Large",
+                folioquest::ErrorPage(431, "Request Header Fields Too Large"), kClose),
             true },
-        { "a body too large", "POST / HTTP/1.1\r\nContent-Length: 70000\r\n\r\n",
-            PageAnswer("413 Payload Too Large", folioquest::ErrorPage(413, "Payload Too Large")), true },
+        { "not a method", "FOO / HTTP/1.1\r\n\r\n", PageAnswer("400 Bad Request", badRequest, kClose), true },
+        { "not HTTP", "garbage\r\n\r\n", PageAnswer("400 Bad Request", badRequest, kClose), true },
+        { "HTTP/2.0", "GET /api_search_book.php HTTP/2.0\r\n\r\n",
+            PageAnswer("400 Bad Request", badRequest, kClose), true },
+        { "a body too large", "POST / HTTP/1.1\r\n" + kHost + "Content-Length: 70000\r\n\r\n",
+            PageAnswer("413 Payload Too Large", folioquest::ErrorPage(413, "Payload Too Large"), kClose),
+            true },
     };
     for (const auto& c : cases) {
         CRawClient client(server.Port());
@@ -186,7 +217,7 @@ TEST(ServerConnections, EveryAnswerKeepsItsBytes)
 
     // HEAD: the head of the GET answer alone.
     CRawClient head(server.Port());
-    ASSERT_TRUE(head.Send("HEAD /api_search_book.php?auth_code=x HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(head.Send("HEAD /api_search_book.php?auth_code=x HTTP/1.1\r\n" + kHost + "\r\n"));
     const std::string full = XmlAnswer(invalid);
     EXPECT_EQ(head.ReadAnswer(true), full.substr(0, full.size() - invalid.size()));
 }
@@ -242,7 +273,8 @@ TEST(ServerConnections, IdleAndHalfSentConnectionsDoNotHoldUpASearch)
 
     for (int i = 0; i < kEach; ++i) {
         ASSERT_TRUE(idle[static_cast<std::size_t>(i)]->Send(Get(kSearch)));
-        ASSERT_TRUE(halfSent[static_cast<std::size_t>(i)]->Send("rds=algebra&page=1 HTTP/1.1\r\n\r\n"));
+        ASSERT_TRUE(
+            halfSent[static_cast<std::size_t>(i)]->Send("rds=algebra&page=1 HTTP/1.1\r\n" + kHost + "\r\n"));
     }
     for (int i = 0; i < kEach; ++i) {
         EXPECT_EQ(idle[static_cast<std::size_t>(i)]->ReadAnswer().rfind("HTTP/1.1 200 OK", 0), 0u) << i;
@@ -288,8 +320,9 @@ TEST(ServerConnections, AnOversizedHeaderIsRefusedAtOnce)
         fields += "X-Filler: " + std::string(100, 'f') + "\r\n";
     // The header never ends: only its size can have it refused.
     ASSERT_TRUE(big.Send("GET " + kSearch + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields));
-    EXPECT_EQ(
-        big.ReadUntilClosed(), PageAnswer("400 Bad Request", folioquest::ErrorPage(400, "Bad Request")));
+    EXPECT_EQ(big.ReadUntilClosed(),
+        PageAnswer("431 Request Header Fields Too Large",
+            folioquest::ErrorPage(431, "Request Header Fields Too Large"), kClose));
 
     CRawClient next(server.Port());
     ASSERT_TRUE(next.Send(Get(kSearch)));
@@ -315,6 +348,62 @@ TEST(ServerConnections, ConnectionsBeyondTheCapAreClosedAtOnce)
     CRawClient admitted(server.Port());
     ASSERT_TRUE(admitted.Send(Get(kSearch)));
     EXPECT_EQ(admitted.ReadAnswer().rfind("HTTP/1.1 200 OK", 0), 0u);
+}
+
+// One client address gets at most its own share of the connections: beyond it, its new connections are
+// closed at once while another address is still let in.
+TEST(ServerConnections, OneClientCannotTakeEveryConnection)
+{
+    folioquest::HttpLimits limits;
+    limits.maxConnections = 10;
+    limits.maxConnectionsPerClient = 3;
+    CLimitedServer server(limits);
+    std::vector<std::unique_ptr<CRawClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<CRawClient>(server.Port()));
+    ASSERT_TRUE(server.WaitForConnections(3));
+
+    CRawClient refused(server.Port());
+    EXPECT_EQ(refused.ReadUntilClosed(), "");
+    CRawClient other(server.Port(), "127.0.0.2");
+    ASSERT_TRUE(other.Send(Get(kSearch)));
+    EXPECT_EQ(other.ReadAnswer().rfind("HTTP/1.1 200 OK", 0), 0u);
+
+    held.pop_back();
+    ASSERT_TRUE(server.WaitForConnections(3));
+    CRawClient admitted(server.Port());
+    ASSERT_TRUE(admitted.Send(Get(kSearch)));
+    EXPECT_EQ(admitted.ReadAnswer().rfind("HTTP/1.1 200 OK", 0), 0u);
+}
+
+// A client that waits for "100 Continue" before it sends its body is told to go on at once, or refused
+// at once when its request cannot be read; it never waits for the header's time to run out.
+TEST(ServerConnections, AClientWaitingToSendItsBodyIsAnsweredAtOnce)
+{
+    CLimitedServer server;
+    const std::string notFound = PageAnswer("404 Not Found", folioquest::ErrorPage(404, "Not Found"));
+    for (const std::string expect : { "100-continue", "100-Continue" }) {
+        CRawClient client(server.Port());
+        ASSERT_TRUE(client.Send("POST /api_search.php HTTP/1.1\r\n" + kHost + "Expect: " + expect
+            + "\r\nContent-Length: 3\r\n\r\n"));
+        EXPECT_EQ(client.ReadAnswer(false, 3s), "HTTP/1.1 100 Continue\r\n\r\n") << expect;
+        ASSERT_TRUE(client.Send("abc"));
+        EXPECT_EQ(client.ReadAnswer(false, 3s), notFound) << expect;
+        ASSERT_TRUE(client.Send(Get("/nothing")));
+        EXPECT_EQ(client.ReadAnswer(false, 3s), notFound) << expect << ": kept open";
+    }
+
+    CRawClient unreadable(server.Port());
+    ASSERT_TRUE(
+        unreadable.Send("POST / HTTP/1.7\r\n" + kHost + "Expect: 100-continue\r\nContent-Length: 3\r\n\r\n"));
+    EXPECT_EQ(unreadable.ReadUntilClosed(3s),
+        PageAnswer("400 Bad Request", folioquest::ErrorPage(400, "Bad Request"), kClose));
+
+    CRawClient tooLarge(server.Port());
+    ASSERT_TRUE(tooLarge.Send(
+        "POST / HTTP/1.1\r\n" + kHost + "Expect: 100-continue\r\nContent-Length: 70000\r\n\r\n"));
+    EXPECT_EQ(tooLarge.ReadUntilClosed(3s),
+        PageAnswer("413 Payload Too Large", folioquest::ErrorPage(413, "Payload Too Large"), kClose));
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/offers/SqliteOfferStore.h"
 #include "bookserver/program/ImportOffersCommand.h"
+#include "bookserver/program/StoreTermsCommand.h"
 #include "service/BookDetailsReader.h"
 #include "service/RequestAddress.h"
 #include "service/SearchResultsReader.h"
@@ -26,6 +27,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -203,8 +205,9 @@ TEST_F(PostgresOffers, ADatabaseOfTheFirstSchemaIsMigratedWithItsFeedsKept)
         folioquest::CPostgresOfferStore(url, "", 1).OffersFor(isbn);
         ADD_FAILURE() << "a database of schema version 1 was read";
     } catch (const folioquest::OfferStoreError& error) {
-        EXPECT_NE(
-            std::string(error.what()).find("schema version 1, not 2; run folioquest-bookserver offers-init"),
+        EXPECT_NE(std::string(error.what())
+                      .find("schema version 1, not " + std::to_string(folioquest::kOfferSchemaVersion)
+                          + "; run folioquest-bookserver offers-init"),
             std::string::npos)
             << error.what();
     }
@@ -401,6 +404,127 @@ TEST_F(PostgresOffers, AMerchantFeedSwapsInWholeOrIsRefusedWhole)
         << err;
     EXPECT_EQ(Document(catalogue, offers, isbn), before);
     EXPECT_EQ(CPostgresCluster::Sql(Url(), tables), tablesBefore);
+}
+
+namespace {
+
+bool SameTerms(
+    const std::vector<folioquest::ShippingTerms>& a, const std::vector<folioquest::ShippingTerms>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.storeName == y.storeName && x.shipping == y.shipping && x.perBook == y.perBook
+            && x.freeOver == y.freeOver;
+    });
+}
+
+std::string Names(const std::vector<folioquest::ShippingTerms>& terms)
+{
+    std::string names;
+    for (const auto& t : terms)
+        names += t.storeName + "=" + t.shipping + "/" + t.perBook + "/" + t.freeOver + ";";
+    return names;
+}
+
+} // namespace
+
+TEST_F(PostgresOffers, ShippingTermsAreKeptReplacedAndForgottenAsTheEmbeddedStoreKeepsThem)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CSqliteOfferStore embedded(m_dir / "offers.sqlite");
+    folioquest::CPostgresOfferStore shared(Url(), "", 2);
+    const auto answered = [&](folioquest::COfferSource& offers) {
+        return folioquest::MergeTerms(catalogue.ShippedTerms(), offers.Terms());
+    };
+    ASSERT_EQ(answered(shared).size(), s_nStores);
+    const std::string& isbn = s_arrIsbns[3];
+    WriteFeed(m_dir / "feed.tsv", { isbn + "\tUsed\t7.00\thttps://terms.example/1" });
+    for (folioquest::COfferSource* offers : { static_cast<folioquest::COfferSource*>(&embedded),
+             static_cast<folioquest::COfferSource*>(&shared) }) {
+        offers->SetTerms(
+            "Campus Corner Books", folioquest::ShippingTerms { "Campus Corner Books", "$2.99", "$0.50", "" });
+        offers->SetTerms("RentaLeaf Textbook Rentals", std::nullopt);
+        offers->SetTerms(
+            "Night Owl Books", folioquest::ShippingTerms { "Night Owl Books", "$1.00", "$1.00", "$9.00" });
+        // A feed that carries terms replaces them only when it is committed.
+        {
+            auto writer = offers->BeginFeed("Night Owl Books");
+            writer->Add(folioquest::FeedOffer { isbn, "Used", "$7.00", "https://terms.example/1" });
+            writer->SetTerms(folioquest::ShippingTerms { "Night Owl Books", "$8.00", "$0.00", "" });
+        }
+        ASSERT_EQ(
+            folioquest::ImportFeed(m_dir / "feed.tsv", "Blue Heron Books", catalogue, *offers).error, "");
+    }
+    // Read once, kept with the feeds' version, and read again once they change.
+    ASSERT_TRUE(SameTerms(answered(shared), answered(embedded))) << Names(answered(shared));
+    EXPECT_EQ(answered(shared).size(), s_nStores);
+    EXPECT_NE(Names(answered(shared)).find("Campus Corner Books=$2.99/$0.50/;"), std::string::npos);
+    EXPECT_EQ(Names(answered(shared)).find("RentaLeaf"), std::string::npos);
+    shared.SetTerms("Night Owl Books", std::nullopt);
+    EXPECT_EQ(Names(answered(shared)).find("Night Owl"), std::string::npos) << Names(answered(shared));
+
+    // The currency of a store's offers: its feed's first, shipped stores' included.
+    EXPECT_EQ(shared.FeedPrice("Blue Heron Books").firstPrice, "$7.00");
+    EXPECT_EQ(embedded.FeedPrice("Blue Heron Books").firstPrice, "$7.00");
+    EXPECT_TRUE(shared.FeedPrice("Campus Corner Books").hasFeed);
+    EXPECT_FALSE(shared.FeedPrice("Night Owl Books").hasFeed);
+
+    // The replica answers the same terms once it has replayed them.
+    folioquest::CPostgresOfferStore replica(Url(), Url(false), 1);
+    const auto primaryTerms = answered(shared);
+    EXPECT_TRUE(WaitFor([&] { return SameTerms(answered(replica), primaryTerms); })) << Names(
+        answered(replica)) << "\n" << Names(primaryTerms);
+}
+
+TEST_F(PostgresOffers, ADatabaseOfTheSecondSchemaGetsTermsFromOffersInitWithItsFeedsKept)
+{
+    const std::string& isbn = s_arrIsbns[5];
+    folioquest::CCatalogue catalogue(CataloguePath());
+    {
+        folioquest::CPostgresOfferStore offers(Url(), "", 1);
+        WriteFeed(m_dir / "feed.tsv", { isbn + "\tUsed\t3.00\thttps://second.example/1" });
+        ASSERT_EQ(
+            folioquest::ImportFeed(m_dir / "feed.tsv", "Second Schema Books", catalogue, offers).error, "");
+    }
+    // As the second schema had it: no terms.
+    CPostgresCluster::Sql(Url(), "DROP TABLE store_terms; UPDATE folioquest_schema SET version = 2");
+    try {
+        folioquest::CPostgresOfferStore(Url(), "", 1).Terms();
+        ADD_FAILURE() << "a database of schema version 2 was read";
+    } catch (const folioquest::OfferStoreError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("schema version 2, not 3; run folioquest-bookserver offers-init"),
+            std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(folioquest::InitialiseOfferDatabase(Url(), CataloguePath()), 0u);
+    EXPECT_EQ(CPostgresCluster::Sql(Url(), "SELECT version FROM folioquest_schema"), "3");
+    folioquest::CPostgresOfferStore offers(Url(), "", 1);
+    EXPECT_NE(Document(catalogue, offers, isbn).find("https://second.example/1"), std::string::npos);
+    EXPECT_TRUE(offers.Terms().terms.empty());
+
+    // The command sets terms there, and a node answers them with the shipped ones.
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(folioquest::RunStoreTerms(
+                  { "--catalogue", CataloguePath().string(), "--offers", Url(), "--store",
+                      "Second Schema Books", "--shipping", "4.00 USD", "--free-over", "20 USD" },
+                  out, err),
+        0)
+        << err.str();
+    EXPECT_EQ(folioquest::RunStoreTerms({ "--catalogue", CataloguePath().string(), "--offers", Url(),
+                                            "--store", "Second Schema Books", "--shipping", "4.00 GBP" },
+                  out, err),
+        1);
+    EXPECT_NE(err.str().find("are in USD ($3.00)"), std::string::npos) << err.str();
+    CServerHarness node({}, false, &offers, CataloguePath());
+    const auto stores = node.Get("/api_stores.php?auth_code=" + kTestAccessCode);
+    ASSERT_TRUE(stores);
+    EXPECT_NE(stores->body.find("<store><name>Second Schema Books</name><shipping>$4.00</shipping>"
+                                "<perbook>$0.00</perbook><freeover>$20.00</freeover></store>"),
+        std::string::npos)
+        << stores->body;
+    EXPECT_NE(
+        stores->body.find("<name>Campus Corner Books</name><shipping>$3.99</shipping>"), std::string::npos);
 }
 
 TEST_F(PostgresOffers, PoolOpensAtMostItsSizeAndReusesConnections)

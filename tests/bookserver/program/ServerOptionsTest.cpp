@@ -5,6 +5,7 @@
 #include "bookserver/program/ServerOptions.h"
 #include "TestData.h"
 #include "bookserver/program/ImportOffersCommand.h"
+#include "bookserver/program/StoreTermsCommand.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ TEST(ServerOptions, MistakesAreNamed)
         { { "--max-connections", "-1" },
             "--max-connections must be a number of connections from 1 to 10000000" },
         { { "--max-connections" }, "--max-connections needs a value" },
+        { { "--max-connections-per-client", "0" },
+            "--max-connections-per-client must be a number of connections from 1 to 10000000" },
     };
     for (const auto& [arguments, error] : cases)
         EXPECT_EQ(ParseServerOptions(arguments).error, error) << arguments.front();
@@ -66,14 +69,16 @@ TEST(ServerOptions, ConnectionLimitsHaveSoundDefaultsAndCanBeSet)
     EXPECT_EQ(defaults.keepAliveTimeoutSeconds, 5);
     EXPECT_EQ(defaults.maxHeaderBytes, 16384u);
     EXPECT_EQ(defaults.maxConnections, 10000u);
+    EXPECT_EQ(defaults.maxConnectionsPerClient, 1000u);
 
     const ParsedOptions set = ParseServerOptions({ "--header-timeout=30", "--keep-alive-timeout", "60",
-        "--max-header-bytes=8192", "--max-connections", "50000" });
+        "--max-header-bytes=8192", "--max-connections", "50000", "--max-connections-per-client=64" });
     EXPECT_EQ(set.error, "");
     EXPECT_EQ(set.options.limits.headerTimeoutSeconds, 30);
     EXPECT_EQ(set.options.limits.keepAliveTimeoutSeconds, 60);
     EXPECT_EQ(set.options.limits.maxHeaderBytes, 8192u);
     EXPECT_EQ(set.options.limits.maxConnections, 50000u);
+    EXPECT_EQ(set.options.limits.maxConnectionsPerClient, 64u);
 }
 
 // The help of each command and the manual page say the same of what is optional: the catalogue is
@@ -95,4 +100,19 @@ TEST(ServerOptions, HelpAndManualAgreeThatTheCatalogueIsOptional)
         0u);
     EXPECT_NE(folioquest::ServerUsage().find("import-offers [--catalogue PATH]"), std::string::npos);
     EXPECT_NE(folioquest::ServerUsage().find("offers-init [--catalogue PATH]"), std::string::npos);
+}
+
+TEST(ServerOptions, HelpAndManualNameTheStoreTermsCommandAlike)
+{
+    std::ifstream in(TestDataPath("..", "../packaging/man/folioquest-bookserver.1"));
+    std::stringstream manual;
+    manual << in.rdbuf();
+    EXPECT_NE(manual.str().find(".B folioquest\\-bookserver store\\-terms\n.RB [ \\-\\-catalogue"),
+        std::string::npos);
+    EXPECT_NE(manual.str().find(".BI \"GET /api_stores.php?auth_code=\" code"), std::string::npos);
+    EXPECT_EQ(
+        StoreTermsUsage().rfind(
+            "Usage: folioquest-bookserver store-terms [--catalogue PATH] [--offers URL] --store NAME", 0),
+        0u);
+    EXPECT_NE(ServerUsage().find("store-terms [--catalogue PATH]"), std::string::npos);
 }

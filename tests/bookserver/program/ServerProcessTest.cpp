@@ -18,6 +18,8 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,46 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
 }
 
+// However a client puts the access code into its target, the request log shows it redacted.
+TEST(ServerProgram, TheRequestLogNeverShowsTheAccessCode)
+{
+    TempDir dir;
+    const auto catalogue = dir / "synthetic.sqlite";
+    const auto log = dir / "stderr.txt";
+    CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string(), "--synthetic", "20" },
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    const std::string targets[] = {
+        "/api_search_book.php;auth_code=" + kOtherCode + "?keywords=a&page=1",
+        "/api_search_book.php;AUTH_CODE=" + kOtherCode,
+        "/api_search_book.php;auth%5Fcode%3D" + kOtherCode + ";x=1",
+        "/covers/auth_code=" + kOtherCode + "/x.jpg",
+        "/api_search_book.php?keywords=a;auth_code=" + kOtherCode,
+        "/api_search_book.php?keywords=x%26auth_code%3D" + kOtherCode + "&page=1",
+        "/api_search_book.php?keywords=" + kOtherCode + "&page=1",
+        "/api_search_book.php?auth_code%20=" + kOtherCode + "&keywords=a&page=1",
+    };
+    for (const std::string& target : targets) {
+        CRawClient client(port);
+        ASSERT_TRUE(client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        EXPECT_FALSE(client.ReadAnswer().empty()) << target;
+    }
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+    const std::string logged = ReadFile(log);
+    EXPECT_EQ(logged.find(kOtherCode), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(kOtherCode.substr(0, 12)), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\"GET /api_search_book.php;auth_code%3DREDACTED?keywords=a&page=1\" 404"),
+        std::string::npos)
+        << logged;
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("\"GET /"); at != std::string::npos;
+         at = logged.find("\"GET /", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, std::size(targets)) << logged;
+}
+
 TEST(ServerProgram, UsesAnExistingCatalogueAndTheDemoCodeAndStopsOnCtrlC)
 {
     TempDir dir;
@@ -174,7 +216,7 @@ TEST(ServerProgram, StopsWithHundredsOfConnectionsOpen)
         open.push_back(std::make_unique<CRawClient>(port));
         ASSERT_TRUE(open.back()->IsConnected());
         if (i % 3 == 0) {
-            ASSERT_TRUE(open.back()->Send("GET " + search + " HTTP/1.1\r\n\r\n"));
+            ASSERT_TRUE(open.back()->Send("GET " + search + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
             ASSERT_FALSE(open.back()->ReadAnswer().empty());
         } else if (i % 3 == 1) {
             ASSERT_TRUE(open.back()->Send("GET " + search));
@@ -184,4 +226,81 @@ TEST(ServerProgram, StopsWithHundredsOfConnectionsOpen)
     EXPECT_EQ(server.Wait(std::chrono::seconds(10)), 0);
     for (const auto& client : open)
         EXPECT_TRUE(client->ReadUntilClosed(std::chrono::seconds(1)));
+}
+
+namespace {
+
+// A command of the program run to its end: its exit code and standard output.
+std::pair<int, std::string> RunCommand(const std::vector<std::string>& arguments)
+{
+    CChildProcess command(kProgram, arguments, {});
+    std::string out = command.ReadRest();
+    return { command.Wait(), out };
+}
+
+} // namespace
+
+TEST(ServerProgram, ShippingTermsFromTheCommandAndAMerchantFeedReachARunningServer)
+{
+    TempDir dir;
+    const std::string catalogue = (dir / "catalogue.sqlite").string();
+    CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue, "--quiet" }, {});
+    const int port = PortOf(server.ReadLine());
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    const auto stores = [&client](const std::string& code) {
+        const auto answer = client.Get("/api_stores.php?auth_code=" + code);
+        return answer ? answer->body : std::string();
+    };
+    const std::string code(folioquest::kDemoAccessCode);
+    const std::string shipped = stores(code);
+    EXPECT_EQ(shipped.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<stores><store>", 0), 0u) << shipped;
+    EXPECT_NE(shipped.find("<store><name>Campus Corner Books</name><shipping>$3.99</shipping><perbook>$0.00"
+                           "</perbook><freeover>$35.00</freeover></store>"),
+        std::string::npos)
+        << shipped;
+    EXPECT_NE(shipped.find("<name>RentaLeaf Textbook Rentals</name>"), std::string::npos);
+    EXPECT_EQ(stores("wrong"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<results><message>Invalid access "
+        "code.</message></results>\n");
+
+    auto [exit, out] = RunCommand({ "store-terms", "--catalogue", catalogue, "--store", "campus-corner",
+        "--shipping", "2.99 USD", "--per-book", "0.50 USD" });
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(
+        out, "Campus Corner Books: shipping $2.99 an order, $0.50 for each further book, never free.\n");
+    std::tie(exit, out)
+        = RunCommand({ "store-terms", "--catalogue", catalogue, "--store", "rentaleaf", "--clear" });
+    EXPECT_EQ(exit, 0) << out;
+
+    const auto feed = dir / "heron.xml";
+    std::ofstream(feed)
+        << "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" xmlns:g=\"http://base.google.com/ns/1.0\">"
+           "<channel><item><g:id>H1</g:id><g:gtin>9780262033848</g:gtin><g:price>88.00 USD</g:price>"
+           "<g:availability>in_stock</g:availability><link>https://heron.example/1</link>"
+           "<g:shipping><g:country>US</g:country><g:price>5.25 USD</g:price></g:shipping>"
+           "<g:free_shipping_threshold><g:country>US</g:country>"
+           "<g:price_threshold>60.00 USD</g:price_threshold></g:free_shipping_threshold>"
+           "</item></channel></rss>\n";
+    std::tie(exit, out) = RunCommand({ "import-offers", "--catalogue", catalogue, "--store", "blue-heron",
+        "--format", "merchant", feed.string() });
+    EXPECT_EQ(exit, 0);
+    EXPECT_NE(
+        out.find("Shipping for Blue Heron Books: $5.25 an order, free at $60.00 or more, as the 1 item that "
+                 "gives shipping says.\n"),
+        std::string::npos)
+        << out;
+
+    const std::string changed = stores(code);
+    EXPECT_NE(changed.find("<store><name>Campus Corner Books</name><shipping>$2.99</shipping><perbook>$0.50"
+                           "</perbook></store>"),
+        std::string::npos)
+        << changed;
+    EXPECT_NE(changed.find("<store><name>Blue Heron Books</name><shipping>$5.25</shipping><perbook>$0.00"
+                           "</perbook><freeover>$60.00</freeover></store>"),
+        std::string::npos)
+        << changed;
+    EXPECT_EQ(changed.find("RentaLeaf"), std::string::npos) << changed;
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
 }
