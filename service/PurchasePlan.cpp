@@ -525,7 +525,7 @@ std::vector<Options> WithoutDominated(
             return std::int64_t { 0 };
         return std::max(rule.shipping, rule.perBook);
     };
-    const auto lost = [&stores, &nBooksAt](const Option& option, std::int64_t nKept) {
+    const auto lost = [&stores](const Option& option, std::int64_t nKept) {
         const StoreRule& rule = stores[option.nStore];
         if (rule.freeOver == kNoThreshold || nKept < 1)
             return std::int64_t { 0 };

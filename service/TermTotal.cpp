@@ -6,7 +6,7 @@ namespace folioquest {
 
 namespace {
 
-std::string Count(std::size_t n, const char* pszOne, const char* pszMany)
+std::string CountText(std::size_t n, const char* pszOne, const char* pszMany)
 {
     return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
 }
@@ -34,7 +34,7 @@ std::string TermTotalLine(const TermTotal& total, const PriceRules& rules, bool 
 {
     if (total.nBooks == 0)
         return "My List is empty.";
-    std::string line = Count(total.nBooks, "book", "books");
+    std::string line = CountText(total.nBooks, "book", "books");
     if (!bPricesKnown)
         return line + "; prices are not remembered";
     if (!total.sums.empty()) {

@@ -19,7 +19,7 @@ namespace {
 constexpr std::array<Condition, 4> kConditions { Condition::New, Condition::Used, Condition::Rental,
     Condition::Other };
 
-QString Text(const std::string& str)
+QString ChartText(const std::string& str)
 {
     return QString::fromStdString(str);
 }
@@ -76,12 +76,12 @@ PriceGrid GridFor(const CPriceChart::History& history)
 
 QString PriceText(std::int64_t nCents, const std::string& strCurrency)
 {
-    return Text(FormatPrice(Price { strCurrency, nCents }));
+    return ChartText(FormatPrice(Price { strCurrency, nCents }));
 }
 
 QString DateText(std::int64_t seen)
 {
-    return Text(ShortDate(LocalDate(seen)));
+    return ChartText(ShortDate(LocalDate(seen)));
 }
 
 // The room around the plot: price labels to its left, the legend above, dates below.
@@ -345,7 +345,7 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
     const QPointF ptLowest = PointAt(scale, lowestPoint.seen, lowestPoint.price.cents);
     const QString strLowest = QStringLiteral("Lowest %1, %2, %3")
                                   .arg(PriceText(lowestPoint.price.cents, strCurrency),
-                                      DateText(lowestPoint.seen), Text(lowestPoint.store));
+                                      DateText(lowestPoint.seen), ChartText(lowestPoint.store));
     const int nLowestWidth = std::min(metrics.horizontalAdvance(strLowest) + 2, rcFrame.width() - 2);
     const int nLowestX = std::clamp(
         int(ptLowest.x()) - nLowestWidth / 2, rcFrame.left() + 1, rcFrame.right() - nLowestWidth);

@@ -16,7 +16,7 @@ using namespace folioquest;
 
 namespace {
 
-QString Text(const std::string& str)
+QString TextOf(const std::string& str)
 {
     return QString::fromStdString(str);
 }
@@ -35,13 +35,13 @@ QString SummaryOf(const CPriceChart::History& history)
     } else {
         const HistoryPoint& point = history.points[*lowest];
         const QString strCondition = QString::fromLatin1(ConditionWord(point.condition));
-        strSummary = QStringLiteral("Lowest ever: ") + Text(FormatPrice(point.price))
+        strSummary = QStringLiteral("Lowest ever: ") + TextOf(FormatPrice(point.price))
             + (strCondition.isEmpty() ? QString() : QStringLiteral(" ") + strCondition)
-            + QStringLiteral(" at ") + Text(point.store) + QStringLiteral(", ")
-            + Text(ShortDate(LocalDate(point.seen))) + QStringLiteral(".");
+            + QStringLiteral(" at ") + TextOf(point.store) + QStringLiteral(", ")
+            + TextOf(ShortDate(LocalDate(point.seen))) + QStringLiteral(".");
     }
     if (history.target)
-        strSummary += QStringLiteral(" Target: %1.").arg(Text(FormatPrice(*history.target)));
+        strSummary += QStringLiteral(" Target: %1.").arg(TextOf(FormatPrice(*history.target)));
     return strSummary;
 }
 
@@ -53,7 +53,7 @@ CPriceHistoryDlg::CPriceHistoryDlg(
 {
     setWindowTitle(QStringLiteral("Price history"));
     setFont(DialogFont(nDpi));
-    const QString strBook = Text(strTitle);
+    const QString strBook = TextOf(strTitle);
 
     auto* pHeading = new QLabel(strBook, this);
     pHeading->setTextFormat(Qt::PlainText);
@@ -83,9 +83,9 @@ CPriceHistoryDlg::CPriceHistoryDlg(
     const std::optional<std::size_t> lowest = LowestPoint(history.points);
     for (std::size_t nRow = 0; nRow < history.points.size(); ++nRow) {
         const HistoryPoint& point = history.points[nRow];
-        const QString arrCells[] { Text(ShortDate(LocalDate(point.seen))),
-            QString::fromLatin1(ConditionName(point.condition)), Text(FormatPrice(point.price)),
-            Text(point.store) };
+        const QString arrCells[] { TextOf(ShortDate(LocalDate(point.seen))),
+            QString::fromLatin1(ConditionName(point.condition)), TextOf(FormatPrice(point.price)),
+            TextOf(point.store) };
         for (int nCol = 0; nCol < 4; ++nCol) {
             auto* pItem = new QTableWidgetItem(arrCells[nCol]);
             if (lowest == nRow) {

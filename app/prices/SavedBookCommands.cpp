@@ -18,7 +18,7 @@ using namespace folioquest;
 
 namespace {
 
-std::string TitleOf(const std::string& strRow)
+std::string RowTitle(const std::string& strRow)
 {
     return strRow.substr(0, strRow.find('\n'));
 }
@@ -54,7 +54,7 @@ void CSavedBookCommands::SetTarget()
     const std::string strBook = *m_fnCurrentBook();
     const std::string strIsbn = *ExtractIsbn(strBook);
     CPriceMemory& memory = *m_notes.Memory();
-    CTargetDlg dialog(TitleOf(strBook), BookCurrency(memory.Looks(strIsbn), m_notes.Rules()),
+    CTargetDlg dialog(RowTitle(strBook), BookCurrency(memory.Looks(strIsbn), m_notes.Rules()),
         memory.Target(strIsbn), m_nDpi, &m_window);
     if (dialog.exec() != QDialog::Accepted || m_bClosed)
         return;
@@ -76,7 +76,7 @@ void CSavedBookCommands::ShowHistory()
     if (const std::optional<std::string> failure = m_notes.TakeFailure())
         ShowWarning(
             &m_window, QStringLiteral("Some prices could not be read: ") + QString::fromStdString(*failure));
-    CPriceHistoryDlg dialog(TitleOf(strBook), std::move(history), m_nDpi, &m_window);
+    CPriceHistoryDlg dialog(RowTitle(strBook), std::move(history), m_nDpi, &m_window);
     dialog.exec();
 }
 

@@ -124,7 +124,7 @@ bool IsAccessCodeKey(std::string_view key)
     return EqualsNoCase(key, "auth_code");
 }
 
-char Lower(char c)
+char LowerChar(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -140,7 +140,7 @@ std::string WithoutAccessCode(std::string_view text, std::string_view accessCode
     std::size_t copied = 0;
     for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
         if (!std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                [](char a, char b) { return a == Lower(b); }))
+                [](char a, char b) { return a == LowerChar(b); }))
             continue;
         std::size_t value = at + name.size();
         while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))

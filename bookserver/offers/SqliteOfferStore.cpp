@@ -12,7 +12,7 @@ namespace {
 // Marks the file as ours, so that another database beside the catalogue is refused, not changed.
 constexpr int kApplicationId = 0x46514F46; // "FQOF"
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kOfferSchema = R"sql(
 CREATE TABLE IF NOT EXISTS feeds(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   store TEXT NOT NULL,
@@ -338,7 +338,7 @@ void CSqliteOfferStore::PrepareDatabase()
     ExecuteSql(db.get(), "PRAGMA journal_mode = WAL");
     ExecuteSql(db.get(), "BEGIN IMMEDIATE");
     try {
-        ExecuteSql(db.get(), kSchema);
+        ExecuteSql(db.get(), kOfferSchema);
         ExecuteSql(db.get(), ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
         ExecuteSql(db.get(), "COMMIT");
     } catch (...) {

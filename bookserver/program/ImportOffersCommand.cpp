@@ -69,7 +69,7 @@ std::string ImportOffersUsage()
 
 namespace {
 
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view many)
+std::string CountedItems(std::uint64_t count, std::string_view one, std::string_view many)
 {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -77,16 +77,16 @@ std::string Counted(std::uint64_t count, std::string_view one, std::string_view 
 std::string ImportedLine(const FeedImportResult& result, const std::string& storeName, FeedFormat format)
 {
     std::string line
-        = "Imported " + Counted(result.imported, "offer", "offers") + " for " + storeName + "; skipped ";
+        = "Imported " + CountedItems(result.imported, "offer", "offers") + " for " + storeName + "; skipped ";
     switch (format) {
     case FeedFormat::Own:
-        return line + Counted(result.skipped, "line", "lines") + " for ISBNs not in the catalogue.\n";
+        return line + CountedItems(result.skipped, "line", "lines") + " for ISBNs not in the catalogue.\n";
     case FeedFormat::Merchant:
-        return line + Counted(result.notBooks, "item that is not a book", "items that are not books") + ", "
-            + std::to_string(result.notAvailable) + " not in stock and " + std::to_string(result.skipped)
-            + " for ISBNs not in the catalogue.\n";
+        return line + CountedItems(result.notBooks, "item that is not a book", "items that are not books")
+            + ", " + std::to_string(result.notAvailable) + " not in stock and "
+            + std::to_string(result.skipped) + " for ISBNs not in the catalogue.\n";
     case FeedFormat::Onix:
-        return line + Counted(result.notBooks, "product", "products") + " without an ISBN-13, "
+        return line + CountedItems(result.notBooks, "product", "products") + " without an ISBN-13, "
             + std::to_string(result.notAvailable) + " not available and " + std::to_string(result.skipped)
             + " for ISBNs not in the catalogue.\n";
     }

@@ -14,12 +14,12 @@ using namespace folioquest;
 
 namespace {
 
-SeenOffer Seen(std::string store, std::string note, std::string price)
+SeenOffer SeenAt(std::string store, std::string note, std::string price)
 {
     return SeenOffer { std::move(store), std::move(note), price, ParsePrice(price), "" };
 }
 
-BookOffer Offer(std::string store, std::string note, std::string price)
+BookOffer OfferOf(std::string store, std::string note, std::string price)
 {
     return BookOffer { std::move(note), std::move(store), std::move(price), "https://shop.example/" };
 }
@@ -29,7 +29,7 @@ PriceRules Rules(bool bNew, bool bUsed, bool bRental, std::vector<std::string> l
     return PriceRules { bNew, bUsed, bRental, std::move(leftOut) };
 }
 
-constexpr std::int64_t kDec14 = 1797206400; // 14 Dec 2026, 00:00 UTC
+constexpr std::int64_t kDecember14 = 1797206400; // 14 Dec 2026, 00:00 UTC
 
 } // namespace
 
@@ -46,10 +46,10 @@ TEST(PriceRules, TheConditionANoteNames)
 
 TEST(PriceRules, TheLowestCountedOfferByConditionStoreAndCurrency)
 {
-    const std::vector<SeenOffer> offers = { Seen("Campus", "New", "$60.00"),
-        Seen("Rentaleaf", "Rental", "$31.00"), Seen("Second Chapter", "Used", "$41.50"),
-        Seen("Quad", "Used", "$39.00"), Seen("Signed Copies", "", "$20.00"),
-        Seen("Euro Books", "Used", "12.00 \xE2\x82\xAC"), Seen("Call Us", "Used", "call") };
+    const std::vector<SeenOffer> offers = { SeenAt("Campus", "New", "$60.00"),
+        SeenAt("Rentaleaf", "Rental", "$31.00"), SeenAt("Second Chapter", "Used", "$41.50"),
+        SeenAt("Quad", "Used", "$39.00"), SeenAt("Signed Copies", "", "$20.00"),
+        SeenAt("Euro Books", "Used", "12.00 \xE2\x82\xAC"), SeenAt("Call Us", "Used", "call") };
     struct Case
     {
         PriceRules rules;
@@ -67,8 +67,9 @@ TEST(PriceRules, TheLowestCountedOfferByConditionStoreAndCurrency)
     for (const Case& c : kCases)
         EXPECT_EQ(LowestCountedOffer(offers, c.rules), c.lowest) << c.pszWhy;
     // The first counted price sets the currency; another is never compared with it.
-    EXPECT_EQ(LowestCountedOffer(
-                  { Seen("Euro Books", "Used", "12.00 \xE2\x82\xAC"), Seen("Quad", "Used", "$9.00") }, {}),
+    EXPECT_EQ(
+        LowestCountedOffer(
+            { SeenAt("Euro Books", "Used", "12.00 \xE2\x82\xAC"), SeenAt("Quad", "Used", "$9.00") }, {}),
         0u);
     EXPECT_EQ(UncountedReason("Rentaleaf", "Rental", {}), "Not counted: rental");
     EXPECT_EQ(UncountedReason("Quad", "Used", Rules(true, true, false, { "Quad" })),
@@ -97,16 +98,16 @@ TEST(PriceRules, AMemorysLooksCountOnlyWhatTheRulesCountAndDropWithinOneConditio
     CPriceMemory memory((dir / "prices.sqlite").string());
     // Used $41.50 then used $39.00 with a cheaper rental each time: a drop of $2.50 in used.
     ASSERT_TRUE(memory.Record("111",
-        { Offer("Second Chapter", "Used", "$41.50"), Offer("Rentaleaf", "Rental", "$31.00") },
-        kDec14 - 86400));
+        { OfferOf("Second Chapter", "Used", "$41.50"), OfferOf("Rentaleaf", "Rental", "$31.00") },
+        kDecember14 - 86400));
     ASSERT_TRUE(memory.Record(
-        "111", { Offer("Quad", "Used", "$39.00"), Offer("Rentaleaf", "Rental", "$30.00") }, kDec14));
+        "111", { OfferOf("Quad", "Used", "$39.00"), OfferOf("Rentaleaf", "Rental", "$30.00") }, kDecember14));
     // New $60 before, now only a used one at $45: another condition, so no drop.
-    ASSERT_TRUE(memory.Record("222", { Offer("Campus", "New", "$60.00") }, kDec14 - 86400));
-    ASSERT_TRUE(
-        memory.Record("222", { Offer("Quad", "Used", "$45.00"), Offer("Campus", "New", "$61.00") }, kDec14));
+    ASSERT_TRUE(memory.Record("222", { OfferOf("Campus", "New", "$60.00") }, kDecember14 - 86400));
+    ASSERT_TRUE(memory.Record(
+        "222", { OfferOf("Quad", "Used", "$45.00"), OfferOf("Campus", "New", "$61.00") }, kDecember14));
     // Only a rental was ever seen.
-    ASSERT_TRUE(memory.Record("333", { Offer("Rentaleaf", "Rental", "$25.00") }, kDec14));
+    ASSERT_TRUE(memory.Record("333", { OfferOf("Rentaleaf", "Rental", "$25.00") }, kDecember14));
 
     const CalendarDate date { 2026, 12, 14 };
     const PriceRules rules;
@@ -150,8 +151,8 @@ TEST(PriceRules, TermTotalLines)
 // lowest, never remembered as the lowest ever seen.
 TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
 {
-    const std::vector<SeenOffer> offers = { Seen("Slip", "New", "$0.00"), Seen("Odd", "New", "5.00 ZZZ"),
-        Seen("Campus", "New", "$60.00"), Seen("Quad", "Used", "$45.00") };
+    const std::vector<SeenOffer> offers = { SeenAt("Slip", "New", "$0.00"), SeenAt("Odd", "New", "5.00 ZZZ"),
+        SeenAt("Campus", "New", "$60.00"), SeenAt("Quad", "Used", "$45.00") };
     EXPECT_EQ(LowestCountedOffer(offers, {}), 3u);
     EXPECT_EQ(LowestOfCondition(offers, {}, Condition::New), 2u);
     EXPECT_EQ(OfferPrice("$0.00"), std::nullopt);
@@ -168,12 +169,14 @@ TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
     CPriceMemory memory((dir / "prices.sqlite").string());
     constexpr std::int64_t kDay = 86400;
     // Long ago, in one week: a slip, then the real price. Only the cheapest look of that week is kept.
-    ASSERT_TRUE(memory.Record("111", { Offer("Slip", "New", "$0.00") }, kDec14 - 100 * kDay));
-    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$40.00") }, kDec14 - 100 * kDay + 3600));
+    ASSERT_TRUE(memory.Record("111", { OfferOf("Slip", "New", "$0.00") }, kDecember14 - 100 * kDay));
+    ASSERT_TRUE(
+        memory.Record("111", { OfferOf("Campus", "New", "$40.00") }, kDecember14 - 100 * kDay + 3600));
     ASSERT_TRUE(memory.Record("111",
-        { Offer("Slip", "New", "$0.00"), Offer("Odd", "New", "1.00 ZZZ"), Offer("Campus", "New", "$55.00") },
-        kDec14 - kDay));
-    ASSERT_TRUE(memory.Record("111", { Offer("Campus", "New", "$52.00") }, kDec14));
+        { OfferOf("Slip", "New", "$0.00"), OfferOf("Odd", "New", "1.00 ZZZ"),
+            OfferOf("Campus", "New", "$55.00") },
+        kDecember14 - kDay));
+    ASSERT_TRUE(memory.Record("111", { OfferOf("Campus", "New", "$52.00") }, kDecember14));
 
     const std::optional<PriceHistory> history = memory.History("111");
     ASSERT_TRUE(history);
@@ -182,5 +185,5 @@ TEST(PriceRules, APriceOfNothingOrInNoCurrencyIsNeverTheLowest)
     EXPECT_EQ(history->previous->lowest->priceText, "$55.00");
     ASSERT_TRUE(history->lowestSeen && history->lowestSeen->lowest);
     EXPECT_EQ(history->lowestSeen->lowest->priceText, "$40.00");
-    EXPECT_EQ(history->lowestSeen->seen, kDec14 - 100 * kDay + 3600);
+    EXPECT_EQ(history->lowestSeen->seen, kDecember14 - 100 * kDay + 3600);
 }

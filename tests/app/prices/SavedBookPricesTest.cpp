@@ -18,8 +18,8 @@ using namespace folioquest;
 
 namespace {
 
-const std::string kAlgebra = BookRowText("Linear Algebra", "9780980232776");
-const std::string kCalculus = BookRowText("Calculus", "9781285740621");
+const std::string kAlgebraRow = BookRowText("Linear Algebra", "9780980232776");
+const std::string kCalculusRow = BookRowText("Calculus", "9781285740621");
 constexpr std::int64_t kDec14 = 1797206400; // 14 Dec 2026, 00:00 UTC
 
 // Calls answer with the first modal dialog of type T that comes up, from the event loop.
@@ -51,7 +51,7 @@ class SavedBookPricesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WriteFile(m_folder / "MyList.arc", EncodeSavedList({ kAlgebra, kCalculus }));
+        WriteFile(m_folder / "MyList.arc", EncodeSavedList({ kAlgebraRow, kCalculusRow }));
         CPriceMemory memory((m_folder / kPriceMemoryFile).string());
         ASSERT_TRUE(memory.Record(
             "9781285740621", { BookOffer { "New", "Shop", "$45.00", "https://shop.example/" } }, kDec14));
@@ -127,7 +127,7 @@ TEST_F(SavedBookPricesTest, TargetAndHistoryFromTheMenuAndTheKeys)
     // Removing the book removes its target.
     const SeenBox box = window.Answering(PressKey(Qt::Key_Y), [&] { window.Click(window.ListCell(1, 2)); });
     ASSERT_TRUE(box.bSeen);
-    EXPECT_EQ(dlg.GetSavedBooks(), std::vector<std::string> { kAlgebra });
+    EXPECT_EQ(dlg.GetSavedBooks(), std::vector<std::string> { kAlgebraRow });
     EXPECT_EQ(dlg.GetPriceMemory()->Target("9781285740621"), std::nullopt);
 }
 

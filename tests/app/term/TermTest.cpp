@@ -17,21 +17,21 @@ using namespace folioquest;
 
 namespace {
 
-std::string CatalogueRow(
+std::string TermCatalogueRow(
     const std::string& title, const std::string& author, const std::string& date, const std::string& isbn)
 {
     return title + "\nBy: " + author + "\nPublish Date: " + date + "\nISBN: " + isbn + "\n";
 }
 
 const std::string kAwkwardRow
-    = CatalogueRow("Q&A <Special> \"Quotes\"", "Brian O'Brien", "1999", fixture::kAwkwardIsbn);
-const std::string kTopologyRow = CatalogueRow("Topology", "James R. Munkres", "2000", "9780131816299");
-const std::string kCRow = CatalogueRow(
+    = TermCatalogueRow("Q&A <Special> \"Quotes\"", "Brian O'Brien", "1999", fixture::kAwkwardIsbn);
+const std::string kTopologyRow = TermCatalogueRow("Topology", "James R. Munkres", "2000", "9780131816299");
+const std::string kCRow = TermCatalogueRow(
     "The C Programming Language", "Brian W. Kernighan, Dennis M. Ritchie", "1988", "9780131103627");
 const std::string kAlgorithmsRow
-    = CatalogueRow("Algorithm Design", "Jon Kleinberg, \xC3\x89va Tardos", "2005", "9780321295354");
-const std::string kGodelRow = CatalogueRow("G\xC3\xB6"
-                                           "del, Escher, Bach",
+    = TermCatalogueRow("Algorithm Design", "Jon Kleinberg, \xC3\x89va Tardos", "2005", "9780321295354");
+const std::string kGodelRow = TermCatalogueRow("G\xC3\xB6"
+                                               "del, Escher, Bach",
     "Douglas R. Hofstadter", "1979", fixture::kGodelIsbn);
 
 // What a screen reader hears of a cell of the list: its name and its description.

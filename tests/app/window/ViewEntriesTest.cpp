@@ -25,7 +25,7 @@ struct ViewCase
     bool bCover;
 };
 
-const ViewCase kCases[] = {
+const ViewCase kViewCases[] = {
     // Home: the search box and its instructions; whatever travels is abandoned.
     { ViewHome, WindowTab::Search, true, true, false, false, false, std::nullopt, "", kHomeInstructions,
         false },
@@ -65,7 +65,7 @@ TEST_P(ViewEntryTest, PutsUpTheViewsParts)
     EXPECT_EQ(entry.bCover, c.bCover);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ViewEntryTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Views, ViewEntryTest, testing::ValuesIn(kViewCases));
 
 TEST(ViewEntry, ADetailsListIsNamedOffersWithoutATitle)
 {

@@ -12,17 +12,17 @@ using namespace folioquest;
 
 namespace {
 
-struct Read
+struct RecordsRead
 {
     std::vector<std::string> records; // "LINE: text"
     std::string fault; // "LINE: what"
 };
 
-Read ReadRecords(const std::string& document, std::vector<std::string> names = { "item" })
+RecordsRead ReadRecords(const std::string& document, std::vector<std::string> names = { "item" })
 {
     std::istringstream in(document);
     CXmlRecordReader reader(in, std::move(names));
-    Read read;
+    RecordsRead read;
     CXmlRecordReader::Record record;
     while (reader.Next(record))
         read.records.push_back(std::to_string(record.line) + ": " + record.text);
@@ -35,7 +35,7 @@ Read ReadRecords(const std::string& document, std::vector<std::string> names = {
 
 TEST(XmlRecords, RecordsComeOutWholeWithTheirLines)
 {
-    const Read read
+    const RecordsRead read
         = ReadRecords("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE rss [ <!ENTITY x \"y\"> ]>\n"
                       "<rss a='>'><channel>\n<!-- <item>not one</item> -->\n"
                       "<item id=\"a>b\"><title><![CDATA[</item>]]></title>\n<item>inner</item></item>\n"
@@ -102,7 +102,7 @@ TEST(XmlRecords, ARecordLargerThanTheLimitIsRefusedNotCollected)
     std::string document = "<rss>\n<item>";
     document += std::string(CXmlRecordReader::kMaxRecordBytes + 1, 'x');
     document += "</item></rss>";
-    const Read read = ReadRecords(document);
+    const RecordsRead read = ReadRecords(document);
     EXPECT_TRUE(read.records.empty());
     EXPECT_EQ(read.fault, "2: <item> is longer than 16 MB");
 }

@@ -18,13 +18,13 @@ using namespace std::chrono;
 
 namespace {
 
-const sys_seconds kNow = sys_days(2026y / June / 15) + hours(12);
+const sys_seconds kShippingNow = sys_days(2026y / June / 15) + hours(12);
 
 // "shipping / free over" of each entry, or what EntryText says of an entry that is no offer.
 std::vector<std::string> ShippingLines(const std::string& feed)
 {
     std::istringstream in(feed);
-    const std::unique_ptr<CFeedEntries> entries = ReadMerchantFeed(in, kNow);
+    const std::unique_ptr<CFeedEntries> entries = ReadMerchantFeed(in, kShippingNow);
     std::vector<std::string> lines;
     FeedEntry entry;
     while (entries->Next(entry))
@@ -161,7 +161,7 @@ protected:
     CServerHarness m_server;
 };
 
-const std::string kSouth = "<name>South &amp; Sons &lt;Books&gt;</name>";
+const std::string kSouthName = "<name>South &amp; Sons &lt;Books&gt;</name>";
 
 } // namespace
 
@@ -179,7 +179,7 @@ TEST_F(FeedShippingImport, TheMostCommonTermsOfTheItemsReplaceTheStoresAndTheImp
                      "common terms: 3 of the 4 items that give shipping say so, the others differ.\n"),
         std::string::npos)
         << run.out;
-    EXPECT_NE(Stores().find("<store>" + kSouth
+    EXPECT_NE(Stores().find("<store>" + kSouthName
                   + "<shipping>$4.95</shipping><perbook>$0.00</perbook><freeover>$35.00</freeover></store>"),
         std::string::npos)
         << Stores();
@@ -189,7 +189,8 @@ TEST_F(FeedShippingImport, TheMostCommonTermsOfTheItemsReplaceTheStoresAndTheImp
                   + TextItem("9780321295354", "50 USD", "US::Standard:3.00 USD", ""))
                   .exit,
         0);
-    const std::string two = "<store>" + kSouth + "<shipping>$2.00</shipping><perbook>$0.00</perbook></store>";
+    const std::string two
+        = "<store>" + kSouthName + "<shipping>$2.00</shipping><perbook>$0.00</perbook></store>";
     EXPECT_NE(Stores().find(two), std::string::npos) << Stores();
     const Run plain = Import(
         "id\tgtin\tprice\tavailability\tlink\nB\t9780131816299\t61 USD\tin_stock\thttps://a.example/\n");
