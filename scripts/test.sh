@@ -29,7 +29,9 @@ threaded_tests=(folioquest_app_window_tests folioquest_app_requests_tests folioq
   folioquest_bookserver_tests)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_tests[@]}"
-ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\."
+# The purchase plan's solver is one thread of pure arithmetic (and its GLPK cross-check the slowest test
+# under this sanitizer): it is checked under AddressSanitizer alone.
+ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\." -E 'PurchasePlan'
 
 ./scripts/fuzz-all.sh "${FOLIOQUEST_FUZZ_SECONDS:-30}"
 cmake --preset bench
