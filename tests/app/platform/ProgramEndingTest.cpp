@@ -15,7 +15,7 @@ struct StopCase
     CProgramEnding::Step step;
 };
 
-const StopCase kCases[] = {
+const StopCase kStopCases[] = {
     // Before the list was read there is nothing to keep, and nothing to save over.
     { Moment::Starting, CProgramEnding::Step::EndAtOnce },
     { Moment::Running, CProgramEnding::Step::FinishExit },
@@ -37,7 +37,7 @@ CProgramEnding At(Moment moment)
 
 TEST(ProgramEndingTest, AStopRequestEndsFromWhereTheWindowIs)
 {
-    for (const StopCase& c : kCases) {
+    for (const StopCase& c : kStopCases) {
         SCOPED_TRACE(int(c.moment));
         CProgramEnding ending = At(c.moment);
         EXPECT_EQ(ending.CanAsk(), c.moment != Moment::Exiting);
