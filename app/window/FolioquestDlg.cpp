@@ -651,8 +651,8 @@ void CFolioquestDlg::OnExportList(const QString& strPath)
     else // Said where it went, since the file dialog named it in passing.
         ShowInformation(this,
             QStringLiteral("Wrote %1.")
-                .arg(Text(
-                    BooksWrittenTo(m_savedBooks.size(), "My List", "\"" + strPath.toStdString() + "\""))));
+                .arg(Text(BooksWrittenTo(
+                    m_savedBooks.size(), "My List", QStringLiteral("\"%1\"").arg(strPath).toStdString()))));
 }
 
 void CFolioquestDlg::reject()
