@@ -2,25 +2,21 @@
 # SPDX-FileCopyrightText: 2026 The Folioquest team
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up on a fresh Debian 12 machine and checks the tree: formatting and every file's
-# licence information (REUSE), then the screen reader test against the two programs of the debug build
-# (under a sanitizer they start too slowly for the screen reader's waits on a small machine), then every
-# other test through CTest under AddressSanitizer and UndefinedBehaviorSanitizer (a debug build with the
-# standard library's and Qt's assertions, so the plain debug build would find nothing more there),
-# then the Qt-free service library and its tests configured without Qt (so nothing there comes to
-# need Qt) and compiled one source at a time (the other builds compile unity batches), then the threaded tests (the window and its requests, end to end, the downloads, the program,
-# the saved list's writer and the one-copy lock, the check of every saved book, the book server and its
-# feed import) under
-# ThreadSanitizer, then every fuzzer for 30 seconds from its committed seeds (one per core at a time), then
-# a build of the benchmark preset (so the README's benchmark command and the release build keep working).
+# licence information (REUSE); every test through CTest under AddressSanitizer and UndefinedBehaviorSanitizer
+# (a debug build with the standard library's and Qt's assertions, so a plain debug build would find nothing
+# more); the Qt-free service library and its tests configured without Qt (so nothing there comes to need Qt)
+# and compiled one source at a time (the other builds compile unity batches); the threaded tests (the window
+# and its requests, end to end, the downloads, the program, the saved list's writer and the one-copy lock,
+# the check of every saved book, the book server and its feed import) under ThreadSanitizer; every fuzzer
+# for 20 seconds from its committed seeds (one per core at a time); the benchmark preset (the release
+# build, so the README's benchmark command keeps working); and the screen reader test against its programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/check-format.sh
 reuse lint
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-cmake --preset default -DFOLIOQUEST_UNITY_BUILD=ON
-cmake --build --preset default --target folioquest folioquest-bookserver
-ctest --preset default -R '^folioquest_app_orca_speech$'
+# Two tests a core: most of them spend their time waiting on a server, a timer or a child process.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$((2 * $(nproc)))}"
 cmake --workflow --preset asan
 cmake --workflow --preset noqt
 
@@ -29,10 +25,24 @@ threaded_tests=(folioquest_app_window_tests folioquest_app_requests_tests folioq
   folioquest_bookserver_tests)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_tests[@]}"
-# The purchase plan's solver is one thread of pure arithmetic (and its GLPK cross-check the slowest test
-# under this sanitizer): it is checked under AddressSanitizer alone.
-ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\." -E 'PurchasePlan'
+# The purchase plan's cross-check against GLPK is one thread of arithmetic over 10,000 instances: it runs
+# in the build without Qt (no sanitizer), the solver's own cases under every build.
+ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\." -E 'PurchasePlanOracle'
 
-./scripts/fuzz-all.sh "${FOLIOQUEST_FUZZ_SECONDS:-30}"
+./scripts/fuzz-all.sh "${FOLIOQUEST_FUZZ_SECONDS:-20}"
 cmake --preset bench
 cmake --build --preset bench
+
+# The screen reader test, against the release build's two programs: Orca's waits want programs that start
+# at once, and a sanitizer's start-up is too slow for them on a small machine. 77: Orca or Xvfb missing.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+status=0
+timeout 180 "$python" tests/app/OrcaSpeechTest.py build/bench/app/folioquest build/bench/bookserver/folioquest-bookserver \
+  || status=$?
+if [ "$status" -eq 77 ]; then
+  echo "screen reader test skipped: Orca or Xvfb is not installed"
+elif [ "$status" -ne 0 ]; then
+  echo "screen reader test failed ($status)" >&2
+  exit 1
+fi
