@@ -378,22 +378,19 @@ private:
 
     FeedTerms FeedTermsNow()
     {
-        try {
-            return m_settings.offerSource->Terms();
-        } catch (const OfferStoreError&) {
-            throw;
-        } catch (const std::exception& error) {
-            throw OfferStoreError(error.what());
-        } catch (...) {
-            throw OfferStoreError("unknown error");
-        }
+        return AsPricesFailure([this] { return m_settings.offerSource->Terms(); });
+    }
+
+    FeedOffers FeedOffersFor(const std::string& isbn)
+    {
+        return AsPricesFailure([&] { return m_settings.offerSource->OffersFor(isbn); });
     }
 
     // Whatever goes wrong in the store of offers is a failure of prices, never of the catalogue.
-    FeedOffers FeedOffersFor(const std::string& isbn)
+    template <typename Read> static auto AsPricesFailure(Read read) -> decltype(read())
     {
         try {
-            return m_settings.offerSource->OffersFor(isbn);
+            return read();
         } catch (const OfferStoreError&) {
             throw;
         } catch (const std::exception& error) {

@@ -594,25 +594,15 @@ std::size_t CPostgresOfferStore::OpenConnections()
     return m_nOpen;
 }
 
-FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
+template <typename Read> auto CPostgresOfferStore::WithReadConnection(Read read)
 {
-    const std::string key(isbn13);
-    std::optional<VersionedOffers> kept = m_answers.Find(key);
     for (;;) {
         bool fresh = false;
         std::unique_ptr<CConnection> connection = Borrow(fresh);
         try {
-            // Offers kept from an earlier read are the answer while the feeds have not changed since; a
-            // version read is a fraction of an offers read, which looks into every store's feed.
-            if (kept && connection->Version() == kept->version) {
-                Return(std::move(connection));
-                return std::move(kept->offers);
-            }
-            VersionedOffers read = connection->Read(isbn13);
+            auto answer = read(*connection);
             Return(std::move(connection));
-            if (read.version != 0)
-                m_answers.Store(key, read);
-            return std::move(read.offers);
+            return answer;
         } catch (const OfferStoreUnavailable&) {
             // The database went away under this connection; the idle ones went with it. A new
             // connection is tried once before the request fails.
@@ -635,6 +625,22 @@ FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
             throw;
         }
     }
+}
+
+FeedOffers CPostgresOfferStore::OffersFor(std::string_view isbn13)
+{
+    const std::string key(isbn13);
+    std::optional<VersionedOffers> kept = m_answers.Find(key);
+    return WithReadConnection([&](CConnection& connection) {
+        // Offers kept from an earlier read are the answer while the feeds have not changed since; a
+        // version read is a fraction of an offers read, which looks into every store's feed.
+        if (kept && connection.Version() == kept->version)
+            return std::move(kept->offers);
+        VersionedOffers read = connection.Read(isbn13);
+        if (read.version != 0)
+            m_answers.Store(key, read);
+        return std::move(read.offers);
+    });
 }
 
 std::optional<std::uint64_t> CPostgresOfferStore::FeedOfferCount(std::string_view storeName)
@@ -661,42 +667,17 @@ FeedTerms CPostgresOfferStore::Terms()
         std::lock_guard lock(m_termsMutex);
         kept = m_keptTerms;
     }
-    for (;;) {
-        bool fresh = false;
-        std::unique_ptr<CConnection> connection = Borrow(fresh);
-        try {
-            // As with offers: the terms kept are the answer while the feeds' version stays.
-            if (kept && connection->Version() == kept->version) {
-                Return(std::move(connection));
-                return std::move(kept->terms);
-            }
-            VersionedTerms read = connection->ReadTerms();
-            Return(std::move(connection));
-            {
-                std::lock_guard lock(m_termsMutex);
-                m_keptTerms = read;
-            }
-            return std::move(read.terms);
-        } catch (const OfferStoreUnavailable&) {
-            connection.reset();
-            std::vector<std::unique_ptr<CConnection>> idle;
-            {
-                std::lock_guard lock(m_mutex);
-                idle.swap(m_arrIdle);
-                m_nOpen -= idle.size() + 1;
-            }
-            idle.clear();
-            m_returned.notify_all();
-            if (fresh)
-                throw;
-        } catch (...) {
-            if (connection->IsUsable())
-                Return(std::move(connection));
-            else
-                Discard();
-            throw;
+    return WithReadConnection([&](CConnection& connection) {
+        // As with offers: the terms kept are the answer while the feeds' version stays.
+        if (kept && connection.Version() == kept->version)
+            return std::move(kept->terms);
+        VersionedTerms read = connection.ReadTerms();
+        {
+            std::lock_guard lock(m_termsMutex);
+            m_keptTerms = read;
         }
-    }
+        return std::move(read.terms);
+    });
 }
 
 void CPostgresOfferStore::SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms)

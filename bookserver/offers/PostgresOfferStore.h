@@ -56,6 +56,8 @@ private:
     };
 
     std::unique_ptr<CConnection> Borrow(bool& fresh);
+    // Runs read on a borrowed read connection; a connection the database dropped is replaced once.
+    template <typename Read> auto WithReadConnection(Read read);
     void Return(std::unique_ptr<CConnection> connection);
     void Discard();
 
