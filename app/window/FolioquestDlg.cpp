@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
-#include "app/savedlist/BooksWritten.h"
+#include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
 #include "app/ui/Announcer.h"
@@ -12,6 +12,7 @@
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
 #include "app/window/ListSetup.h"
+#include "app/window/LoadingBar.h"
 #include "app/window/MainControls.h"
 #include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
@@ -25,7 +26,6 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
-#include "service/ListExport.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 #include "service/ServiceCheck.h"
@@ -34,7 +34,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -116,18 +115,7 @@ CFolioquestDlg::~CFolioquestDlg()
 
 void CFolioquestDlg::ConnectRequests()
 {
-    connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
-    // The bar limits the position to its range.
-    connect(&m_requests, &CRequestFlow::progressed, this, [this](int nPosition) {
-        m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
-    });
-    connect(&m_requests, &CRequestFlow::stopped, this, [this] {
-        // The focus that waited on the bar goes to the view before the bar goes, not through the window's
-        // other controls.
-        if (m_progress->hasFocus())
-            FocusView();
-        m_progress->hide();
-    });
+    m_pLoadingBar = new CLoadingBar(*m_progress, m_requests, [this] { FocusView(); });
     connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
     connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
     // The worker has loaded the picture into the control already.
@@ -194,10 +182,7 @@ void CFolioquestDlg::FocusWhileLoading()
 {
     if (!isVisible() || m_ending.IsEnding() || !isActiveWindow())
         return;
-    // While the rows travel the bar says what is being waited for; the list takes the focus with them.
-    // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
-    m_progress->show();
-    m_progress->setFocus(Qt::OtherFocusReason);
+    m_pLoadingBar->TakeFocus();
 }
 
 int CFolioquestDlg::DoModal()
@@ -636,23 +621,13 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    const ListExportResult result
-        = ExportSavedList(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
-    // Rows without their prices are no success either: the user hears why the prices are missing.
-    return result.failure ? result.failure : result.pricesMissing;
+    return ExportListTo(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
 }
 
 void CFolioquestDlg::OnExportList(const QString& strPath)
 {
-    if (m_ending.IsEnding())
-        return;
-    if (const std::optional<std::string> failure = ExportList(QFile::encodeName(strPath).toStdString()))
-        ShowError(this, Text(*failure));
-    else // Said where it went, since the file dialog named it in passing.
-        ShowInformation(this,
-            QStringLiteral("Wrote %1.")
-                .arg(Text(BooksWrittenTo(
-                    m_savedBooks.size(), "My List", QStringLiteral("\"%1\"").arg(strPath).toStdString()))));
+    if (!m_ending.IsEnding())
+        ExportListAndTell(*this, strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
 }
 
 void CFolioquestDlg::reject()
