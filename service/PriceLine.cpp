@@ -44,4 +44,18 @@ std::string PriceLine(const PriceHistory& history, const CalendarDate& seenDate,
     return line;
 }
 
+std::string WithCheaperEdition(std::string line, const PriceHistory& history, const PricedEdition& edition)
+{
+    const std::optional<SeenOffer>& lowest = history.latest.lowest;
+    if (!lowest || !lowest->price || !edition.cheapest)
+        return line;
+    const Price& price = edition.cheapest->price;
+    if (price.currency != lowest->price->currency || price.cents >= lowest->price->cents)
+        return line;
+    std::string relation = edition.listing.relation.empty() ? "edition" : edition.listing.relation;
+    if (!edition.listing.published.empty())
+        relation += " " + edition.listing.published;
+    return line + " \u00B7 " + relation + " for " + OfferPriceText(*edition.cheapest);
+}
+
 } // namespace folioquest

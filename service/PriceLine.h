@@ -4,6 +4,7 @@
 // The line a saved book shows under its own text: the lowest counted price of the latest look with its
 // condition and store, how far it moved since the look before, and the lowest price ever seen with its
 // date.
+#include "EditionPrices.h"
 #include "LocalDate.h"
 #include "PriceMemory.h"
 #include "PriceRules.h"
@@ -20,5 +21,9 @@ namespace folioquest {
 // for one whose priced offers the rules do not count. seenDate is the local date of history.latest.seen.
 std::string PriceLine(
     const PriceHistory& history, const CalendarDate& seenDate, const PriceRules& rules = {});
+
+// line with " · older edition 2015 for $24.00 used" after it when the edition's cheapest counted price is
+// below the book's lowest counted price of the latest look (in the same currency); line as it is otherwise.
+std::string WithCheaperEdition(std::string line, const PriceHistory& history, const PricedEdition& edition);
 
 } // namespace folioquest

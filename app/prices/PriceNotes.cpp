@@ -64,14 +64,20 @@ CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& a
         prices.strTotal = TermTotalLine(TermTotal { arrBooks.size(), {}, 0, 0 }, m_rules, false);
         return prices;
     }
-    std::vector<std::optional<PriceHistory>> arrHistories
-        = m_pMemory->Histories(ExtractIsbns(arrBooks), m_rules);
+    const std::vector<std::string> arrIsbns = ExtractIsbns(arrBooks);
+    std::vector<std::optional<PriceHistory>> arrHistories = m_pMemory->Histories(arrIsbns, m_rules);
     arrHistories.resize(arrBooks.size());
-    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
-        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
-            prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+    for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow) {
+        const std::optional<PriceHistory>& history = arrHistories[nRow];
+        if (!history)
+            continue;
+        prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+        if (const std::optional<PricedEdition> edition
+            = m_fnEdition ? m_fnEdition(arrIsbns[nRow]) : std::nullopt)
+            prices.arrNotes[nRow] = WithCheaperEdition(std::move(prices.arrNotes[nRow]), *history, *edition);
+    }
     prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
-    AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes);
+    AddTargets(*m_pMemory, arrIsbns, prices.arrNotes);
     return prices;
 }
 

@@ -5,6 +5,7 @@
 // clock (the system's, or one a test sets), the note line under each saved book and the term's total line,
 // as the student's price rules count the offers.
 #include "service/BookDetailsReader.h"
+#include "service/EditionPrices.h"
 #include "service/PriceRules.h"
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     std::optional<std::string> TakeFailure() const;
 
     void SetRules(folioquest::PriceRules rules) { m_rules = std::move(rules); }
+
+    // The cheapest other edition known of a book (by its ISBN): a line says when it costs less.
+    using EditionLookup = std::function<std::optional<folioquest::PricedEdition>(const std::string& strIsbn)>;
+    void SetEditionLookup(EditionLookup fnEdition) { m_fnEdition = std::move(fnEdition); }
     const folioquest::PriceRules& Rules() const { return m_rules; }
 
     // The note line of each saved book ("" for a book never looked at), in the order of arrBooks.
@@ -64,4 +69,5 @@ private:
     std::unique_ptr<folioquest::CPriceMemory> m_pMemory;
     Clock m_clock;
     folioquest::PriceRules m_rules;
+    EditionLookup m_fnEdition;
 };

@@ -51,6 +51,11 @@ CSavedPrices::RowPrices CSavedPrices::PricesOf(const std::vector<std::string>& a
     return { std::move(prices.arrNotes), std::move(prices.strTotal), m_pNotes->TakeFailure() };
 }
 
+void CSavedPrices::SetEditionLookup(CPriceNotes::EditionLookup fnEdition)
+{
+    m_pNotes->SetEditionLookup(std::move(fnEdition));
+}
+
 std::function<void(const BookDetails&)> CSavedPrices::RecorderFor(std::string strIsbn) const
 {
     return m_pNotes->RecorderFor(std::move(strIsbn));

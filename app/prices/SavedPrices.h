@@ -6,6 +6,7 @@
 // book's commands (target price, price history). It keeps no list of its own: the window hands it the
 // saved rows and applies what it hands back.
 #include "app/prices/PriceChecker.h"
+#include "app/prices/PriceNotes.h"
 #include "app/prices/SavedBookCommands.h"
 #include "service/BookDetailsReader.h"
 #include "service/ServiceSettings.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 class CAnnouncer;
-class CPriceNotes;
 class CPriceWatch;
 class QWidget;
 namespace folioquest {
@@ -76,6 +76,8 @@ public:
     // Checks the saved rows. fnTold, when given, hears each book's line and the summary; without it the
     // progress shows beside the window and the end is told there. False while a check is under way.
     bool Check(std::vector<std::string> arrRows, Told fnTold);
+    // Where a saved book's line learns of a cheaper edition.
+    void SetEditionLookup(CPriceNotes::EditionLookup fnEdition);
     // Checks ask the service, notify and count the prices by settings from now on.
     void SetSettings(const folioquest::ServiceSettings& settings);
     // strRow was taken off the saved list (arrRemaining): its target goes with its last row.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
+#include "app/editions/EditionsFlow.h"
+#include "app/editions/ResultPrices.h"
 #include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
@@ -88,6 +90,15 @@ CFolioquestDlg::CFolioquestDlg(
     });
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
+    const auto settingsNow = [this]() -> const ServiceSettings& { return m_settings; };
+    m_pEditions = new CEditionsFlow(*m_list, settingsNow, this);
+    connect(m_pEditions, &CEditionsFlow::editionAsked, this,
+        [this](const std::string& strRow) { OpenRow(strRow, false); });
+    connect(m_pEditions, &CEditionsFlow::shown, m_pAnnouncer, &CAnnouncer::Say);
+    m_pPrices->SetEditionLookup(
+        [this](const std::string& strIsbn) { return m_pEditions->CheapestEditionOf(strIsbn); });
+    m_pResultPrices = new CResultPrices(
+        *m_list, settingsNow, [this] { return m_viewMode == ViewSearchResults; }, this);
     m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
     connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
     connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
@@ -407,6 +418,8 @@ void CFolioquestDlg::OnPrevious()
 
 void CFolioquestDlg::OnBack()
 {
+    if (const std::optional<std::string> from = m_pEditions->BackFrom(m_selectedRowText))
+        return OpenRow(*from, false);
     const BackTarget back = m_backTo;
     if (back.view == ViewSavedList) {
         ShowSavedList(back.nRow);
@@ -523,6 +536,7 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
     m_list->InsertItems(0, results.rows);
+    m_pResultPrices->Ask(results.rows);
     // Back: the results come back at the row of the book that was open.
     MakeRowCurrent(*m_list, std::exchange(m_nResultsRowToRestore, -1));
     FocusView();
@@ -545,6 +559,7 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
+    m_pEditions->BookShown(m_selectedRowText);
 }
 
 void CFolioquestDlg::ShowServiceMessage(const std::string& strMessage)
@@ -662,6 +677,8 @@ void CFolioquestDlg::EndSession()
 void CFolioquestDlg::StopWorkers()
 {
     m_requests.CancelAndWait();
+    m_pEditions->CancelAndWait();
+    m_pResultPrices->CancelAndWait();
     m_pBooklist->Close();
     m_pPrices->CancelAndWait();
 }
@@ -721,6 +738,8 @@ void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
 {
     m_settings.priceRules = rules;
     m_pPrices->SetSettings(m_settings);
+    m_pResultPrices->Recount();
+    m_pEditions->Recount();
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)

@@ -29,12 +29,14 @@
 
 class CAnnouncer;
 class CBitmapCtrl;
+class CEditionsFlow;
 class CKeyboardCues;
 class CLabel;
 class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
 class CPreferencesFlow;
+class CResultPrices;
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
@@ -226,6 +228,8 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CEditionsFlow* m_pEditions = nullptr;
+    CResultPrices* m_pResultPrices = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

@@ -1,0 +1,174 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/editions/EditionsFlow.h"
+
+#include "app/editions/EditionsBox.h"
+#include "app/editions/ServiceWorker.h"
+#include "listview/ListCtrlEx.h"
+#include "service/BookRow.h"
+#include "service/RequestAddress.h"
+
+#include <QEvent>
+#include <QListWidget>
+
+using namespace folioquest;
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Between the offers and the strip.
+constexpr int kGap = 4;
+
+} // namespace
+
+CEditionsFlow::CEditionsFlow(CListCtrlEx& offers, SettingsOf fnSettings, QObject* pParent)
+    : QObject(pParent)
+    , m_offers(offers)
+    , m_fnSettings(std::move(fnSettings))
+    , m_pWorker(new CServiceWorker(this))
+    , m_pBox(new CEditionsBox(offers.parentWidget()))
+{
+    m_pBox->hide();
+    m_pBox->setFont(offers.font());
+    // Every view change hides the list: the strip goes with the offers it belongs to.
+    m_offers.installEventFilter(this);
+    connect(m_pBox, &CEditionsBox::editionAsked, this, [this](int nRow) {
+        if (nRow < 0 || std::size_t(nRow) >= m_arrPriced.size())
+            return;
+        const std::string strRow = EditionRow(m_arrPriced[std::size_t(nRow)].listing, m_strAskedRow);
+        m_arrOpened.emplace_back(strRow, m_strAskedRow);
+        emit editionAsked(strRow);
+    });
+}
+
+CEditionsFlow::~CEditionsFlow()
+{
+    CancelAndWait();
+}
+
+void CEditionsFlow::BookShown(const std::string& strRow)
+{
+    Hide();
+    m_strAskedRow = strRow;
+    // Only a chain of editions opened one from the other leads Back through them.
+    while (!m_arrOpened.empty() && m_arrOpened.back().first != strRow)
+        m_arrOpened.pop_back();
+    const std::optional<std::string> isbn = ExtractIsbn(strRow);
+    if (!isbn || isbn->empty()) {
+        m_pWorker->Cancel();
+        return;
+    }
+    const ServiceSettings& settings = m_fnSettings();
+    m_pWorker->Start([this, strRow, settings, strAddress = EditionsAddress(settings, *isbn)](
+                         const CServiceWorker::Fetch& fnFetch) -> CServiceWorker::Apply {
+        std::string strBody;
+        if (!fnFetch(strAddress, strBody))
+            return {};
+        EditionsDocumentContents contents = ReadEditionsDocument(strBody);
+        if (!contents.readable || contents.editions.empty())
+            return {};
+        Shown shown { strRow, std::move(contents.editions), std::nullopt };
+        std::vector<std::string> arrIsbns;
+        for (const EditionListing& edition : shown.editions)
+            arrIsbns.push_back(edition.isbn);
+        // The editions' own offers, so that the student's rules count them; without them the service's
+        // lowest price stands where it fits the rules.
+        if (const std::vector<std::string> arrBatch = BatchIsbns(arrIsbns);
+            !arrBatch.empty() && fnFetch(LowestAddress(settings, arrBatch), strBody)) {
+            LowestDocumentContents offers = ReadLowestDocument(strBody);
+            if (offers.readable)
+                shown.books = std::move(offers.books);
+        }
+        return [this, shown = std::move(shown)]() mutable { Show(std::move(shown)); };
+    });
+}
+
+std::optional<std::string> CEditionsFlow::BackFrom(const std::string& strShownRow)
+{
+    if (m_arrOpened.empty() || m_arrOpened.back().first != strShownRow) {
+        m_arrOpened.clear();
+        return std::nullopt;
+    }
+    std::string strFrom = std::move(m_arrOpened.back().second);
+    m_arrOpened.pop_back();
+    return strFrom;
+}
+
+void CEditionsFlow::Recount()
+{
+    if (m_shown && m_pBox->isVisible())
+        Put();
+}
+
+void CEditionsFlow::CancelAndWait()
+{
+    m_pWorker->CancelAndWait();
+}
+
+std::optional<PricedEdition> CEditionsFlow::CheapestEditionOf(const std::string& strIsbn) const
+{
+    const auto known = m_cheapest.find(strIsbn);
+    if (known == m_cheapest.end())
+        return std::nullopt;
+    return known->second;
+}
+
+void CEditionsFlow::Show(Shown shown)
+{
+    if (shown.strRow != m_strAskedRow || !m_offers.isVisible())
+        return;
+    m_shown = std::move(shown);
+    Put();
+}
+
+void CEditionsFlow::Put()
+{
+    m_arrPriced = PriceEditions(m_shown->editions, m_shown->books, m_fnSettings().priceRules);
+    if (const std::optional<std::string> isbn = ExtractIsbn(m_shown->strRow)) {
+        const std::optional<std::size_t> cheapest = CheapestEdition(m_arrPriced);
+        if (cheapest)
+            m_cheapest[*isbn] = m_arrPriced[*cheapest];
+        else
+            m_cheapest.erase(*isbn);
+        emit cheapestChanged();
+    }
+    std::vector<QString> arrRows;
+    for (const PricedEdition& edition : m_arrPriced)
+        arrRows.push_back(Text(EditionLine(edition) + " \u00B7 " + edition.listing.title));
+    const QString strSpoken = Text(EditionsSpoken(m_arrPriced));
+    m_pBox->SetEditions(strSpoken, arrRows);
+    if (!m_pBox->isVisible()) {
+        // The strip takes the lower part of the offers' place.
+        m_rcOffers = m_offers.geometry();
+        const int nHeight = m_pBox->HeightFor(int(arrRows.size()));
+        QRect rcList = m_rcOffers;
+        rcList.setBottom(m_rcOffers.bottom() - nHeight - kGap);
+        m_offers.MoveWindow(rcList);
+        m_pBox->setGeometry(
+            m_rcOffers.left(), m_rcOffers.bottom() - nHeight + 1, m_rcOffers.width(), nHeight);
+        m_pBox->show();
+        m_pBox->raise();
+        QWidget::setTabOrder(&m_offers, &m_pBox->List());
+    }
+    emit shown(strSpoken);
+}
+
+void CEditionsFlow::Hide()
+{
+    m_shown.reset();
+    m_arrPriced.clear();
+    m_pBox->hide();
+}
+
+bool CEditionsFlow::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == &m_offers && pEvent->type() == QEvent::Hide) {
+        m_pWorker->Cancel();
+        Hide();
+    }
+    return false;
+}
