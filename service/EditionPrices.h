@@ -7,6 +7,7 @@
 #include "EditionsDocumentReader.h"
 #include "LowestDocumentReader.h"
 #include "PriceRules.h"
+#include "RequestAddress.h"
 #include "PriceText.h"
 
 #include <cstddef>
@@ -17,8 +18,8 @@
 
 namespace folioquest {
 
-// The most ISBNs one batch request of the lowest offers asks for.
-inline constexpr std::size_t kMaxLowestBatch = 50;
+// The most ISBNs one batch request of the offers asks for.
+inline constexpr std::size_t kMaxLowestBatch = kLowestBatchLimit;
 
 // One offer the rules count, at its price.
 struct CountedOffer

@@ -52,10 +52,7 @@ std::string WithCheaperEdition(std::string line, const PriceHistory& history, co
     const Price& price = edition.cheapest->price;
     if (price.currency != lowest->price->currency || price.cents >= lowest->price->cents)
         return line;
-    std::string relation = edition.listing.relation.empty() ? "edition" : edition.listing.relation;
-    if (!edition.listing.published.empty())
-        relation += " " + edition.listing.published;
-    return line + " \u00B7 " + relation + " for " + OfferPriceText(*edition.cheapest);
+    return line + " \u00B7 cheaper edition " + OfferPriceText(*edition.cheapest);
 }
 
 } // namespace folioquest

@@ -22,7 +22,7 @@ namespace folioquest {
 std::string PriceLine(
     const PriceHistory& history, const CalendarDate& seenDate, const PriceRules& rules = {});
 
-// line with " · older edition 2015 for $24.00 used" after it when the edition's cheapest counted price is
+// line with " · cheaper edition $24.00 used" after it when the edition's cheapest counted price is
 // below the book's lowest counted price of the latest look (in the same currency); line as it is otherwise.
 std::string WithCheaperEdition(std::string line, const PriceHistory& history, const PricedEdition& edition);
 

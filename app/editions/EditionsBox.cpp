@@ -51,8 +51,6 @@ void CEditionsBox::SetEditions(const QString& strHeading, const std::vector<QStr
     m_pList->clear();
     for (const QString& strRow : arrRows)
         m_pList->addItem(strRow);
-    if (!arrRows.empty())
-        m_pList->setCurrentRow(0);
 }
 
 int CEditionsBox::RowCount() const

@@ -154,7 +154,7 @@ TEST(WithCheaperEdition, ASavedBookSaysWhenAnotherEditionCostsLess)
             CountedOffer { *ParsePrice(price), "used", "Second Chapter Used Books", "Used" } };
     };
     EXPECT_EQ(WithCheaperEdition(line, history, edition("$24.00")),
-        line + " \u00B7 older edition 2013 for $24.00 used");
+        line + " \u00B7 cheaper edition $24.00 used");
     // Not cheaper, in another currency, or nothing known: the line stays.
     EXPECT_EQ(WithCheaperEdition(line, history, edition("$86.50")), line);
     EXPECT_EQ(WithCheaperEdition(line, history, edition("\u20AC20.00")), line);
