@@ -153,8 +153,8 @@ TEST(WithCheaperEdition, ASavedBookSaysWhenAnotherEditionCostsLess)
         return PricedEdition { Edition("9780321775658", "2013", "older edition"),
             CountedOffer { *ParsePrice(price), "used", "Second Chapter Used Books", "Used" } };
     };
-    EXPECT_EQ(WithCheaperEdition(line, history, edition("$24.00")),
-        line + " \u00B7 cheaper edition $24.00 used");
+    EXPECT_EQ(
+        WithCheaperEdition(line, history, edition("$24.00")), line + " \u00B7 cheaper edition $24.00 used");
     // Not cheaper, in another currency, or nothing known: the line stays.
     EXPECT_EQ(WithCheaperEdition(line, history, edition("$86.50")), line);
     EXPECT_EQ(WithCheaperEdition(line, history, edition("\u20AC20.00")), line);
