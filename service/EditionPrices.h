@@ -7,8 +7,8 @@
 #include "EditionsDocumentReader.h"
 #include "LowestDocumentReader.h"
 #include "PriceRules.h"
-#include "RequestAddress.h"
 #include "PriceText.h"
+#include "RequestAddress.h"
 
 #include <cstddef>
 #include <optional>
