@@ -18,7 +18,7 @@ namespace {
 constexpr std::array<std::string_view, 5> kRelations
     = { "newer edition", "older edition", "other format", "other market", "edition" };
 
-std::optional<std::string> ChildText(const TiXmlElement& parent, const char* name)
+std::optional<std::string> EditionField(const TiXmlElement& parent, const char* name)
 {
     const TiXmlElement* child = parent.FirstChildElement(name);
     if (!child)
@@ -29,10 +29,10 @@ std::optional<std::string> ChildText(const TiXmlElement& parent, const char* nam
 // What is wrong with an edition; empty when nothing is.
 std::string ReadEdition(const TiXmlElement& element, EditionListing& edition)
 {
-    const std::optional<std::string> isbn = ChildText(element, "isbn");
-    const std::optional<std::string> title = ChildText(element, "title");
-    const std::optional<std::string> published = ChildText(element, "published");
-    const std::optional<std::string> relation = ChildText(element, "relation");
+    const std::optional<std::string> isbn = EditionField(element, "isbn");
+    const std::optional<std::string> title = EditionField(element, "title");
+    const std::optional<std::string> published = EditionField(element, "published");
+    const std::optional<std::string> relation = EditionField(element, "relation");
     edition.isbn = isbn.value_or("");
     if (!isbn)
         return "no isbn";
@@ -49,7 +49,7 @@ std::string ReadEdition(const TiXmlElement& element, EditionListing& edition)
     edition.title = *title;
     edition.published = *published;
     edition.relation = *relation;
-    edition.lowest = ChildText(element, "lowest");
+    edition.lowest = EditionField(element, "lowest");
     if (edition.lowest) {
         const std::optional<Price> price = OfferPrice(*edition.lowest);
         if (!price || price->currency.empty())

@@ -15,7 +15,7 @@
 namespace folioquest {
 namespace {
 
-std::optional<std::string> ChildText(const TiXmlElement& parent, const char* name)
+std::optional<std::string> OfferField(const TiXmlElement& parent, const char* name)
 {
     const TiXmlElement* child = parent.FirstChildElement(name);
     if (!child)
@@ -26,9 +26,9 @@ std::optional<std::string> ChildText(const TiXmlElement& parent, const char* nam
 // What is wrong with an offer; empty when nothing is.
 std::string ReadOffer(const TiXmlElement& element, ListedOffer& offer)
 {
-    const std::optional<std::string> note = ChildText(element, "note");
-    const std::optional<std::string> store = ChildText(element, "store");
-    const std::optional<std::string> price = ChildText(element, "price");
+    const std::optional<std::string> note = OfferField(element, "note");
+    const std::optional<std::string> store = OfferField(element, "store");
+    const std::optional<std::string> price = OfferField(element, "price");
     if (!note)
         return "no note";
     if (!store || store->empty())
@@ -58,7 +58,7 @@ LowestDocumentContents ReadLowest(const TiXmlDocument& doc)
          element = element->NextSiblingElement("book")) {
         ++number;
         BookOffersListing book;
-        book.isbn = ChildText(*element, "isbn").value_or("");
+        book.isbn = OfferField(*element, "isbn").value_or("");
         std::string name = "book " + std::to_string(number);
         if (!book.isbn.empty())
             name += " (" + book.isbn + ")";
