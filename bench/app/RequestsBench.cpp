@@ -6,7 +6,8 @@
 // offers and cover painted against the two bare fetches, the parse, the offers painted the same way and
 // the cover decoded and painted by a QLabel; and the longest pause of the interface thread's event loop
 // while the window downloads 5 MB (a search document, a cover), next to the same heartbeat during a bare
-// fetch on a plain thread (the machine's own pauses). "--layout-dpi=120" measures the large layout.
+// fetch on a plain thread (the machine's own pauses); and how long after the rows of a page the price
+// line of every row is painted. "--layout-dpi=120" measures the large layout.
 #include "AppBenchSupport.h"
 #include "BenchBookServer.h"
 #include "GoalReporter.h"
@@ -33,6 +34,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -322,6 +324,20 @@ EventWait::Hit RowsPainted(CFolioquestDlg& dlg)
     return PaintOf(*list.viewport(), [&list] { return list.GetItemCount() == kRowsPerPage; });
 }
 
+// A paint of the result list once every row of the page shows its price line.
+EventWait::Hit LinesPainted(CFolioquestDlg& dlg)
+{
+    CListCtrlEx& list = dlg.GetList();
+    return PaintOf(*list.viewport(), [&list] {
+        if (list.GetItemCount() != kRowsPerPage)
+            return false;
+        for (int nRow = 0; nRow < kRowsPerPage; ++nRow)
+            if (list.GetItemNote(nRow).empty())
+                return false;
+        return true;
+    });
+}
+
 // From the home view, Enter and the rows painted, outside any measurement.
 bool ShowResults(CFolioquestDlg& dlg)
 {
@@ -376,9 +392,13 @@ void EnterToRowsPainted(benchmark::State& state)
     }
     const std::string address = folioquest::SearchAddress(server.Settings(), kKeywords, 1);
     std::vector<double> arrHandOver;
+    int nWithLines = 0;
+    int nSearches = 0;
     const auto search = [&]() -> double {
         GoHome(*pDlg);
         EventWait rows(RowsPainted(*pDlg));
+        // The price lines are on: each page's come after its rows, and are waited for after the sample.
+        EventWait lines(LinesPainted(*pDlg));
         // The window hides the progress bar first thing when the worker hands the download over.
         Clock::time_point handedOver {};
         EventWait marker(MomentOf(*pDlg->GetDlgItem(IDC_PROGRESS), QEvent::Hide, handedOver));
@@ -387,6 +407,8 @@ void EnterToRowsPainted(benchmark::State& state)
         const bool bPainted = rows.Wait();
         const double fMs = Milliseconds(Clock::now() - start);
         arrHandOver.push_back(Milliseconds(handedOver - start));
+        ++nSearches;
+        nWithLines += lines.Wait(5000) ? 1 : 0;
         return bPainted ? fMs : -1;
     };
     if (!ShowResults(*pDlg)) {
@@ -416,6 +438,45 @@ void EnterToRowsPainted(benchmark::State& state)
             return;
     samples.Report(state);
     state.counters["handed_over_ms"] = PairedSamples::Median(arrHandOver);
+    state.counters["with_price_lines"] = nSearches == 0 ? 0.0 : double(nWithLines) / nSearches;
+}
+
+// From the paint of a results page's ten rows to the paint that shows every row's price line: the one
+// batch request of the page's offers, sent once the rows are in, against the same local server.
+void ResultLinesAfterRows(benchmark::State& state)
+{
+    BenchBookServer server(FillCoverCatalogue);
+    const auto pDlg = ShownWindow(server.Settings());
+    if (!pDlg || !ShowResults(*pDlg)) {
+        state.SkipWithError("the window showed no results");
+        return;
+    }
+    std::vector<double> arrAfter;
+    std::vector<double> arrRows;
+    for (auto _ : state) {
+        GoHome(*pDlg);
+        Clock::time_point rowsPainted {};
+        EventWait rows([&](QObject* pObject, QEvent* pEvent) {
+            if (RowsPainted(*pDlg)(pObject, pEvent) && rowsPainted == Clock::time_point {})
+                rowsPainted = Clock::now();
+            return false;
+        });
+        EventWait lines(LinesPainted(*pDlg));
+        const auto start = Clock::now();
+        PressEnter(*pDlg);
+        if (!lines.Wait() || rowsPainted == Clock::time_point {}) {
+            state.SkipWithError("the price lines were not painted");
+            return;
+        }
+        const double fAfter = Milliseconds(Clock::now() - rowsPainted);
+        arrAfter.push_back(fAfter);
+        arrRows.push_back(Milliseconds(rowsPainted - start));
+        state.SetIterationTime(fAfter / 1000.0);
+        Settle();
+    }
+    state.counters["lines_after_rows_ms"] = PairedSamples::Median(arrAfter);
+    state.counters["lines_after_rows_max_ms"] = *std::max_element(arrAfter.begin(), arrAfter.end());
+    state.counters["rows_ms"] = PairedSamples::Median(arrRows);
 }
 
 void OpenBookToCoverPainted(benchmark::State& state)
@@ -619,6 +680,7 @@ void DownloadPause(benchmark::State& state, BigAnswer answer, bool bPaced)
 
 BENCHMARK(EnterToRowsPainted)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBookToCoverPainted)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResultLinesAfterRows)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DownloadPause, SearchDocumentPaced, BigAnswer::SearchDocument, true)
     ->UseManualTime()
     ->Iterations(5)
@@ -649,6 +711,8 @@ int main(int argc, char** argv)
                 Rule::RatioAtMost, 1.2 },
             { "Open a book → offers and cover painted", "OpenBookToCoverPainted", "measured_ms", "floor_ms",
                 "ms", Rule::RatioAtMost, 1.2 },
+            { "Result rows painted → every row's price line painted (10 rows)", "ResultLinesAfterRows",
+                "lines_after_rows_ms", "", "ms", Rule::ValueBelow, 50 },
             { "UI pause: longest, during a 5 MB search document", "DownloadPause/SearchDocumentPaced",
                 "transfer_max_ms", "floor_max_ms", "ms", Rule::ValueBelow, 20 },
             { "UI pause: longest, during a 5 MB cover", "DownloadPause/CoverPaced", "transfer_max_ms",
