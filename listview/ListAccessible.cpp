@@ -34,8 +34,9 @@ QString CellText(const CListCtrlEx& list, int nRow, int nColumn)
 QString RowCellText(const CListCtrlEx& list, int nRow, int nColumn)
 {
     const QString strText = CellText(list, nRow, nColumn);
-    const QString strNote
-        = nColumn == 0 ? folioquest::DisplayText(list.GetItemNote(nRow)).trimmed() : QString();
+    const QString strNote = nColumn == 0 && !list.AreNotesSpokenApart()
+        ? folioquest::DisplayText(list.GetItemNote(nRow)).trimmed()
+        : QString();
     return strNote.isEmpty() ? strText : strText + QLatin1Char('\n') + strNote;
 }
 
@@ -91,6 +92,9 @@ public:
         case QAccessible::Value:
             return nPicture >= 0 ? QString() : CellText(*m_pList, m_nRow, m_nColumn);
         case QAccessible::Description: {
+            // A note spoken apart describes the row's text.
+            if (m_nColumn == 0 && nPicture < 0 && m_pList->AreNotesSpokenApart())
+                return folioquest::DisplayText(m_pList->GetItemNote(m_nRow)).trimmed();
             // Why a row is dimmed belongs to each of its cells.
             return folioquest::DisplayText(m_pList->GetItemDimReason(m_nRow));
         }

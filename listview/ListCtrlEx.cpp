@@ -88,6 +88,7 @@ void CListCtrlEx::HideAndClear()
     m_bCreated = false;
     hide();
     m_pModel->Clear();
+    m_bNotesApart = false;
     m_header.Unbind();
     ResetWindowFont();
     verticalScrollBar()->setValue(0);

@@ -58,6 +58,10 @@ public:
     // is drawn in the row's own height, moves with its row and goes with it.
     bool SetItemNote(int nItem, std::string_view strNote);
     std::string GetItemNote(int nItem) const;
+    // Whether screen readers hear the notes as a row's description, after its text, rather than as part
+    // of it (a results page's prices, which come later than the rows); until HideAndClear.
+    void SetNotesSpokenApart(bool bApart) { m_bNotesApart = bApart; }
+    bool AreNotesSpokenApart() const { return m_bNotesApart; }
     // A row drawn dimmer than the others (an offer that does not count), with the reason screen readers
     // give for it; "" draws it as usual again.
     bool SetItemDimmed(int nItem, std::string_view strReason);
@@ -158,5 +162,6 @@ private:
     // Counts windows made, so that a click handler that destroys and re-creates the list is noticed.
     unsigned m_nWindowGeneration = 0;
     bool m_bNoFont = false;
+    bool m_bNotesApart = false;
     int m_nId = 0;
 };

@@ -78,6 +78,8 @@ void CResultPrices::Show()
         return;
     const std::vector<std::string> arrLines
         = ResultPriceLines(ExtractIsbns(m_arrRows), m_arrBooks, m_fnSettings().priceRules);
+    // The rows were read out already: their prices come as what describes them.
+    m_list.SetNotesSpokenApart(true);
     for (std::size_t nRow = 0; nRow < arrLines.size(); ++nRow)
         m_list.SetItemNote(int(nRow), arrLines[nRow]);
     m_list.viewport()->update();

@@ -192,6 +192,13 @@ TEST_F(EditionsTest, AResultsPagesLinesComeInOneRequestAfterTheRowsAndAllAtOnce)
             "from $24.00 used at Second Chapter Used Books", "No new or used offer now" }));
     EXPECT_EQ(shown.count(), 1);
     EXPECT_TRUE(WaitUntil([&] { return HoldsText(NoteStrip(list, 0)) && HoldsText(NoteStrip(list, 1)); }));
+    // A screen reader hears the row as before, and its price as what describes it.
+    QAccessibleInterface* pCell
+        = QAccessible::queryAccessibleInterface(&list)->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->text(QAccessible::Name), QString::fromStdString(Row(kBook)).trimmed());
+    EXPECT_EQ(pCell->text(QAccessible::Description),
+        QStringLiteral("from $24.00 used at Second Chapter Used Books"));
 
     const std::vector<CScriptedServer::Seen> arrAsked = m_server.Requests(kLowestPath);
     ASSERT_EQ(arrAsked.size(), 1u);
