@@ -5,6 +5,7 @@
 #include "app/editions/EditionsBox.h"
 #include "app/editions/ServiceWorker.h"
 #include "listview/ListCtrlEx.h"
+#include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
 #include "service/RequestAddress.h"
 
@@ -22,6 +23,26 @@ QString Text(const std::string& text)
 
 // Between the offers and the strip.
 constexpr int kGap = 4;
+
+// The offers of each book from its details document; a book whose details do not come is left out.
+std::vector<BookOffersListing> DetailsOffers(const std::vector<std::string>& arrIsbns,
+    const ServiceSettings& settings, const CServiceWorker::Fetch& fnFetch)
+{
+    std::vector<BookOffersListing> books;
+    for (const std::string& strIsbn : arrIsbns) {
+        std::string strBody;
+        if (!fnFetch(DetailsAddress(settings, strIsbn), strBody))
+            continue;
+        const BookDetails details = ReadBookDetailsDocument(strBody);
+        if (!details.readable || details.messageRow)
+            continue;
+        BookOffersListing book { strIsbn, {} };
+        for (const BookOffer& offer : details.offers)
+            book.offers.push_back({ offer.note, offer.store, offer.price });
+        books.push_back(std::move(book));
+    }
+    return books;
+}
 
 } // namespace
 
@@ -75,14 +96,16 @@ void CEditionsFlow::BookShown(const std::string& strRow)
         std::vector<std::string> arrIsbns;
         for (const EditionListing& edition : shown.editions)
             arrIsbns.push_back(edition.isbn);
-        // The editions' own offers, so that the student's rules count them; without them the service's
-        // lowest price stands where it fits the rules.
+        // The editions' own offers, so that the student's rules count them: in one request, else each
+        // edition's details where the service's lowest price does not fit the rules.
         if (const std::vector<std::string> arrBatch = BatchIsbns(arrIsbns);
             !arrBatch.empty() && fnFetch(LowestAddress(settings, arrBatch), strBody)) {
             LowestDocumentContents offers = ReadLowestDocument(strBody);
             if (offers.readable)
                 shown.books = std::move(offers.books);
         }
+        if (!shown.books && !ServerLowestFits(settings.priceRules))
+            shown.books = DetailsOffers(BatchIsbns(arrIsbns), settings, fnFetch);
         return [this, shown = std::move(shown)]() mutable { Show(std::move(shown)); };
     });
 }

@@ -3,10 +3,11 @@
 #pragma once
 // The other editions of the book whose details are shown: asked of the service once its offers are up
 // (they never wait for it), priced by the student's rules (the editions' own offers asked for in one
-// request; the service's lowest price stands in when that request is not answered and fits the rules), and
-// shown in a strip under the offers. An edition asked for opens as a saved book does, without being
-// saved; Back from it returns to the book it was opened from. A service that does not answer the request
-// shows nothing. What is learnt of each book's cheapest edition is kept for the saved list's lines.
+// request; when that is not answered, the service's lowest price where it fits the rules, else each
+// edition's details), and shown in a strip under the offers. An edition asked for opens as a saved book does,
+// without being saved; Back from it returns to the book it was opened from. A service that does not answer
+// the request shows nothing. What is learnt of each book's cheapest edition is kept for the saved list's
+// lines.
 #include "service/EditionPrices.h"
 #include "service/ServiceSettings.h"
 

@@ -94,7 +94,6 @@ CFolioquestDlg::CFolioquestDlg(
     m_pEditions = new CEditionsFlow(*m_list, settingsNow, this);
     connect(m_pEditions, &CEditionsFlow::editionAsked, this,
         [this](const std::string& strRow) { OpenRow(strRow, false); });
-    connect(m_pEditions, &CEditionsFlow::shown, m_pAnnouncer, &CAnnouncer::Say);
     m_pPrices->SetEditionLookup(
         [this](const std::string& strIsbn) { return m_pEditions->CheapestEditionOf(strIsbn); });
     m_pResultPrices = new CResultPrices(

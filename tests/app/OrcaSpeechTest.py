@@ -314,6 +314,16 @@ def main():
             raise AssertionError(f"the first offer's store {stores[0]!r} is not said: {book!r}")
         print("ok: the opened book is said with its cheapest offer")
 
+        # Its other editions, when the service knows of any: after the offers, named by what they sum up.
+        editions = elements(fetch(server_port, "/api_editions.php", ISBN=isbns[2]), "edition")
+        if editions:
+            speech.begin_step()
+            keys("Tab")
+            heard = speech.expect_text(" other edition")
+            if not re.search(rf"{len(editions)} other editions?, ", heard):
+                raise AssertionError(f"the editions are not summed up: {heard!r}")
+            print("ok: the book's other editions are said with their count")
+
         # Back: the results again, on the book that was open.
         speech.begin_step()
         keys("alt+Left")

@@ -46,6 +46,7 @@ const std::string kOlder = "9780321775658";
 struct ListedEdition
 {
     std::string isbn, title, published, relation;
+    std::string lowest = {}; // the service's cheapest new or used price; "" for none
 };
 
 std::string EditionsDocument(const std::vector<ListedEdition>& arrEditions)
@@ -53,7 +54,8 @@ std::string EditionsDocument(const std::vector<ListedEdition>& arrEditions)
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<results>";
     for (const ListedEdition& e : arrEditions)
         out += "<edition><isbn>" + e.isbn + "</isbn><title>" + e.title + "</title><published>" + e.published
-            + "</published><relation>" + e.relation + "</relation></edition>";
+            + "</published><relation>" + e.relation + "</relation>"
+            + (e.lowest.empty() ? std::string() : "<lowest>" + e.lowest + "</lowest>") + "</edition>";
     return out + "</results>\n";
 }
 
@@ -382,4 +384,42 @@ TEST_F(EditionsTest, AServiceWithoutEitherRequestShowsNothingAndFailsNothing)
     dlg.OnCommand(folioquest::IDC_BACK);
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(Notes(dlg.GetList()), (std::vector<std::string> { "", "" }));
+}
+
+TEST_F(EditionsTest, WithoutTheBatchRequestTheServersLowestStandsOrTheEditionsDetailsAreRead)
+{
+    m_server.On(kEditionsPath, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            EditionsDocument({ { kNewer, "Campus Biology, 11th", "2016", "newer edition", "$31.00" },
+                { kOlder, "Campus Biology, 10th", "2013", "older edition", "$24.00" } }),
+            "text/xml");
+    });
+    m_server.On(kDetailsPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string strIsbn = req.get_param_value("ISBN");
+        res.set_content(
+            DetailsDocument(CoverAddress(), strIsbn == kBook.isbn ? kTwoOffers : EditionOffers(strIsbn)),
+            "text/xml");
+    });
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    ASSERT_TRUE(BoxShown(window));
+    // New and used count, as in the service's lowest price: it stands, and no edition's details are asked.
+    EXPECT_EQ(
+        Box(window).Heading().toStdString(), "2 other editions, the cheapest $24.00, older edition 2013");
+    EXPECT_EQ(DetailsRequests().size(), 1u);
+
+    folioquest::PriceRules rentals;
+    rentals.bRental = true;
+    dlg.ApplyPriceRules(rentals);
+    dlg.OnCommand(folioquest::IDC_BACK);
+    ASSERT_TRUE(window.WaitForDownloads());
+    OpenRow(window, 0);
+    ASSERT_TRUE(DetailsAskedFor(kNewer) && DetailsAskedFor(kOlder));
+    ASSERT_TRUE(WaitUntil([&] { return Box(window).Heading().contains(QStringLiteral("rental")); }));
+    EXPECT_EQ(Box(window).Heading().toStdString(),
+        "2 other editions, the cheapest $9.99 rental, older edition 2013");
+    // Details of an edition are read for its prices, not shown.
+    EXPECT_EQ(dlg.GetSelectedRowText(), Row(kBook));
 }
