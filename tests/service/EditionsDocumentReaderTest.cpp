@@ -97,10 +97,6 @@ TEST(EditionsDocumentReader, AnEditionThatDoesNotReadIsNamedAndTheRestShow)
             "edition 1 (9780134093413): no relation" },
         { EditionElement("9780134093413", "sequel"),
             "edition 1 (9780134093413): relation \"sequel\" is none of the known ones" },
-        { EditionElement("9780134093413", "edition", "cheap"),
-            "edition 1 (9780134093413): lowest is not a price with its currency" },
-        { EditionElement("9780134093413", "edition", "$0.00"),
-            "edition 1 (9780134093413): lowest is not a price with its currency" },
     };
     for (const auto& c : cases) {
         const EditionsDocumentContents read = ReadEditionsDocument(
@@ -109,6 +105,20 @@ TEST(EditionsDocumentReader, AnEditionThatDoesNotReadIsNamedAndTheRestShow)
         EXPECT_EQ(read.problems, std::vector<std::string> { c.problem });
         ASSERT_EQ(read.editions.size(), 1u) << c.problem;
         EXPECT_EQ(read.editions[0].isbn, "9780321775658");
+    }
+}
+
+TEST(EditionsDocumentReader, AnEditionWhoseLowestDoesNotReadShowsWithoutIt)
+{
+    for (const char* lowest : { "cheap", "$0.00", "12.00", "12.00 ZZZ" }) {
+        const EditionsDocumentContents read = ReadEditionsDocument(
+            "<results>" + EditionElement("9780134093413", "edition", lowest) + "</results>");
+        ASSERT_EQ(read.editions.size(), 1u) << lowest;
+        EXPECT_EQ(read.editions[0].lowest, std::nullopt) << lowest;
+        EXPECT_EQ(read.problems,
+            std::vector<std::string> { "edition 1 (9780134093413): lowest is not a price with its currency; "
+                                       "the edition shows without it" })
+            << lowest;
     }
 }
 
