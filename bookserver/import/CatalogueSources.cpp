@@ -163,7 +163,8 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
 ShippedData ReadShippedData()
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
-    const auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
+    // isbn13, title, authors, published, subject, then work and edition, which the books here leave out.
+    const auto books = ParseTsv(ShippedBooksTsv(), 7, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
     ShippedData data;
