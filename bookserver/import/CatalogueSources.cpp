@@ -163,7 +163,7 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
 ShippedData ReadShippedData()
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
-    // isbn13, title, authors, published, subject, then work and edition, which the books here leave out.
+    // isbn13, title, authors, published, subject, work, edition: the last two are not read here.
     const auto books = ParseTsv(ShippedBooksTsv(), 7, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
