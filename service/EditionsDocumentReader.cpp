@@ -49,12 +49,19 @@ std::string ReadEdition(const TiXmlElement& element, EditionListing& edition)
     edition.title = *title;
     edition.published = *published;
     edition.relation = *relation;
-    edition.lowest = EditionField(element, "lowest");
-    if (edition.lowest) {
-        const std::optional<Price> price = OfferPrice(*edition.lowest);
-        if (!price || price->currency.empty())
-            return "lowest is not a price with its currency";
-    }
+    return {};
+}
+
+// The lowest price, when it is one with its currency; what is wrong with it otherwise.
+std::string ReadLowest(const TiXmlElement& element, EditionListing& edition)
+{
+    const std::optional<std::string> lowest = EditionField(element, "lowest");
+    if (!lowest)
+        return {};
+    const std::optional<Price> price = OfferPrice(*lowest);
+    if (!price || price->currency.empty())
+        return "lowest is not a price with its currency; the edition shows without it";
+    edition.lowest = lowest;
     return {};
 }
 
@@ -79,11 +86,15 @@ EditionsDocumentContents ReadEditions(const TiXmlDocument& doc)
             && std::any_of(read.editions.begin(), read.editions.end(),
                 [&edition](const EditionListing& earlier) { return earlier.isbn == edition.isbn; }))
             problem = "named before; the first counts";
+        const std::string name = "edition " + std::to_string(number)
+            + (edition.isbn.empty() ? std::string() : " (" + edition.isbn + ")") + ": ";
         if (!problem.empty()) {
-            read.problems.push_back("edition " + std::to_string(number)
-                + (edition.isbn.empty() ? std::string() : " (" + edition.isbn + ")") + ": " + problem);
+            read.problems.push_back(name + problem);
             continue;
         }
+        // An edition whose price does not read is still an edition.
+        if (const std::string lowestProblem = ReadLowest(*element, edition); !lowestProblem.empty())
+            read.problems.push_back(name + lowestProblem);
         read.editions.push_back(std::move(edition));
     }
     return read;

@@ -71,7 +71,11 @@ std::optional<std::string> LowestNewOrUsed(const std::vector<Offer>& cheapestFir
 {
     for (const Offer& offer : cheapestFirst) {
         const Condition condition = ConditionOf(offer.note);
-        if ((condition == Condition::New || condition == Condition::Used) && OfferPrice(offer.price))
+        if (condition != Condition::New && condition != Condition::Used)
+            continue;
+        // As the client counts: a price without its currency is never the lowest.
+        const std::optional<Price> price = OfferPrice(offer.price);
+        if (price && !price->currency.empty())
             return offer.price;
     }
     return std::nullopt;

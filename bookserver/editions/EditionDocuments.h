@@ -33,8 +33,8 @@ struct OfferedBook
 // <results/> without any.
 std::string LowestDocument(const std::vector<OfferedBook>& books);
 
-// The price of the first offer that is new or used and has a price an offer can have: of offers sorted
-// cheapest first, the cheapest in the first currency. Nothing when no offer is new or used.
+// The price of the first offer that is new or used and has a price an offer can have, with its currency:
+// of offers sorted cheapest first, the cheapest in the first currency. Nothing when there is none.
 std::optional<std::string> LowestNewOrUsed(const std::vector<Offer>& cheapestFirst);
 
 } // namespace folioquest

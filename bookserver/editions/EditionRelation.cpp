@@ -125,7 +125,12 @@ std::optional<int> NumberWord(std::string_view word)
 
 std::optional<int> EditionNumber(std::string_view label)
 {
-    for (const std::string& word : LabelWords(label)) {
+    const std::vector<std::string> words = LabelWords(label);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        // "20th Anniversary" counts years, not editions.
+        if (i + 1 < words.size() && words[i + 1] == "anniversary")
+            continue;
         if (const auto number = NumberWord(word))
             return number;
         const auto ordinal = std::find(kOrdinals.begin(), kOrdinals.end(), word);

@@ -59,17 +59,9 @@ std::vector<Row> ParseTsv(std::string_view text, std::size_t columns, std::strin
     return rows;
 }
 
-// How many tab-separated fields the header line names.
-std::size_t HeaderColumns(std::string_view text)
-{
-    const std::string_view header = text.substr(0, text.find('\n'));
-    return static_cast<std::size_t>(std::count(header.begin(), header.end(), '\t')) + 1;
-}
-
 // isbn13, title, authors, published, subject, then the work key and the edition label (empty: the book
-// stands alone). Data of the older five columns has no works.
+// stands alone).
 constexpr std::size_t kBookColumns = 7;
-constexpr std::size_t kBookColumnsWithoutWorks = 5;
 
 // Mixed into the shipped data's version: a catalogue of an older layout is rebuilt even from the same data.
 constexpr std::string_view kCatalogueLayout = "works";
@@ -179,11 +171,7 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
 ShippedData ReadShippedData()
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
-    const std::size_t bookColumns = HeaderColumns(ShippedBooksTsv());
-    if (bookColumns != kBookColumns && bookColumns != kBookColumnsWithoutWorks)
-        throw std::runtime_error("books.tsv names " + std::to_string(bookColumns) + " columns instead of "
-            + std::to_string(kBookColumns));
-    const auto books = ParseTsv(ShippedBooksTsv(), bookColumns, "books.tsv");
+    const auto books = ParseTsv(ShippedBooksTsv(), kBookColumns, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
     ShippedData data;
@@ -203,10 +191,8 @@ ShippedData ReadShippedData()
         if (!IsValidIsbn13(row[0]))
             throw std::runtime_error("books.tsv holds an invalid ISBN-13 " + std::string(row[0]));
         Book book { std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3]) };
-        if (row.size() == kBookColumns) {
-            book.work = std::string(row[5]);
-            book.edition = std::string(row[6]);
-        }
+        book.work = std::string(row[5]);
+        book.edition = std::string(row[6]);
         data.books.push_back(ShippedBook { std::move(book), std::string(row[4]), offers[row[0]] });
     }
     return data;

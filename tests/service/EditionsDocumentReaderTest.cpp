@@ -11,9 +11,10 @@ using namespace folioquest;
 
 namespace {
 
-constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr const char* kEditionsDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-std::string Edition(const std::string& isbn, const std::string& relation, const std::string& lowest = {})
+std::string EditionElement(
+    const std::string& isbn, const std::string& relation, const std::string& lowest = {})
 {
     return "<edition><isbn>" + isbn + "</isbn><title>Campbell Biology</title><published>2016</published>"
         + "<relation>" + relation + "</relation>" + (lowest.empty() ? "" : "<lowest>" + lowest + "</lowest>")
@@ -24,9 +25,9 @@ std::string Edition(const std::string& isbn, const std::string& relation, const 
 
 TEST(EditionsDocumentReader, ReadsEditionsInOrderWithTheirLowestOffer)
 {
-    const EditionsDocumentContents read = ReadEditionsDocument(std::string(kDeclaration) + "<results>"
-        + Edition("9780134093413", "newer edition", "$118.50") + Edition("9780321775658", "older edition")
-        + "</results>\n");
+    const EditionsDocumentContents read = ReadEditionsDocument(std::string(kEditionsDeclaration) + "<results>"
+        + EditionElement("9780134093413", "newer edition", "$118.50")
+        + EditionElement("9780321775658", "older edition") + "</results>\n");
     ASSERT_TRUE(read.readable);
     EXPECT_TRUE(read.problems.empty());
     ASSERT_EQ(read.editions.size(), 2u);
@@ -44,7 +45,7 @@ TEST(EditionsDocumentReader, EveryRelationReads)
     for (const char* relation :
         { "newer edition", "older edition", "other format", "other market", "edition" }) {
         const EditionsDocumentContents read
-            = ReadEditionsDocument("<results>" + Edition("9780134093413", relation) + "</results>");
+            = ReadEditionsDocument("<results>" + EditionElement("9780134093413", relation) + "</results>");
         ASSERT_EQ(read.editions.size(), 1u) << relation;
         EXPECT_EQ(read.editions[0].relation, relation);
     }
@@ -59,7 +60,7 @@ TEST(EditionsDocumentReader, DocumentsThatHoldNoEditions)
         bool readable;
         std::vector<std::string> problems;
     } cases[] = {
-        { "empty results", std::string(kDeclaration) + "<results/>\n", true, {} },
+        { "empty results", std::string(kEditionsDeclaration) + "<results/>\n", true, {} },
         { "refusal", "<results><message>Invalid access code.</message></results>", true,
             { "the service says: Invalid access code." } },
         { "other top element", "<stores><edition><isbn>9780134093413</isbn></edition></stores>", false, {} },
@@ -94,16 +95,12 @@ TEST(EditionsDocumentReader, AnEditionThatDoesNotReadIsNamedAndTheRestShow)
             "edition 1 (9780134093413): no published" },
         { "<edition><isbn>9780134093413</isbn><title>T</title><published>2016</published></edition>",
             "edition 1 (9780134093413): no relation" },
-        { Edition("9780134093413", "sequel"),
+        { EditionElement("9780134093413", "sequel"),
             "edition 1 (9780134093413): relation \"sequel\" is none of the known ones" },
-        { Edition("9780134093413", "edition", "cheap"),
-            "edition 1 (9780134093413): lowest is not a price with its currency" },
-        { Edition("9780134093413", "edition", "$0.00"),
-            "edition 1 (9780134093413): lowest is not a price with its currency" },
     };
     for (const auto& c : cases) {
         const EditionsDocumentContents read = ReadEditionsDocument(
-            "<results>" + c.edition + Edition("9780321775658", "older edition") + "</results>");
+            "<results>" + c.edition + EditionElement("9780321775658", "older edition") + "</results>");
         EXPECT_TRUE(read.readable);
         EXPECT_EQ(read.problems, std::vector<std::string> { c.problem });
         ASSERT_EQ(read.editions.size(), 1u) << c.problem;
@@ -111,10 +108,25 @@ TEST(EditionsDocumentReader, AnEditionThatDoesNotReadIsNamedAndTheRestShow)
     }
 }
 
+TEST(EditionsDocumentReader, AnEditionWhoseLowestDoesNotReadShowsWithoutIt)
+{
+    for (const char* lowest : { "cheap", "$0.00", "12.00", "12.00 ZZZ" }) {
+        const EditionsDocumentContents read = ReadEditionsDocument(
+            "<results>" + EditionElement("9780134093413", "edition", lowest) + "</results>");
+        ASSERT_EQ(read.editions.size(), 1u) << lowest;
+        EXPECT_EQ(read.editions[0].lowest, std::nullopt) << lowest;
+        EXPECT_EQ(read.problems,
+            std::vector<std::string> { "edition 1 (9780134093413): lowest is not a price with its currency; "
+                                       "the edition shows without it" })
+            << lowest;
+    }
+}
+
 TEST(EditionsDocumentReader, AnEditionNamedTwiceCountsOnce)
 {
-    const EditionsDocumentContents read = ReadEditionsDocument("<results>"
-        + Edition("9780134093413", "edition") + Edition("9780134093413", "other format") + "</results>");
+    const EditionsDocumentContents read
+        = ReadEditionsDocument("<results>" + EditionElement("9780134093413", "edition")
+            + EditionElement("9780134093413", "other format") + "</results>");
     ASSERT_EQ(read.editions.size(), 1u);
     EXPECT_EQ(read.editions[0].relation, "edition");
     EXPECT_EQ(read.problems,
@@ -126,8 +138,8 @@ TEST(EditionsDocumentReader, ReadsAFileAndNotAMissingOne)
     TempDir dir;
     {
         std::ofstream out(dir / "editions.xml", std::ios::binary);
-        out << kDeclaration << "<results>" << Edition("9780134093413", "other market", "$24.00")
-            << "</results>\n";
+        out << kEditionsDeclaration << "<results>"
+            << EditionElement("9780134093413", "other market", "$24.00") << "</results>\n";
     }
     const EditionsDocumentContents read = ReadEditionsDocumentFile((dir / "editions.xml").string());
     ASSERT_EQ(read.editions.size(), 1u);

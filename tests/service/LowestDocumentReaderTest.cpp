@@ -11,9 +11,9 @@ using namespace folioquest;
 
 namespace {
 
-constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr const char* kLowestDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-std::string Offer(const std::string& note, const std::string& store, const std::string& price)
+std::string OfferElement(const std::string& note, const std::string& store, const std::string& price)
 {
     return "<offer><note>" + note + "</note><store>" + store + "</store><price>" + price + "</price></offer>";
 }
@@ -22,10 +22,11 @@ std::string Offer(const std::string& note, const std::string& store, const std::
 
 TEST(LowestDocumentReader, ReadsEveryBookAndOfferInOrder)
 {
-    const LowestDocumentContents read = ReadLowestDocument(std::string(kDeclaration) + "<results>"
-        + "<book><isbn>9780134093413</isbn>" + Offer("Used", "Second Chapter Used Books", "$24.00")
-        + Offer("New", "Campus Corner Books", "$118.50") + Offer("Rental", "Rent-a-Text", "$19.99")
-        + "</book>" + "<book><isbn>9780321775658</isbn></book></results>\n");
+    const LowestDocumentContents read = ReadLowestDocument(std::string(kLowestDeclaration) + "<results>"
+        + "<book><isbn>9780134093413</isbn>" + OfferElement("Used", "Second Chapter Used Books", "$24.00")
+        + OfferElement("New", "Campus Corner Books", "$118.50")
+        + OfferElement("Rental", "Rent-a-Text", "$19.99") + "</book>"
+        + "<book><isbn>9780321775658</isbn></book></results>\n");
     ASSERT_TRUE(read.readable);
     EXPECT_TRUE(read.problems.empty());
     ASSERT_EQ(read.books.size(), 2u);
@@ -48,7 +49,7 @@ TEST(LowestDocumentReader, DocumentsThatHoldNoBooks)
         bool readable;
         std::vector<std::string> problems;
     } cases[] = {
-        { "empty results", std::string(kDeclaration) + "<results/>\n", true, {} },
+        { "empty results", std::string(kLowestDeclaration) + "<results/>\n", true, {} },
         { "refusal", "<results><message>Invalid access code.</message></results>", true,
             { "the service says: Invalid access code." } },
         { "other top element", "<stores><book><isbn>9780134093413</isbn></book></stores>", false, {} },
@@ -66,7 +67,7 @@ TEST(LowestDocumentReader, DocumentsThatHoldNoBooks)
 
 TEST(LowestDocumentReader, ABookOrOfferThatDoesNotReadIsNamedAndTheRestCount)
 {
-    const std::string good = Offer("New", "Campus Corner Books", "$118.50");
+    const std::string good = OfferElement("New", "Campus Corner Books", "$118.50");
     const struct
     {
         std::string book;
@@ -85,9 +86,9 @@ TEST(LowestDocumentReader, ABookOrOfferThatDoesNotReadIsNamedAndTheRestCount)
         { "<book><isbn>9780134093413</isbn><offer><note>New</note><store>S</store></offer>" + good
                 + "</book>",
             2, "book 1 (9780134093413), offer 1: no price" },
-        { "<book><isbn>9780134093413</isbn>" + Offer("New", "S", "call us") + good + "</book>", 2,
+        { "<book><isbn>9780134093413</isbn>" + OfferElement("New", "S", "call us") + good + "</book>", 2,
             "book 1 (9780134093413), offer 1: price is not a price with its currency" },
-        { "<book><isbn>9780134093413</isbn>" + Offer("New", "S", "12.00") + good + "</book>", 2,
+        { "<book><isbn>9780134093413</isbn>" + OfferElement("New", "S", "12.00") + good + "</book>", 2,
             "book 1 (9780134093413), offer 1: price is not a price with its currency" },
         { "<book><isbn>9780321775658</isbn>" + good + "</book>", 1,
             "book 2 (9780321775658): named before; the first counts" },
@@ -109,8 +110,8 @@ TEST(LowestDocumentReader, ReadsAFileAndNotAMissingOne)
     TempDir dir;
     {
         std::ofstream out(dir / "lowest.xml", std::ios::binary);
-        out << kDeclaration << "<results><book><isbn>9780134093413</isbn>" << Offer("Used", "S", "$24.00")
-            << "</book></results>\n";
+        out << kLowestDeclaration << "<results><book><isbn>9780134093413</isbn>"
+            << OfferElement("Used", "S", "$24.00") << "</book></results>\n";
     }
     const LowestDocumentContents read = ReadLowestDocumentFile((dir / "lowest.xml").string());
     ASSERT_EQ(read.books.size(), 1u);

@@ -55,6 +55,9 @@ TEST(EditionRelation, EditionNumbersFromLabels)
         { "0", std::nullopt },
         { "2016", std::nullopt }, // a year, not an edition
         { "3x", std::nullopt },
+        { "20th Anniversary", std::nullopt },
+        { "Twentieth Anniversary Edition", std::nullopt },
+        { "Norton Critical, 4", 4 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(EditionNumber(c.label), c.number) << c.label;

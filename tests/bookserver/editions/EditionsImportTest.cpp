@@ -122,3 +122,41 @@ TEST(EditionsImport, GroupsJoinByKeyAndByRelatedProducts)
         works += each.isbn + "=" + each.work + " ";
     EXPECT_EQ(works, "1=w1 2=w1 3=w1 4=4 5=4 6=w3 7=w3 ");
 }
+
+TEST(EditionsImport, OnixShortTags)
+{
+    TempDir dir;
+    const auto product = [](const std::string& isbn, const std::string& inside) {
+        return "<product><a001>" + isbn + "</a001><a002>03</a002><productidentifier><b221>15</b221><b244>"
+            + isbn
+            + "</b244></productidentifier><descriptivedetail><titledetail><b202>01</b202><titleelement>"
+              "<x409>01</x409><b203>Physics</b203></titleelement></titledetail>"
+            + inside + "</product>";
+    };
+    {
+        std::ofstream onix(dir / "short.xml", std::ios::binary);
+        onix << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<ONIXmessage release=\"3.0\" xmlns=\"http://ns.editeur.org/onix/3.0/short\"><header/>"
+             << product("9780000030092",
+                    "<b057>4</b057></descriptivedetail><relatedmaterial><relatedwork><x454>01</x454>"
+                    "<workidentifier><b201>01</b201><b244>physics</b244></workidentifier></relatedwork>"
+                    "<relatedproduct><x455>06</x455><productidentifier><b221>15</b221><b244>9780000030108</"
+                    "b244>"
+                    "</productidentifier></relatedproduct></relatedmaterial>")
+             << product("9780000030108", "<b058>Loose-leaf</b058></descriptivedetail>")
+             << product("9780000030115",
+                    "<b057>3</b057></descriptivedetail><relatedmaterial><relatedwork><x454>01</x454>"
+                    "<workidentifier><b201>01</b201><b244>physics</b244></workidentifier></relatedwork>"
+                    "</relatedmaterial>")
+             << "</ONIXmessage>\n";
+    }
+    const CatalogueBuildResult built
+        = BuildCatalogue(dir / "catalogue.sqlite", { dir / "short.xml" }, false, {});
+    ASSERT_EQ(built.error, "");
+    CCatalogue catalogue(dir / "catalogue.sqlite");
+    // Without dates, the edition numbers order them.
+    EXPECT_EQ(
+        EditionsOf(catalogue, "9780000030092"), "9780000030115 older edition\n9780000030108 other format\n");
+    // A format alone says nothing of how it stands to a numbered edition.
+    EXPECT_EQ(EditionsOf(catalogue, "9780000030115"), "9780000030092 newer edition\n9780000030108 edition\n");
+}

@@ -16,7 +16,7 @@ using namespace folioquest;
 
 namespace {
 
-constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr const char* kServedDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 std::string EditionsList(const EditionsDocumentContents& read)
 {
@@ -74,7 +74,7 @@ TEST_F(EditionsServer, OtherEditionsComeNewestFirstWithTheirCheapestNewOrUsedOff
 {
     CServerHarness server({}, false, nullptr, m_dir / "editions.sqlite");
     const std::string body = Body(server, EditionsAddress(server.Settings(), editions::kEleventh));
-    EXPECT_TRUE(body.starts_with(std::string(kDeclaration)
+    EXPECT_TRUE(body.starts_with(std::string(kServedDeclaration)
         + "<results><edition><isbn>9780000010032</isbn><title>Campbell "
           "Biology</title><published>2020</published>"
           "<relation>newer edition</relation></edition><edition><isbn>9780000010049</isbn>"))
@@ -98,7 +98,7 @@ TEST_F(EditionsServer, OtherEditionsComeNewestFirstWithTheirCheapestNewOrUsedOff
 TEST_F(EditionsServer, RefusalsAndBooksWithoutOtherEditions)
 {
     CServerHarness server({}, false, nullptr, m_dir / "editions.sqlite");
-    const std::string empty = std::string(kDeclaration) + "<results/>\n";
+    const std::string empty = std::string(kServedDeclaration) + "<results/>\n";
     const std::string base = server.Base();
     const struct
     {
@@ -209,7 +209,7 @@ TEST_F(EditionsServer, ACatalogueBuiltBeforeWorksAnswersWithoutEditions)
     }
     CServerHarness server({}, false, nullptr, m_dir / "editions.sqlite");
     EXPECT_EQ(Body(server, EditionsAddress(server.Settings(), editions::kEleventh)),
-        std::string(kDeclaration) + "<results/>\n");
+        std::string(kServedDeclaration) + "<results/>\n");
     EXPECT_EQ(OffersList(ReadLowestDocument(
                   Body(server, LowestAddress(server.Settings(), std::vector { editions::kTenth })))),
         editions::kTenth + ": Used $24.00 South & Sons;\n");
