@@ -7,7 +7,9 @@
 #include "listview/ListCtrlEx.h"
 #include "service/BookDetailsReader.h"
 #include "service/BookRow.h"
+#include "service/BooklistImport.h"
 #include "service/RequestAddress.h"
+#include "service/SearchResultsReader.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -57,13 +59,7 @@ CEditionsFlow::CEditionsFlow(CListCtrlEx& offers, SettingsOf fnSettings, QObject
     m_pBox->setFont(offers.font());
     // Every view change hides the list: the strip goes with the offers it belongs to.
     m_offers.installEventFilter(this);
-    connect(m_pBox, &CEditionsBox::editionAsked, this, [this](int nRow) {
-        if (nRow < 0 || std::size_t(nRow) >= m_arrPriced.size())
-            return;
-        const std::string strRow = EditionRow(m_arrPriced[std::size_t(nRow)].listing, m_strAskedRow);
-        m_arrOpened.emplace_back(strRow, m_strAskedRow);
-        emit editionAsked(strRow);
-    });
+    connect(m_pBox, &CEditionsBox::editionAsked, this, &CEditionsFlow::Open);
 }
 
 CEditionsFlow::~CEditionsFlow()
@@ -108,6 +104,31 @@ void CEditionsFlow::BookShown(const std::string& strRow)
             shown.books = DetailsOffers(BatchIsbns(arrIsbns), settings, fnFetch);
         return [this, shown = std::move(shown)]() mutable { Show(std::move(shown)); };
     });
+}
+
+void CEditionsFlow::Open(int nRow)
+{
+    if (nRow < 0 || std::size_t(nRow) >= m_arrPriced.size())
+        return;
+    const EditionListing& edition = m_arrPriced[std::size_t(nRow)].listing;
+    // The editions document names no authors: the edition's own row comes from a search for its ISBN, and
+    // only when the service finds none is it made with the author of the book it is an edition of.
+    m_pWorker->Start(
+        [this, strFrom = m_strAskedRow, strIsbn = edition.isbn, strMade = EditionRow(edition, m_strAskedRow),
+            strAddress = SearchAddress(m_fnSettings(), edition.isbn, 1)](
+            const CServiceWorker::Fetch& fnFetch) -> CServiceWorker::Apply {
+            std::string strBody;
+            std::optional<std::string> row;
+            if (fnFetch(strAddress, strBody))
+                row = RowOfIsbn(ReadSearchResultsDocument(strBody), strIsbn);
+            return [this, strFrom, strRow = row.value_or(strMade)] {
+                // The student may have gone elsewhere meanwhile.
+                if (strFrom != m_strAskedRow || !m_pBox->isVisible())
+                    return;
+                m_arrOpened.emplace_back(strRow, strFrom);
+                emit editionAsked(strRow);
+            };
+        });
 }
 
 std::optional<std::string> CEditionsFlow::BackFrom(const std::string& strShownRow)

@@ -66,6 +66,8 @@ private:
         std::vector<folioquest::EditionListing> editions;
         std::optional<std::vector<folioquest::BookOffersListing>> books;
     };
+    // The edition of row nRow of the strip is asked for.
+    void Open(int nRow);
     void Show(Shown shown);
     void Put();
     void Hide();

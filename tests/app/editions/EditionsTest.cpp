@@ -31,17 +31,27 @@ Entry ValidEntry(unsigned nPage, unsigned i)
         strIsbn + folioquest::Isbn13CheckDigit(strIsbn) };
 }
 
-// Three pages of two books each.
+const std::string kNewer = "9780134093413";
+const std::string kOlder = "9780321775658";
+
+// Three pages of two books each; a search for the older edition's ISBN finds it, by its own authors.
 void ValidCatalogue(const httplib::Request& req, httplib::Response& res)
 {
+    if (req.get_param_value("keywords") == kOlder) {
+        res.set_content(
+            "<results><message>Found</message><found>1</found><page>1</page><pages>1</pages><book>"
+            "<title>Campus Biology, 10th</title><author>Jane B. Reece</author><published>2013"
+            "</published><isbn>"
+                + kOlder + "</isbn></book></results>",
+            "text/xml");
+        return;
+    }
     const auto nPage = unsigned(std::stoul(req.get_param_value("page")));
     res.set_content(ResultsDocument(3, { ValidEntry(nPage, 1), ValidEntry(nPage, 2) }), "text/xml");
 }
 
-// The first book of the first results page and two editions of its work.
+// The first book of the first results page, of the work of the two above.
 const Entry kBook = ValidEntry(1, 1);
-const std::string kNewer = "9780134093413";
-const std::string kOlder = "9780321775658";
 
 struct ListedEdition
 {
@@ -148,6 +158,13 @@ protected:
     QPoint BoxRow(WindowHarness& window, int nRow)
     {
         return Box(window).mapTo(&window.Dlg(), Box(window).RowRect(nRow).center());
+    }
+    std::size_t KeywordSearches(const std::string& strKeywords) const
+    {
+        std::size_t nSeen = 0;
+        for (const CScriptedServer::Seen& seen : Searches())
+            nSeen += seen.Param("keywords") == strKeywords ? 1 : 0;
+        return nSeen;
     }
     bool DetailsAskedFor(const std::string& strIsbn, std::size_t nTimes = 1)
     {
@@ -315,8 +332,9 @@ TEST_F(EditionsTest, AnEditionOpensByAClickOrEnterAndBackReturnsToTheBookItWasOp
     window.Click(BoxRow(window, 1));
     ASSERT_TRUE(DetailsAskedFor(kOlder));
     ASSERT_TRUE(window.WaitForDownloads());
+    // Its row as the service finds it by its ISBN, with its own authors.
     EXPECT_EQ(dlg.GetSelectedRowText(),
-        "Campus Biology, 10th\nBy: An Author\nPublish Date: 2013\nISBN: " + kOlder + "\n");
+        "Campus Biology, 10th\nBy: Jane B. Reece\nPublish Date: 2013\nISBN: " + kOlder + "\n");
     // Opened as a saved book is: kept nowhere.
     EXPECT_EQ(dlg.GetSavedBooks(), arrSaved);
     // Its own editions follow; from there, another one opens too.
@@ -337,8 +355,12 @@ TEST_F(EditionsTest, AnEditionOpensByAClickOrEnterAndBackReturnsToTheBookItWasOp
     ASSERT_TRUE(DetailsAskedFor(kNewer));
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewBookDetails);
-    // Enter was the edition's: no search went out.
-    EXPECT_EQ(Searches().size(), 1u);
+    // Enter was the edition's: no search of the keywords went out, only the look-up of the edition's row.
+    EXPECT_EQ(KeywordSearches("alg"), 1u);
+    EXPECT_EQ(KeywordSearches(kNewer), 1u);
+    // A service that finds no row for an edition: it opens by the author of the book it is an edition of.
+    EXPECT_EQ(dlg.GetSelectedRowText(),
+        "Campus Biology, 11th\nBy: An Author\nPublish Date: 2016\nISBN: " + kNewer + "\n");
 
     window.ClickControl(folioquest::IDC_BACK);
     ASSERT_TRUE(DetailsAskedFor(kBook.isbn, 3));
@@ -347,7 +369,7 @@ TEST_F(EditionsTest, AnEditionOpensByAClickOrEnterAndBackReturnsToTheBookItWasOp
     window.ClickControl(folioquest::IDC_BACK);
     ASSERT_TRUE(window.WaitForDownloads());
     EXPECT_EQ(dlg.GetViewMode(), CFolioquestDlg::ViewSearchResults);
-    EXPECT_EQ(Searches().size(), 2u);
+    EXPECT_EQ(KeywordSearches("alg"), 2u);
 }
 
 TEST_F(EditionsTest, ASavedBookSaysWhenAnEditionCostsLess)
