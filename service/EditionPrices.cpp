@@ -20,7 +20,7 @@ std::vector<SeenOffer> SeenOffersOf(const std::vector<ListedOffer>& offers)
     return seen;
 }
 
-const BookOffersListing* BookOf(const std::vector<BookOffersListing>& books, std::string_view isbn)
+const BookOffersListing* ListingOf(const std::vector<BookOffersListing>& books, std::string_view isbn)
 {
     const auto book = std::find_if(
         books.begin(), books.end(), [isbn](const BookOffersListing& b) { return b.isbn == isbn; });
@@ -81,7 +81,7 @@ std::vector<std::string> ResultPriceLines(const std::vector<std::string>& rowIsb
     std::vector<std::string> lines;
     lines.reserve(rowIsbns.size());
     for (const std::string& isbn : rowIsbns) {
-        const BookOffersListing* pBook = isbn.empty() ? nullptr : BookOf(books, isbn);
+        const BookOffersListing* pBook = isbn.empty() ? nullptr : ListingOf(books, isbn);
         lines.push_back(pBook ? ResultPriceLine(pBook->offers, rules) : std::string());
     }
     return lines;
@@ -112,7 +112,7 @@ std::vector<PricedEdition> PriceEditions(const std::vector<EditionListing>& edit
     for (const EditionListing& edition : editions) {
         PricedEdition entry { edition, std::nullopt };
         if (books) {
-            if (const BookOffersListing* pBook = BookOf(*books, edition.isbn))
+            if (const BookOffersListing* pBook = ListingOf(*books, edition.isbn))
                 entry.cheapest = CheapestCounted(pBook->offers, rules);
         } else if (edition.lowest && ServerLowestFits(rules)) {
             if (const std::optional<Price> price = OfferPrice(*edition.lowest))

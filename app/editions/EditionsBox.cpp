@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kRowsShown = 3;
-constexpr int kMargin = 4;
+constexpr int kEditionRowsShown = 3;
+constexpr int kEditionsMargin = 4;
 
 } // namespace
 
@@ -27,7 +27,7 @@ CEditionsBox::CEditionsBox(QWidget* pParent)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    pLayout->setContentsMargins(kEditionsMargin, kEditionsMargin, kEditionsMargin, kEditionsMargin);
     pLayout->setSpacing(2);
     QFont bold = font();
     bold.setBold(true);
@@ -81,8 +81,8 @@ QString CEditionsBox::Heading() const
 int CEditionsBox::HeightFor(int nRows) const
 {
     const int nRowHeight = m_pList->fontMetrics().height() + 4;
-    return 2 * kMargin + 2 + m_pHeading->fontMetrics().height() + std::min(nRows, kRowsShown) * nRowHeight
-        + 4;
+    return 2 * kEditionsMargin + 2 + m_pHeading->fontMetrics().height()
+        + std::min(nRows, kEditionRowsShown) * nRowHeight + 4;
 }
 
 bool CEditionsBox::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -18,13 +18,13 @@ using namespace folioquest;
 
 namespace {
 
-QString Text(const std::string& text)
+QString EditionText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
 // Between the offers and the strip.
-constexpr int kGap = 4;
+constexpr int kEditionsGap = 4;
 
 // The offers of each book from its details document; a book whose details do not come is left out.
 std::vector<BookOffersListing> DetailsOffers(const std::vector<std::string>& arrIsbns,
@@ -178,19 +178,18 @@ void CEditionsFlow::Put()
             m_cheapest[*isbn] = m_arrPriced[*cheapest];
         else
             m_cheapest.erase(*isbn);
-        emit cheapestChanged();
     }
     std::vector<QString> arrRows;
     for (const PricedEdition& edition : m_arrPriced)
-        arrRows.push_back(Text(EditionLine(edition) + " \u00B7 " + edition.listing.title));
-    const QString strSpoken = Text(EditionsSpoken(m_arrPriced));
+        arrRows.push_back(EditionText(EditionLine(edition) + " \u00B7 " + edition.listing.title));
+    const QString strSpoken = EditionText(EditionsSpoken(m_arrPriced));
     m_pBox->SetEditions(strSpoken, arrRows);
     if (!m_pBox->isVisible()) {
         // The strip takes the lower part of the offers' place.
         m_rcOffers = m_offers.geometry();
         const int nHeight = m_pBox->HeightFor(int(arrRows.size()));
         QRect rcList = m_rcOffers;
-        rcList.setBottom(m_rcOffers.bottom() - nHeight - kGap);
+        rcList.setBottom(m_rcOffers.bottom() - nHeight - kEditionsGap);
         m_offers.MoveWindow(rcList);
         m_pBox->setGeometry(
             m_rcOffers.left(), m_rcOffers.bottom() - nHeight + 1, m_rcOffers.width(), nHeight);
@@ -198,7 +197,6 @@ void CEditionsFlow::Put()
         m_pBox->raise();
         QWidget::setTabOrder(&m_offers, &m_pBox->List());
     }
-    emit shown(strSpoken);
 }
 
 void CEditionsFlow::Hide()

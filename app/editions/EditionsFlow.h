@@ -49,12 +49,8 @@ public:
     CEditionsBox& Box() const { return *m_pBox; }
 
 signals:
-    // The strip is up, with what it says of the editions.
-    void shown(const QString& strSpoken);
     // An edition was asked for: the row it opens as.
     void editionAsked(const std::string& strRow);
-    // What is known of a book's cheapest edition changed.
-    void cheapestChanged();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
