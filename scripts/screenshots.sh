@@ -330,7 +330,7 @@ run_layout() {
     say "no context menu appeared"
   fi
 
-  # Escape asks before the program ends; Enter answers Yes.
+  # Escape asks before the program ends; Y answers Yes (Enter is No, the default answer).
   known=$(program_windows | tr '\n' ' ')
   xdotool windowfocus --sync "$main" || true
   xdotool mousemove --window "$main" 300 300
@@ -340,7 +340,7 @@ run_layout() {
   wait_settled "$question" "" 3
   shot "$question" "$layout-exit-question"
   xdotool windowfocus --sync "$question" || true
-  xdotool key Return
+  xdotool key y
   ended() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for 10 ended || fail "the program did not end after Yes"
   wait "$app_pid" || say "the program ended with status $?"

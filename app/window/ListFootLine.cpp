@@ -32,7 +32,11 @@ void CListFootLine::ShowBefore(const QWidget& button, int nLeft, const QString& 
     const QRect rcButton = button.geometry();
     const int nHeight = std::max(rcButton.height(), fontMetrics().height() + 6);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Show(QRect(nLeft, rcButton.center().y() - nHeight / 2, std::max(0, rcButton.left() - 8 - nLeft), nHeight),
+    // As wide as its words, up to the room there is.
+    const int nRight = rcButton.left() - 8;
+    const int nWidth = std::min(nRight - nLeft, fontMetrics().horizontalAdvance(strText) + 2 * indent() + 4);
+    Show(QRect(
+             nRight - std::max(0, nWidth), rcButton.center().y() - nHeight / 2, std::max(0, nWidth), nHeight),
         strText);
 }
 
