@@ -278,9 +278,10 @@ def main():
         speech.expect_text(f"{found} books found, page 1 of {pages}")
         speech.expect_text(titles[0])
 
-        # The next page and back by the page buttons, which come just before the list.
+        # The next page and back by the page buttons, which come just before the list (<<Previous is
+        # disabled on the first page, and so out of the Tab order).
         speech.begin_step()
-        keys("shift+Tab", "shift+Tab")
+        keys("shift+Tab")
         speech.expect_text("Next page")
         speech.begin_step()
         keys("space")
@@ -328,7 +329,7 @@ def main():
         speech.expect_text("My List, 1 book")
         row = speech.expect(f"the saved book {titles[2]!r} with its lowest price",
                             lambda s: s.startswith(titles[2]) and re.search(r"\$[0-9.]+ \w+ at ", s))
-        if row.index(titles[2]) > row.index(" now"):
+        if row.index(titles[2]) > re.search(r"\$[0-9.]+ \w+ at ", row).start():
             raise AssertionError(f"the saved book's price is read before its title: {row!r}")
         speech.expect_text(f"Remove: {titles[2]}")
         said = speech.this_step()
