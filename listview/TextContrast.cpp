@@ -9,12 +9,12 @@ namespace folioquest {
 
 namespace {
 
-double Linear(double channel)
+double LinearChannel(double channel)
 {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-QColor Mixed(const QColor& from, const QColor& to, double fShare)
+QColor MixedColour(const QColor& from, const QColor& to, double fShare)
 {
     const auto mix = [fShare](int a, int b) { return int(std::lround(a + (b - a) * fShare)); };
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
@@ -25,7 +25,8 @@ QColor Mixed(const QColor& from, const QColor& to, double fShare)
 double RelativeLuminance(const QColor& colour)
 {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+    return 0.2126 * LinearChannel(rgb.redF()) + 0.7152 * LinearChannel(rgb.greenF())
+        + 0.0722 * LinearChannel(rgb.blueF());
 }
 
 double ContrastRatio(const QColor& first, const QColor& second)
@@ -39,7 +40,7 @@ QColor ReadableDimColour(const QColor& crDim, const QColor& crText, const QColor
 {
     // Steps of 1/32 of the way: dim enough to tell apart, as near the dim colour as reads.
     for (int nStep = 0; nStep < 32; ++nStep) {
-        const QColor crTried = Mixed(crDim.toRgb(), crText.toRgb(), nStep / 32.0);
+        const QColor crTried = MixedColour(crDim.toRgb(), crText.toRgb(), nStep / 32.0);
         if (ContrastRatio(crTried, crBack) >= kReadableContrast)
             return crTried;
     }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResultsWords.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,18 +11,8 @@ namespace folioquest {
 
 namespace {
 
-constexpr std::string_view kSpaces = " \t\r\n\f\v";
-
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t nStart = text.find_first_not_of(kSpaces);
-    if (nStart == std::string_view::npos)
-        return {};
-    return text.substr(nStart, text.find_last_not_of(kSpaces) - nStart + 1);
-}
-
 // "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& words)
+std::string ListedWords(const std::vector<std::string>& words)
 {
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -35,13 +27,13 @@ std::string Listed(const std::vector<std::string>& words)
 
 bool IsEmptySearch(std::string_view keywords)
 {
-    return Trimmed(keywords).empty();
+    return Trimmed(keywords, IsCSpace).empty();
 }
 
 std::string ResultsCaption(std::optional<std::uint32_t> foundBooks, std::size_t nRowsShown,
     std::uint32_t nPages, std::string_view keywords)
 {
-    const std::string strFor = " for \u201C" + std::string(Trimmed(keywords)) + "\u201D";
+    const std::string strFor = " for \u201C" + std::string(Trimmed(keywords, IsCSpace)) + "\u201D";
     if (!foundBooks && nPages > 1)
         return "Books" + strFor;
     const std::uint64_t nBooks = foundBooks ? *foundBooks : nRowsShown;
@@ -81,7 +73,7 @@ std::string UncountedOffersLine(const std::vector<BookOffer>& offers, const Pric
             words.emplace_back(kWords[nKind]);
     std::string line;
     if (!words.empty()) {
-        line = Listed(words) + " are not counted: change it in Preferences";
+        line = ListedWords(words) + " are not counted: change it in Preferences";
         line[0] = char(line[0] - 'a' + 'A');
     }
     if (bNeverCounted)

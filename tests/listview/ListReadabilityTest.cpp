@@ -16,9 +16,9 @@ using folioquest::ContrastRatio;
 
 namespace {
 
-constexpr unsigned kBuyNow = 131; // 38 x 35
-constexpr unsigned kComparePrices = 132; // 114 x 67
-constexpr unsigned kRemove = 133; // 57 x 67
+constexpr unsigned kBuyNowId = 131; // 38 x 35
+constexpr unsigned kComparePricesId = 132; // 114 x 67
+constexpr unsigned kRemoveId = 133; // 57 x 67
 
 TEST(TextContrast, RatiosOfKnownColours)
 {
@@ -50,7 +50,7 @@ protected:
     {
         m_list.m_nRowLines = 1;
         ASSERT_TRUE(m_list.Create(&m_window, QRect(29, 269, 903, 333), 1003));
-        m_list.SetPictures({ kBuyNow });
+        m_list.SetPictures({ kBuyNowId });
         for (const auto& [pszHeading, nWidth] :
             { std::pair { "Bookstore", 500 }, std::pair { "Buy Price", 240 }, std::pair { "", 200 } })
             m_list.InsertColumn(m_list.GetColumnCount(), pszHeading, nWidth);
@@ -112,7 +112,7 @@ TEST_F(ListReadabilityTest, ScrollsSidewaysOnlyWhereSomeCellNeedsIt)
     // The saved list: three columns 500 + 240 + 2400 wide, of which the last holds a 57-pixel picture.
     m_list.m_nRowLines = 5;
     ASSERT_TRUE(m_list.Create(&m_window, QRect(40, 70, 870, 510), 1003));
-    m_list.SetPictures({ kComparePrices, kRemove });
+    m_list.SetPictures({ kComparePricesId, kRemoveId });
     m_list.InsertColumn(0, "Book", 500);
     m_list.InsertColumn(1, "Prices", 240);
     m_list.InsertColumn(2, "Remove", 2400);
