@@ -10,6 +10,8 @@
 #include "service/SavedList.h"
 
 #include <QHeaderView>
+#include <QMap>
+#include <QMenu>
 
 using namespace folioquest;
 
@@ -217,6 +219,43 @@ TEST_F(WindowWordsTest, ListsNameTheirColumnsAndScrollSidewaysOnlyForContent)
         for (int x = 0; x < header.sectionSize(0) && x < bar.width(); ++x)
             nDark += qGray(bar.pixel(x, y)) < 80 ? 1 : 0;
     EXPECT_GT(nDark, 10);
+}
+
+TEST_F(WindowWordsTest, TheWindowsMenuUnderlinesEachLetterOnce)
+{
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    // A book opened is saved with its prices: on My List its row brings every command there is.
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    window.ClickControl(IDC_SAVED_TAB);
+    ASSERT_EQ(dlg.GetSavedBooks().size(), 1u);
+    QStringList arrTexts;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            poll.stop();
+            for (QAction* pAction : pMenu->actions())
+                if (!pAction->isSeparator())
+                    arrTexts << pAction->text();
+            pMenu->close();
+        }
+    });
+    poll.start();
+    QTest::mouseClick(window.Window(), Qt::RightButton, Qt::NoModifier, window.ListCell(0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return !arrTexts.isEmpty(); }));
+    EXPECT_TRUE(arrTexts.contains(QStringLiteral("&Target price\u2026\tCtrl+T")))
+        << arrTexts.join(QLatin1Char('|')).toStdString();
+    QMap<QChar, QStringList> letters;
+    for (const QString& strText : arrTexts) {
+        const qsizetype nAt = strText.indexOf(QLatin1Char('&'));
+        ASSERT_GE(nAt, 0) << strText.toStdString() << " has no letter of its own";
+        letters[strText[nAt + 1].toLower()] << strText;
+    }
+    for (auto letter = letters.begin(); letter != letters.end(); ++letter)
+        EXPECT_EQ(letter.value().size(), 1) << "Alt+" << char(letter.key().unicode()) << ": "
+                                            << letter.value().join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
