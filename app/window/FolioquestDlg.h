@@ -31,6 +31,7 @@ class CAnnouncer;
 class CBitmapCtrl;
 class CKeyboardCues;
 class CLabel;
+class CListFootLine;
 class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
@@ -226,6 +227,7 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CListFootLine* m_pFootLine = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
