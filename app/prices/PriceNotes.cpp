@@ -67,17 +67,20 @@ CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& a
     const std::vector<std::string> arrIsbns = ExtractIsbns(arrBooks);
     std::vector<std::optional<PriceHistory>> arrHistories = m_pMemory->Histories(arrIsbns, m_rules);
     arrHistories.resize(arrBooks.size());
+    std::vector<std::optional<Price>> arrLowest(arrHistories.size());
     for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow) {
         const std::optional<PriceHistory>& history = arrHistories[nRow];
         if (!history)
             continue;
         prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+        if (history->latest.lowest)
+            arrLowest[nRow] = history->latest.lowest->price;
         if (const std::optional<PricedEdition> edition
             = m_fnEdition ? m_fnEdition(arrIsbns[nRow]) : std::nullopt)
             prices.arrNotes[nRow] = WithCheaperEdition(std::move(prices.arrNotes[nRow]), *history, *edition);
     }
     prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
-    AddTargets(*m_pMemory, arrIsbns, prices.arrNotes);
+    AddTargets(*m_pMemory, arrIsbns, prices.arrNotes, arrLowest);
     return prices;
 }
 

@@ -32,6 +32,7 @@ class CBitmapCtrl;
 class CEditionsFlow;
 class CKeyboardCues;
 class CLabel;
+class CListFootLine;
 class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
@@ -228,6 +229,7 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CListFootLine* m_pFootLine = nullptr;
     CEditionsFlow* m_pEditions = nullptr;
     CResultPrices* m_pResultPrices = nullptr;
 

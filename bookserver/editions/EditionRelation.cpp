@@ -71,6 +71,22 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kFormatW
     { "audio", "audio" },
 } };
 
+// The words of a label that describe the edition itself ("Fagles translation", "Norton Critical"): those
+// naming no market, no format and no number.
+std::set<std::string> DescriptionOf(const std::vector<std::string>& words)
+{
+    std::set<std::string> description;
+    for (const std::string& word : words) {
+        const bool bMarket = std::find(kMarketWords.begin(), kMarketWords.end(), word) != kMarketWords.end();
+        const bool bFormat = std::any_of(kFormatWords.begin(), kFormatWords.end(),
+            [&word](const auto& format) { return format.first == word; });
+        const bool bNumber = word[0] >= '0' && word[0] <= '9';
+        if (!bMarket && !bFormat && !bNumber && word != "edition" && word != "ed")
+            description.insert(word);
+    }
+    return description;
+}
+
 std::set<std::string_view> MarketsOf(const std::vector<std::string>& words)
 {
     std::set<std::string_view> markets;
@@ -157,6 +173,13 @@ std::string_view DeriveEditionRelation(const EditionFacts& book, const EditionFa
         return kOtherFormat;
     if (bookFormats.empty() != otherFormats.empty() && bookNumber == otherNumber)
         return kOtherFormat;
+    // Two editions told apart by what they are, such as two translations, are not one the other's
+    // successor, whatever their years.
+    const auto bookDescription = DescriptionOf(bookWords);
+    const auto otherDescription = DescriptionOf(otherWords);
+    if (!bookNumber && !otherNumber && !bookDescription.empty() && !otherDescription.empty()
+        && bookDescription != otherDescription)
+        return kSomeEdition;
     const auto bookYear = YearOf(book.published);
     const auto otherYear = YearOf(other.published);
     if (bookYear && otherYear && *bookYear != *otherYear)

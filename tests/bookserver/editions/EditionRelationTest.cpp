@@ -29,6 +29,9 @@ TEST(EditionRelation, LabelsAndYearsSayHowAnotherEditionStands)
         { { "", "2015" }, { "", "2012" }, kOlderEdition },
         { { "", "2015" }, { "", "2015" }, kSomeEdition },
         { { "Revised", "" }, { "", "" }, kSomeEdition },
+        { { "Fagles translation", "1996" }, { "Lattimore translation", "1967" }, kSomeEdition },
+        { { "Norton Critical", "2016" }, { "Norton Critical Edition", "2001" }, kOlderEdition },
+        { { "Penguin Classics", "2003" }, { "", "1999" }, kOlderEdition },
         { { "3", "2015" }, { "3", "2015" }, kSomeEdition },
     };
     for (const auto& c : cases)
