@@ -188,15 +188,37 @@ void CEditionsFlow::Put()
         // The strip takes the lower part of the offers' place.
         m_rcOffers = m_offers.geometry();
         const int nHeight = m_pBox->HeightFor(int(arrRows.size()));
-        QRect rcList = m_rcOffers;
-        rcList.setBottom(m_rcOffers.bottom() - nHeight - kEditionsGap);
-        m_offers.MoveWindow(rcList);
         m_pBox->setGeometry(
             m_rcOffers.left(), m_rcOffers.bottom() - nHeight + 1, m_rcOffers.width(), nHeight);
         m_pBox->show();
         m_pBox->raise();
+        Layout();
         QWidget::setTabOrder(&m_offers, &m_pBox->List());
     }
+}
+
+void CEditionsFlow::KeepUnderOffers(QWidget& line)
+{
+    m_pLineUnder = &line;
+    line.installEventFilter(this);
+}
+
+void CEditionsFlow::Layout()
+{
+    if (m_bLayingOut || !m_pBox->isVisible())
+        return;
+    m_bLayingOut = true;
+    QRect rcList = m_rcOffers;
+    rcList.setBottom(m_pBox->geometry().top() - kEditionsGap);
+    // The line sits right under the offers, as it does without the strip.
+    if (m_pLineUnder && m_pLineUnder->isVisible()) {
+        const int nLine = m_pLineUnder->height();
+        rcList.setBottom(rcList.bottom() - nLine - 3);
+        m_pLineUnder->setGeometry(rcList.left(), rcList.bottom() + 3, rcList.width(), nLine);
+    }
+    if (rcList != m_offers.geometry())
+        m_offers.MoveWindow(rcList);
+    m_bLayingOut = false;
 }
 
 void CEditionsFlow::Hide()
@@ -211,6 +233,10 @@ bool CEditionsFlow::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == &m_offers && pEvent->type() == QEvent::Hide) {
         m_pWorker->Cancel();
         Hide();
+    } else if (pWatched == m_pLineUnder
+        && (pEvent->type() == QEvent::Show || pEvent->type() == QEvent::Hide || pEvent->type() == QEvent::Move
+            || pEvent->type() == QEvent::Resize)) {
+        Layout();
     }
     return false;
 }

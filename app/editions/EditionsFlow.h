@@ -47,6 +47,9 @@ public:
     std::optional<folioquest::PricedEdition> CheapestEditionOf(const std::string& strIsbn) const;
 
     CEditionsBox& Box() const { return *m_pBox; }
+    // line is shown under the offers at times (why some are dimmed): it keeps its place between them and
+    // the strip.
+    void KeepUnderOffers(QWidget& line);
 
 signals:
     // An edition was asked for: the row it opens as.
@@ -66,6 +69,8 @@ private:
     void Open(int nRow);
     void Show(Shown shown);
     void Put();
+    // The offers, the line under them and the strip share the offers' first place.
+    void Layout();
     void Hide();
 
     CListCtrlEx& m_offers;
@@ -78,6 +83,8 @@ private:
     std::vector<folioquest::PricedEdition> m_arrPriced;
     // The list's place before the strip took its lower part.
     QRect m_rcOffers;
+    QWidget* m_pLineUnder = nullptr;
+    bool m_bLayingOut = false;
     // Each edition opened (its row) with the row of the book it was opened from, latest last.
     std::vector<std::pair<std::string, std::string>> m_arrOpened;
     std::map<std::string, folioquest::PricedEdition> m_cheapest;

@@ -94,6 +94,7 @@ CFolioquestDlg::CFolioquestDlg(
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
     const auto settingsNow = [this]() -> const ServiceSettings& { return m_settings; };
     m_pEditions = new CEditionsFlow(*m_list, settingsNow, this);
+    m_pEditions->KeepUnderOffers(*m_pFootLine);
     connect(m_pEditions, &CEditionsFlow::editionAsked, this,
         [this](const std::string& strRow) { OpenRow(strRow, false); });
     m_pPrices->SetEditionLookup(

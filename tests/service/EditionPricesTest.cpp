@@ -148,7 +148,7 @@ TEST(WithCheaperEdition, ASavedBookSaysWhenAnotherEditionCostsLess)
 {
     PriceHistory history;
     history.latest.lowest = SeenOffer { "Campus Corner Books", "New", "$86.50", ParsePrice("$86.50"), "" };
-    const std::string line = "$86.50 new at Campus Corner Books now";
+    const std::string line = "$86.50 new at Campus Corner Books";
     const auto edition = [](std::string price) {
         return PricedEdition { Edition("9780321775658", "2013", "older edition"),
             CountedOffer { *ParsePrice(price), "used", "Second Chapter Used Books", "Used" } };

@@ -13,6 +13,7 @@
 #include "service/PriceRules.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <map>
@@ -386,8 +387,8 @@ TEST_F(EditionsTest, ASavedBookSaysWhenAnEditionCostsLess)
     ASSERT_TRUE(BoxShown(window));
     dlg.ShowSavedList();
     ASSERT_EQ(dlg.GetList().GetItemCount(), 1);
-    EXPECT_EQ(dlg.GetList().GetItemNote(0),
-        "$86.50 new at Campus Corner Books now \u00B7 cheaper edition $24.00 used");
+    EXPECT_EQ(
+        dlg.GetList().GetItemNote(0), "$86.50 new at Campus Corner Books \u00B7 cheaper edition $24.00 used");
 }
 
 TEST_F(EditionsTest, AServiceWithoutEitherRequestShowsNothingAndFailsNothing)
@@ -444,4 +445,38 @@ TEST_F(EditionsTest, WithoutTheBatchRequestTheServersLowestStandsOrTheEditionsDe
         "2 other editions, the cheapest $9.99 rental, older edition 2013");
     // Details of an edition are read for its prices, not shown.
     EXPECT_EQ(dlg.GetSelectedRowText(), Row(kBook));
+}
+
+TEST_F(EditionsTest, TheLineUnderTheOffersKeepsItsPlaceBetweenThemAndTheEditions)
+{
+    m_server.On(kDetailsPath,
+        CScriptedServer::Document(DetailsDocument(CoverAddress(),
+            { { "Rentaleaf", "$9.99", "Rental", "https://rent.example/1" },
+                { "Campus Corner Books", "$86.50", "New", "https://campus.example/1" } })));
+    m_server.On(kEditionsPath, EditionsOfTheWork());
+    m_server.On(kLowestPath, LowestOffers(EditionOffers));
+    WindowHarness window(m_server.Settings());
+    CFolioquestDlg& dlg = window.Dlg();
+    SearchFor(window, "alg");
+    OpenRow(window, 0);
+    ASSERT_TRUE(BoxShown(window));
+    // The line that says why the rental is dimmed.
+    QLabel* pLine = nullptr;
+    for (QLabel* pLabel : dlg.findChildren<QLabel*>())
+        if (pLabel->isVisible() && pLabel->text().contains(QStringLiteral("not counted")))
+            pLine = pLabel;
+    ASSERT_NE(pLine, nullptr);
+    const QRect rcOffers = dlg.GetList().geometry();
+    const QRect rcBox = Box(window).geometry();
+    EXPECT_LT(rcOffers.bottom(), pLine->geometry().top());
+    EXPECT_LT(pLine->geometry().bottom(), rcBox.top());
+    EXPECT_EQ(pLine->geometry().left(), rcOffers.left());
+
+    // Counted again, the rental needs no line: the offers take its place back.
+    folioquest::PriceRules rentals;
+    rentals.bRental = true;
+    dlg.ApplyPriceRules(rentals);
+    EXPECT_FALSE(pLine->isVisible());
+    EXPECT_GT(dlg.GetList().geometry().bottom(), rcOffers.bottom());
+    EXPECT_LT(dlg.GetList().geometry().bottom(), rcBox.top());
 }
