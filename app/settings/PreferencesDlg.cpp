@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings/PreferencesDlg.h"
 
+#include "app/settings/LanguageBox.h"
 #include "app/settings/ServiceBox.h"
 
 #include <QCheckBox>
@@ -70,6 +71,8 @@ CPreferencesDlg::CPreferencesDlg(
     m_pNotify->setAccessibleDescription(QStringLiteral(
         "When checking prices finds a price at or below your target, or below every price seen before"));
 
+    m_pLanguage = new CLanguageBox(LoadLanguageChoice(), this);
+
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -80,6 +83,7 @@ CPreferencesDlg::CPreferencesDlg(
     pLayout->addWidget(m_pStores);
     pLayout->addWidget(pNoStores);
     pLayout->addWidget(m_pNotify);
+    pLayout->addWidget(m_pLanguage);
     pLayout->addWidget(m_pButtons);
     UpdateOk();
 }
@@ -150,11 +154,12 @@ std::optional<CPreferencesDlg::Choice> CPreferencesDlg::Ask(
         preferences.ServiceBox()->AccessCodeEdit().setFocus();
     if (preferences.exec() != QDialog::Accepted)
         return std::nullopt;
-    Choice choice { settings, preferences.ServiceBox()->HasNewAccessCode() };
+    Choice choice { settings, preferences.ServiceBox()->HasNewAccessCode(), {} };
     const ServiceSettings service = preferences.ServiceBox()->Settings();
     choice.settings.baseAddress = service.baseAddress;
     choice.settings.accessCode = service.accessCode;
     choice.settings.notify = preferences.Notify();
     choice.settings.priceRules = preferences.Rules();
+    choice.strLanguage = preferences.LanguageBox().Chosen();
     return choice;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CLanguageBox;
 class CServiceBox;
 class QCheckBox;
 class QDialogButtonBox;
@@ -31,6 +32,8 @@ public:
     {
         folioquest::ServiceSettings settings;
         bool bNewAccessCode = false;
+        // The language for the next start (empty: the desktop's).
+        std::string strLanguage;
     };
     // Asks over pParent, starting from settings (on the access code box with bAccessCode); nothing when
     // cancelled. arrStores as for the constructor.
@@ -51,6 +54,7 @@ public:
     bool Notify() const;
     QCheckBox& NotifyBox() const { return *m_pNotify; }
     QListWidget& StoreList() const { return *m_pStores; }
+    CLanguageBox& LanguageBox() const { return *m_pLanguage; }
 
 private:
     void UpdateOk();
@@ -62,5 +66,6 @@ private:
     QCheckBox* m_pNotify = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
     CServiceBox* m_pService = nullptr;
+    CLanguageBox* m_pLanguage = nullptr;
     folioquest::PriceRules m_rules;
 };
