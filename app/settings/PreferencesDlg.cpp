@@ -6,6 +6,7 @@
 #include "app/settings/ServiceBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,8 +72,6 @@ CPreferencesDlg::CPreferencesDlg(
     m_pNotify->setAccessibleDescription(QStringLiteral(
         "When checking prices finds a price at or below your target, or below every price seen before"));
 
-    m_pLanguage = new CLanguageBox(LoadLanguageChoice(), this);
-
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -83,7 +82,6 @@ CPreferencesDlg::CPreferencesDlg(
     pLayout->addWidget(m_pStores);
     pLayout->addWidget(pNoStores);
     pLayout->addWidget(m_pNotify);
-    pLayout->addWidget(m_pLanguage);
     pLayout->addWidget(m_pButtons);
     UpdateOk();
 }
@@ -144,12 +142,24 @@ void CPreferencesDlg::ShowService(const ServiceSettings& settings)
     UpdateOk();
 }
 
+void CPreferencesDlg::ShowLanguage(const std::string& strChosen)
+{
+    if (m_pLanguage != nullptr)
+        return;
+    m_pLanguage = new CLanguageBox(strChosen, this);
+    auto* pLayout = static_cast<QVBoxLayout*>(layout());
+    pLayout->insertWidget(pLayout->indexOf(m_pButtons), m_pLanguage);
+    // Down the dialog, as it reads: after the notifications' box, before OK.
+    setTabOrder(m_pNotify, &m_pLanguage->Combo());
+}
+
 std::optional<CPreferencesDlg::Choice> CPreferencesDlg::Ask(
     const ServiceSettings& settings, std::vector<std::string> arrStores, bool bAccessCode, QWidget* pParent)
 {
     CPreferencesDlg preferences(settings.priceRules, std::move(arrStores), pParent);
     preferences.SetNotify(settings.notify);
     preferences.ShowService(settings);
+    preferences.ShowLanguage(LoadLanguageChoice());
     if (bAccessCode)
         preferences.ServiceBox()->AccessCodeEdit().setFocus();
     if (preferences.exec() != QDialog::Accepted)
@@ -160,6 +170,6 @@ std::optional<CPreferencesDlg::Choice> CPreferencesDlg::Ask(
     choice.settings.accessCode = service.accessCode;
     choice.settings.notify = preferences.Notify();
     choice.settings.priceRules = preferences.Rules();
-    choice.strLanguage = preferences.LanguageBox().Chosen();
+    choice.strLanguage = preferences.LanguageBox()->Chosen();
     return choice;
 }

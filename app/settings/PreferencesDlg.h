@@ -47,6 +47,10 @@ public:
     void ShowService(const folioquest::ServiceSettings& settings);
     // Null unless ShowService was called.
     CServiceBox* ServiceBox() const { return m_pService; }
+    // Adds the language for the next start (strChosen: as stored) above the buttons.
+    void ShowLanguage(const std::string& strChosen);
+    // Null unless ShowLanguage was called.
+    CLanguageBox* LanguageBox() const { return m_pLanguage; }
 
     QCheckBox& ConditionBox(folioquest::Condition condition) const;
     // Whether a check of the list tells of price drops on the desktop.
@@ -54,7 +58,6 @@ public:
     bool Notify() const;
     QCheckBox& NotifyBox() const { return *m_pNotify; }
     QListWidget& StoreList() const { return *m_pStores; }
-    CLanguageBox& LanguageBox() const { return *m_pLanguage; }
 
 private:
     void UpdateOk();

@@ -6,6 +6,8 @@
 #include "app/settings/LanguageBox.h"
 #include "app/settings/PreferencesDlg.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,8 +127,24 @@ TEST(Translations, PreferencesOfferEveryLanguageByItsOwnNameAndKeepTheChoice)
     EXPECT_EQ(folioquest::LoadLanguageChoice(stored), "");
     EXPECT_FALSE(stored.contains(QStringLiteral("Interface/Language")));
 
-    // In Preferences, the language sits with its note, which a screen reader hears with it.
+    // In Preferences, the language sits with its note, which a screen reader hears with it, and Tab
+    // reaches it after the notifications' box, before OK, with the service's boxes at the top.
     CPreferencesDlg preferences(folioquest::PriceRules {}, {}, nullptr);
-    EXPECT_EQ(preferences.LanguageBox().Combo().accessibleDescription(),
-        QStringLiteral("Takes effect at the next start."));
+    folioquest::ServiceSettings settings;
+    settings.baseAddress = "http://127.0.0.1:9";
+    preferences.ShowService(settings);
+    preferences.ShowLanguage("de");
+    ASSERT_NE(preferences.LanguageBox(), nullptr);
+    QComboBox& language = preferences.LanguageBox()->Combo();
+    EXPECT_EQ(language.accessibleDescription(), QStringLiteral("Takes effect at the next start."));
+    EXPECT_EQ(language.currentText(), QStringLiteral("Deutsch"));
+    preferences.show();
+    preferences.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preferences));
+    preferences.NotifyBox().setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &language);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(),
+        preferences.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
 }
