@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Folioquest team
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real folioquest started in each of its languages on a private X display: the desktop's language
-(LANG, LANGUAGE) or the one chosen in Preferences decides what the booklist dialog, opened from the
-window's menu (a right click on the tab band, then its underlined letter), is called.
+"""The real folioquest started in each of its languages on a private X display and D-Bus session: the
+desktop's language (LANG, LANGUAGE) or the one chosen in Preferences decides what the booklist dialog,
+opened from the window's menu (a right click on the tab band, then its underlined letter), is called, and
+what Qt's own buttons say over AT-SPI, as a screen reader hears them: the dialog's Cancel, and Yes and No
+of the question before the program ends.
 
 Usage: LanguageStartTest.py PROGRAM [FOLDER FOR SCREENSHOTS]
-Exits 77 (skipped) only when Xvfb or xdotool is missing.
+Exits 77 (skipped) only when Xvfb, xdotool, dbus-run-session or Python's pyatspi is missing.
 """
 import os
 import shutil
@@ -16,16 +18,22 @@ import tempfile
 import time
 
 SKIP = 77
+SESSION_MARK = "FOLIOQUEST_LANGUAGE_SESSION"
 
-# Environment, stored choice ("" for none), the booklist dialog's title.
+ENGLISH = ("Add a booklist", ["Cancel"], ["Yes", "No"])
+GERMAN = ("B\u00fccherliste hinzuf\u00fcgen", ["Abbrechen"], ["Ja", "Nein"])
+FRENCH = ("Ajouter une liste de livres", ["Annuler"], ["Oui", "Non"])
+SPANISH = ("A\u00f1adir una lista de libros", ["Cancelar"], ["S\u00ed", "No"])
+
+# Environment, stored choice ("" for none), what is shown: the booklist dialog's title, Qt's buttons.
 CASES = [
-    ({"LANG": "en_US.UTF-8"}, "", "Add a booklist"),
-    ({"LANG": "de_DE.UTF-8"}, "", "B\u00fccherliste hinzuf\u00fcgen"),
-    ({"LANG": "fr_CA.UTF-8"}, "", "Ajouter une liste de livres"),
-    ({"LANG": "en_US.UTF-8", "LANGUAGE": "ja:es_MX:de"}, "", "A\u00f1adir una lista de libros"),
-    ({"LANG": "C"}, "", "Add a booklist"),
+    ({"LANG": "en_US.UTF-8"}, "", ENGLISH),
+    ({"LANG": "de_DE.UTF-8"}, "", GERMAN),
+    ({"LANG": "fr_CA.UTF-8"}, "", FRENCH),
+    ({"LANG": "en_US.UTF-8", "LANGUAGE": "ja:es_MX:de"}, "", SPANISH),
+    ({"LANG": "C"}, "", ENGLISH),
     # The choice in Preferences wins over the desktop.
-    ({"LANG": "de_AT.UTF-8"}, "fr", "Ajouter une liste de livres"),
+    ({"LANG": "de_AT.UTF-8"}, "fr", FRENCH),
 ]
 
 
@@ -52,12 +60,42 @@ def window_named(pid, name):
     return None
 
 
-def run_case(program, display, work, environment, chosen, expected, shots):
+def showing_buttons(pyatspi, pid):
+    """The names of the program's push buttons on screen, over AT-SPI."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    names = []
+    for i in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(i)
+        try:
+            if candidate is None or candidate.get_process_id() != pid:
+                continue
+            names += [a.name for a in walk(candidate) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                      and a.getState().contains(pyatspi.STATE_SHOWING)]
+        except Exception:  # an application that went away while it was read
+            continue
+    return names
+
+
+def walk(accessible, depth=0):
+    if accessible is None or depth > 40:
+        return
+    yield accessible
+    for i in range(accessible.childCount):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def run_case(pyatspi, program, display, work, environment, chosen, shown, shots):
+    expected, cancel, yes_no = shown
     home = tempfile.mkdtemp(dir=work)
     env = {k: v for k, v in os.environ.items()
            if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "QT_QPA_PLATFORM")}
     env.update(environment)
-    env.update({"DISPLAY": display, "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+    env.update({"DISPLAY": display, "HOME": home, "QT_QPA_PLATFORM": "xcb",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1", "XDG_CONFIG_HOME": os.path.join(home, "config"),
                 "XDG_DATA_HOME": os.path.join(home, "data"), "FOLIOQUEST_SERVICE_URL": "http://127.0.0.1:9"})
     if chosen:
         os.makedirs(os.path.join(home, "config", "Folioquest"))
@@ -88,10 +126,23 @@ def run_case(program, display, work, environment, chosen, expected, shots):
             if shots:
                 subprocess.run(["import", "-window", "root", os.path.join(shots, "failed.png")])
             raise
-        print(f"ok: {environment} chosen {chosen!r}: {expected}")
+        wait_for(lambda: set(cancel) <= set(showing_buttons(pyatspi, app.pid)), 10, f"Qt's {cancel} over AT-SPI")
+        print(f"ok: {environment} chosen {chosen!r}: {expected}, {cancel}")
+        name = environment.get("LANGUAGE", environment["LANG"]).split(".")[0].replace(":", "-")
         if shots:
-            name = environment.get("LANGUAGE", environment["LANG"]).split(".")[0].replace(":", "-")
             subprocess.run(["import", "-window", "root", os.path.join(shots, f"{name}-{chosen or 'system'}.png")])
+
+        # Escape closes the dialog, then asks whether to end the program.
+        def question_asked():
+            xdotool("key", "Escape")
+            try:
+                return wait_for(lambda: set(yes_no) <= set(showing_buttons(pyatspi, app.pid)), 2, "the question")
+            except AssertionError:
+                return None
+        wait_for(question_asked, 30, f"the question with {yes_no} over AT-SPI")
+        print(f"ok: the question before the end has {yes_no}")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, f"{name}-{chosen or 'system'}-end.png")])
     finally:
         app.terminate()
         try:
@@ -105,12 +156,21 @@ def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "dbus-run-session"):
         if not shutil.which(tool):
             print(f"SKIP: {tool} is missing")
             return SKIP
+    try:
+        import pyatspi
+    except ImportError:
+        print("SKIP: Python's pyatspi is missing (python3-pyatspi)")
+        return SKIP
+    # A session bus of our own, so the accessibility bus it starts is ours too.
+    if os.environ.get(SESSION_MARK) != "1":
+        env = dict(os.environ, **{SESSION_MARK: "1"})
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable, __file__, *sys.argv[1:]], env)
     program = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) == 3 else None
+    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else None
     with tempfile.TemporaryDirectory() as work:
         read, write = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-dpi", "96",
@@ -120,8 +180,8 @@ def main():
             display = ":" + os.read(read, 64).decode().strip()
             os.close(read)
             os.environ["DISPLAY"] = display  # for xdotool
-            for environment, chosen, expected in CASES:
-                run_case(program, display, work, environment, chosen, expected, shots)
+            for environment, chosen, shown in CASES:
+                run_case(pyatspi, program, display, work, environment, chosen, shown, shots)
         finally:
             xvfb.terminate()
             xvfb.wait()
