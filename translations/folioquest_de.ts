@@ -175,7 +175,7 @@
     </message>
     <message>
         <source>The lowest counted price of each look, oldest first</source>
-        <translation>Der niedrigste gezählte Preis jedes Nachsehens, der älteste zuerst</translation>
+        <translation>Der niedrigste gezählte Preis jeder Abfrage, die älteste zuerst</translation>
     </message>
     <message>
         <source>Lowest ever</source>
