@@ -9,6 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   reuse  # every file's copyright and licence, checked by the test command
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n  # lupdate and lrelease, their CMake functions, Qt's own translations
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   libboost1.74-dev  # the book server's HTTP engine: Boost.Asio and Boost.Beast, header-only
   nginx-light apache2-utils  # scripts/bench.sh: the book server measured against nginx, both driven by ApacheBench

@@ -6,16 +6,20 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
+#include "app/program/Translations.h"
+#include "app/settings/LanguageBox.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/window/FolioquestDlg.h"
 #include "resources/Resources.h"
 #include "service/FileBytes.h"
+#include "service/MessageLanguage.h"
 #include "service/SavedList.h"
 
 #include <QDir>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdlib>
 
 using namespace folioquest;
 
@@ -99,6 +103,10 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
         setStyle(pStyle);
     folioquest::InitResources();
     setWindowIcon(folioquest::ApplicationIcon());
+    // Every window is built in the language chosen, or the desktop's.
+    CTranslations translations;
+    translations.Install(
+        MessageLanguage(LoadLanguageChoice(), [](const char* pszName) { return std::getenv(pszName); }));
 
     CFolioquestDlg dlg(folioquest::LoadServiceSettings());
     // An offer's page or the support mail that the desktop does not open is shown to copy instead.
