@@ -79,8 +79,11 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 
 void CFolioquestApp::PrepareProcess()
 {
-    // The window layout is in device pixels; the screen's DPI (QT_FONT_DPI where set) picks the layout.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window's layout is in pixels at 96 or 120 DPI (QT_FONT_DPI where set), the screen's DPI picking
+    // the layout. A desktop scaled by 150 % or more scales the whole window: Xft.dpi's scale rounded to a
+    // whole factor, so that a scale under one and a half stays a DPI of its own (120 DPI is the large
+    // layout, unscaled); QT_SCALE_FACTOR and a screen's own scale as they are.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 CFolioquestApp::CFolioquestApp(int& argc, char** argv)

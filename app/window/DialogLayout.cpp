@@ -61,6 +61,11 @@ QSize MainClientSize(DialogBaseUnits units)
     return MapDialogSize(kMainDialogUnits, units);
 }
 
+int LayoutDpi(int nLogicalDpi, double fPixelRatio)
+{
+    return fPixelRatio > 1.0 ? std::max(nLogicalDpi, 96) : nLogicalDpi;
+}
+
 int LayoutScaleForClientHeight(int nClientHeight)
 {
     return nClientHeight > 640 ? 125 : 100;

@@ -44,6 +44,12 @@ QRect MapDialogRect(const QRect& rcDialogUnits, DialogBaseUnits units);
 // The client area of the main window: 635 x 370 dialog units.
 QSize MainClientSize(DialogBaseUnits units);
 
+// The DPI the layout is made for on a screen of nLogicalDpi whose pixels the window system scales by
+// fPixelRatio. A scaled screen (a desktop at 150 % or more) scales the whole window: its layout is the one
+// made for 96 DPI at least, whatever lower DPI the scaling leaves to fonts (150 % rounded up to 200 %
+// reports 72).
+int LayoutDpi(int nLogicalDpi, double fPixelRatio);
+
 // 125 when the client area is more than 640 pixels high, else 100.
 int LayoutScaleForClientHeight(int nClientHeight);
 inline bool IsLargeLayout(int nLayoutScale)

@@ -19,6 +19,7 @@
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
 #include "app/window/WindowBackground.h"
+#include "app/window/WindowFit.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkOpener.h"
@@ -57,10 +58,10 @@ CFolioquestDlg::CFolioquestDlg(
     ServiceSettings settings, std::chrono::milliseconds splashTime, QWidget* pParent)
     : QDialog(pParent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint)
+            | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_settings(std::move(settings))
     , m_splashTime(splashTime)
-    , m_nDpi(logicalDpiY())
+    , m_nDpi(LayoutDpi(logicalDpiY(), devicePixelRatioF()))
     , m_units(BaseUnitsForDpi(m_nDpi))
     , m_dialogFont(DialogFont(m_nDpi))
     , m_requests(this)
@@ -73,7 +74,8 @@ CFolioquestDlg::CFolioquestDlg(
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
     // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
-    m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
+    m_pBackground = std::make_unique<CWindowBackground>(
+        size(), LayoutScaleForClientHeight(height()), devicePixelRatioF());
     CreateControls();
     ConnectRequests();
     m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, *m_pAnnouncer, [this]() {
@@ -138,6 +140,15 @@ MainControls CFolioquestDlg::Controls()
 void CFolioquestDlg::CreateControls()
 {
     CreateMainControls(*this, m_units, Controls());
+    m_pFit = new CWindowFit(
+        *this,
+        [this] {
+            return std::pair { Controls(), m_viewMode };
+        },
+        [this] {
+            const std::optional<ListView> list = ViewEntryFor(m_viewMode).list;
+            return list ? ListConfigurationFor(*list, m_layoutScale).arrColumns.front().nWidth : 0;
+        });
     for (const auto& [pButton, nId] : { std::pair { m_pNextButton, IDC_NEXT },
              std::pair { m_pPreviousButton, IDC_PREVIOUS }, std::pair { m_pBackButton, IDC_BACK } })
         connect(pButton, &QPushButton::clicked, this, [this, nId = nId] { OnCommand(nId); });
@@ -289,6 +300,7 @@ void CFolioquestDlg::EnterView(ViewMode view)
     }
     ShowMainPicture(
         Controls(), entry, view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
+    m_pFit->Apply();
 }
 
 void CFolioquestDlg::ShowHomeView()
@@ -343,6 +355,7 @@ void CFolioquestDlg::ShowInformationPage()
 {
     EnterView(ViewInformation);
     ShowInformationView(Controls(), *this, m_layoutScale);
+    m_pFit->Apply();
     update();
     FocusView();
 }

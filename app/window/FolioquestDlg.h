@@ -38,6 +38,7 @@ class CPreferencesFlow;
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
+class CWindowFit;
 class QLineEdit;
 class QProgressBar;
 class QUrl;
@@ -226,6 +227,7 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CWindowFit* m_pFit = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
