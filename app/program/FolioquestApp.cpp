@@ -7,6 +7,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
 #include "app/settings/SettingsLoader.h"
+#include "app/settings/WindowPlace.h"
 #include "app/window/FolioquestDlg.h"
 #include "resources/Resources.h"
 #include "service/FileBytes.h"
@@ -114,6 +115,8 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
     // Later starts are heard from now on; what they ask waits until the window runs with its list loaded.
     instance.Listen();
     dlg.OnInitDialog();
+    // Where the window was when it last closed, if it was.
+    folioquest::RestoreWindowPlace(dlg);
     if (!strOpenIsbn.empty())
         QTimer::singleShot(0, &dlg, [&dlg, strOpenIsbn] { dlg.OpenSavedBook(strOpenIsbn); });
     instance.SetHandler([&dlg](const InstanceRequest& request, CSingleInstance::Replier reply) {
@@ -121,6 +124,7 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
             0, &dlg, [&dlg, request, reply = std::move(reply)] { Serve(dlg, request, reply); });
     });
     dlg.DoModal();
+    folioquest::KeepWindowPlace(dlg);
     // The list is written: a start from now on runs a copy of its own.
     instance.Release();
     return 0;

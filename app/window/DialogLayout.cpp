@@ -94,6 +94,13 @@ QSize AboutClientSize(DialogBaseUnits units)
     return MapDialogSize(kAboutDialogUnits, units);
 }
 
+QRect MenuButtonRect(const QSize& szClient, DialogBaseUnits units)
+{
+    const QRect rcTab = MainControlRect(IDC_SEARCH_TAB, units);
+    const int nWidth = MulDiv(rcTab.height(), 96, 88);
+    return QRect(szClient.width() - nWidth - rcTab.top(), rcTab.top(), nWidth, rcTab.height());
+}
+
 int BandHeight(int nLayoutScale)
 {
     return IsLargeLayout(nLayoutScale) ? 85 : 65;

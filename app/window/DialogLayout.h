@@ -74,6 +74,10 @@ QRect MainControlRect(int nId, DialogBaseUnits units);
 QSize SplashClientSize(DialogBaseUnits units);
 QSize AboutClientSize(DialogBaseUnits units);
 
+// The menu button in the band: as high as the tabs and level with them, at the client area's right edge
+// as far in as the tabs are below the band's top; its picture's proportions (96 x 88).
+QRect MenuButtonRect(const QSize& szClient, DialogBaseUnits units);
+
 // Height of the black band behind the tabs: 65, 85 in the large layout.
 int BandHeight(int nLayoutScale);
 

@@ -11,9 +11,11 @@
 #include "app/ui/ModalDialogs.h"
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
+#include "app/window/ListCommandStrip.h"
 #include "app/window/ListSetup.h"
 #include "app/window/LoadingBar.h"
 #include "app/window/MainControls.h"
+#include "app/window/MenuButton.h"
 #include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
@@ -162,6 +164,9 @@ void CFolioquestDlg::CreateControls()
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
         return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
     });
+    m_pMenuButton = new CMenuButton(*this, MenuButtonRect(size(), m_units), *m_pMenu);
+    QWidget::setTabOrder(m_infoTab, m_pMenuButton);
+    m_pListCommands = new CListCommandStrip(*this, *m_pMenu, *m_list, *m_pTotalLine);
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
     connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
@@ -231,6 +236,7 @@ bool CFolioquestDlg::OnInitDialog()
     m_homePictureRect = m_mainPicture->geometry();
 
     m_editFont = KeywordsFont(m_layoutScale);
+    m_list->SetTextFont(ListTextFont(m_layoutScale));
     PrepareMainControls(Controls(), m_editFont);
     // A new control holds no cover that would need letting go of.
     m_bCoverParked = true;

@@ -32,6 +32,8 @@ class CBitmapCtrl;
 class CKeyboardCues;
 class CLabel;
 class CLoadingBar;
+class CMenuButton;
+class CListCommandStrip;
 class CListCtrlEx;
 class CPictureControl;
 class CPreferencesFlow;
@@ -228,6 +230,8 @@ private:
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
     CWindowFit* m_pFit = nullptr;
+    CMenuButton* m_pMenuButton = nullptr;
+    CListCommandStrip* m_pListCommands = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
