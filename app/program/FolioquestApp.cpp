@@ -6,6 +6,7 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
+#include "app/program/DesktopScale.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/settings/WindowPlace.h"
 #include "app/window/FolioquestDlg.h"
@@ -80,11 +81,7 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 
 void CFolioquestApp::PrepareProcess()
 {
-    // The window's layout is in pixels at 96 or 120 DPI (QT_FONT_DPI where set), the screen's DPI picking
-    // the layout. A desktop scaled by 150 % or more scales the whole window: Xft.dpi's scale rounded to a
-    // whole factor, so that a scale under one and a half stays a DPI of its own (120 DPI is the large
-    // layout, unscaled); QT_SCALE_FACTOR and a screen's own scale as they are.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    folioquest::PrepareDesktopScaling();
 }
 
 CFolioquestApp::CFolioquestApp(int& argc, char** argv)

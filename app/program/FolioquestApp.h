@@ -14,7 +14,8 @@ class CFolioquestApp : public QApplication
     Q_OBJECT
 
 public:
-    // Settings that must be made before the application object exists: every size is a device pixel.
+    // Settings that must be made before the application object exists: how the window follows the
+    // desktop's scale.
     static void PrepareProcess();
 
     CFolioquestApp(int& argc, char** argv);

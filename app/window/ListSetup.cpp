@@ -51,7 +51,8 @@ void SetUpList(CListCtrlEx& list, const ListConfiguration& config, QWidget& pare
 
 QFont ListTextFont(int nLayoutScale)
 {
-    const int nHeight = IsLargeLayout(nLayoutScale) ? MulDiv(18, 125, 100) : 18;
+    // Grown as the rows' line pitch grows with the layout's list font, from 16 (12 + 4) to 19 (15 + 4).
+    const int nHeight = IsLargeLayout(nLayoutScale) ? MulDiv(18, 19, 16) : 18;
     return FontFromLogFont(nHeight, FwNormal, QStringLiteral("MS San Serif"));
 }
 

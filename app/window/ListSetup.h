@@ -19,7 +19,7 @@ void SetUpList(CListCtrlEx& list, const folioquest::ListConfiguration& config, Q
     const QFont& dialogFont, std::vector<unsigned>& arrPictures);
 
 // The font of the rows' text in the layout of nLayoutScale: a LOGFONT cell height of 18, grown with the
-// large layout to 23.
+// large layout's rows to 21.
 QFont ListTextFont(int nLayoutScale);
 
 // The column of row nRow under the list's point, or -1.

@@ -308,6 +308,6 @@ TEST_F(WindowFitTest, MyListHasTheMenusMyListCommandsUnderTheList)
 TEST(ListTextFontTest, GrowsWithTheLargeLayout)
 {
     EXPECT_EQ(ListTextFont(100), FontFromLogFont(18, FwNormal, QStringLiteral("MS San Serif")));
-    EXPECT_EQ(ListTextFont(125), FontFromLogFont(23, FwNormal, QStringLiteral("MS San Serif")));
+    EXPECT_EQ(ListTextFont(125), FontFromLogFont(21, FwNormal, QStringLiteral("MS San Serif")));
     EXPECT_GT(QFontMetrics(ListTextFont(125)).height(), QFontMetrics(ListTextFont(100)).height());
 }
