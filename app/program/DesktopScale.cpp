@@ -14,8 +14,7 @@ namespace {
 // themselves, and a platform chosen for tests has no desktop.
 bool AsksTheDesktop()
 {
-    for (const char* pszSaid :
-        { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING" })
+    for (const char* pszSaid : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI" })
         if (qEnvironmentVariableIsSet(pszSaid))
             return false;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -35,13 +34,15 @@ bool IsScaledDesktopDpi(int nDpi)
     return nDpi * 2 >= 96 * 3;
 }
 
+void PrepareUnscaled()
+{
+    // Unscaled, the screen's DPI (QT_FONT_DPI where set) picks the layout.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
 void PrepareDesktopScaling()
 {
-    const bool bAsk = AsksTheDesktop();
-    // Unscaled, the screen's DPI (QT_FONT_DPI where set) picks the layout.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    if (!bAsk)
+    if (!AsksTheDesktop())
         return;
     int nDpi = 96;
     {

@@ -9,9 +9,11 @@ namespace folioquest {
 // Whether a desktop of nDpi scales the whole window (150 % and more).
 bool IsScaledDesktopDpi(int nDpi);
 
-// Before the application object: asks the window system for its DPI (where the environment does not say
-// how to scale: QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI, QT_ENABLE_HIGHDPI_SCALING) and
-// sets the application's scaling up for it.
+// Before any application object: the window unscaled, every size a device pixel at the screen's DPI.
+void PrepareUnscaled();
+// Before the window's application object, after PrepareUnscaled: asks the window system for its DPI
+// (where the environment does not say how to scale: QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS,
+// QT_FONT_DPI) and, for a desktop at 150 % or more, has the application scaled by its factor.
 void PrepareDesktopScaling();
 
 } // namespace folioquest

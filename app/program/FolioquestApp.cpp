@@ -81,6 +81,11 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 
 void CFolioquestApp::PrepareProcess()
 {
+    folioquest::PrepareUnscaled();
+}
+
+void CFolioquestApp::PrepareWindowSystem()
+{
     folioquest::PrepareDesktopScaling();
 }
 

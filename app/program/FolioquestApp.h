@@ -14,9 +14,11 @@ class CFolioquestApp : public QApplication
     Q_OBJECT
 
 public:
-    // Settings that must be made before the application object exists: how the window follows the
-    // desktop's scale.
+    // Settings that must be made before the application object exists: every size is a device pixel.
     static void PrepareProcess();
+    // Right before the application object of the window (it asks the window system): how the window
+    // follows the desktop's scale.
+    static void PrepareWindowSystem();
 
     CFolioquestApp(int& argc, char** argv);
 

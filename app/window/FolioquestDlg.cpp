@@ -360,7 +360,7 @@ std::string CFolioquestDlg::ShowRememberedPrices()
 void CFolioquestDlg::ShowInformationPage()
 {
     EnterView(ViewInformation);
-    ShowInformationView(Controls(), *this, m_layoutScale);
+    ShowInformationView(Controls(), *this, m_layoutScale, m_pFit->LayoutSize());
     m_pFit->Apply();
     update();
     FocusView();

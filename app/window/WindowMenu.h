@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
-// menu key) over the control with the focus: the commands of the current row at its top, then About,
-// Preferences, a booklist to add and the export of the saved list.
+// The main window's menu, opened by a right click on the window, from the keyboard (Shift+F10, the menu
+// key) over the control with the focus, and under the menu button (F10): the commands of the current row
+// at its top, then About, Preferences, a booklist to add and the export of the saved list. My List's own
+// commands are also its strip's.
 #include <QObject>
 #include <QString>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "app/window/MenuButton.h"
 #include "app/window/WindowFit.h"
 #include "app/window/WindowMenu.h"
+#include "controls/BitmapCtrl.h"
 #include "service/SavedList.h"
 #include "widgetbase/LogFont.h"
 
@@ -123,6 +124,11 @@ TEST_F(WindowFitTest, ListsGrowWithTheWindowAndShrinkBackToTheLayout)
     EXPECT_EQ(window.ControlRect(IDC_MAIN_PICTURE), rcHomePicture.translated(150, 100));
     window.ClickControl(IDC_SAVED_TAB);
     EXPECT_EQ(list.geometry(), rcLayout.adjusted(0, 0, 300, 200));
+
+    // The help page keeps its own size (its picture's surface has the layout's), centred across.
+    window.ClickControl(IDC_INFO_TAB);
+    EXPECT_EQ(dlg.GetInfoView().geometry(), QRect(0, 64, 953, 601 - 64).translated(150, 0));
+    window.ClickControl(IDC_SAVED_TAB);
 
     Grow(dlg, QSize(0, 0));
     EXPECT_EQ(list.geometry(), rcLayout);
