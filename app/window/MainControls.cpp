@@ -222,5 +222,5 @@ void ShowInformationView(const MainControls& c, QWidget& window, int nLayoutScal
     c.pInfoView->Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE,
         InformationViewRect(szLayout, nLayoutScale), &window);
     c.pInfoView->m_rcLink = InformationLinkRect(nLayoutScale);
-    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale));
+    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale, window.devicePixelRatioF()));
 }

@@ -7,6 +7,7 @@
 #include "app/window/DialogLayout.h"
 #include "app/window/Pictures.h"
 #include "app/window/WindowBackground.h"
+#include "controls/BitmapCtrl.h"
 #include "resources/Resources.h"
 
 using namespace folioquest;
@@ -100,4 +101,24 @@ TEST_F(ScaledWindowTest, TheWindowIsTheNormalLayoutAtTwiceThePixels)
     // The background too, wood and band, at every device pixel of the window.
     EXPECT_EQ(
         CWindowBackground::Render(QSize(953, 601), QSize(953, 601), 100, 2.0).size(), QSize(1906, 1202));
+}
+
+TEST_F(ScaledWindowTest, TheHelpPageIsDrawnFromItsPictureAtTwiceThePixels)
+{
+    WindowHarness window;
+    CFolioquestDlg& dlg = window.Dlg();
+    window.ClickControl(IDC_INFO_TAB);
+    CBitmapCtrl& view = dlg.GetInfoView();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(view.geometry(), QRect(0, 64, 953, 601 - 64));
+    QImage surface = view.GetSurface();
+    EXPECT_EQ(surface.devicePixelRatio(), 2.0);
+    EXPECT_EQ(surface.deviceIndependentSize().toSize(), view.contentsRect().size());
+    // The surface's device pixels are the picture's rendering at twice its pixels, one for one.
+    surface.setDevicePixelRatio(1);
+    const QImage twice
+        = QImage(DoubleResourcePath(kInformationPage, u"png")).convertToFormat(QImage::Format_RGB32);
+    const QRect rcBlock(0, 0, 600, 400);
+    EXPECT_LT(
+        Apart(surface.copy(rcBlock), twice.copy(rcBlock)), qint64(rcBlock.width()) * rcBlock.height() / 100);
 }
