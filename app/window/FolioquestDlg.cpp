@@ -142,15 +142,9 @@ MainControls CFolioquestDlg::Controls()
 void CFolioquestDlg::CreateControls()
 {
     CreateMainControls(*this, m_units, Controls());
-    m_pFit = new CWindowFit(
-        *this,
-        [this] {
-            return std::pair { Controls(), m_viewMode };
-        },
-        [this] {
-            const std::optional<ListView> list = ViewEntryFor(m_viewMode).list;
-            return list ? ListConfigurationFor(*list, m_layoutScale).arrColumns.front().nWidth : 0;
-        });
+    m_pFit = new CWindowFit(*this, [this] {
+        return CWindowFit::Shown { Controls(), m_viewMode, m_layoutScale };
+    });
     for (const auto& [pButton, nId] : { std::pair { m_pNextButton, IDC_NEXT },
              std::pair { m_pPreviousButton, IDC_PREVIOUS }, std::pair { m_pBackButton, IDC_BACK } })
         connect(pButton, &QPushButton::clicked, this, [this, nId = nId] { OnCommand(nId); });

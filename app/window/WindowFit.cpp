@@ -4,6 +4,7 @@
 
 #include "app/term/TermTotalLine.h"
 #include "app/window/MainControls.h"
+#include "app/window/ViewEntries.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/PictureControl.h"
@@ -72,13 +73,11 @@ std::vector<std::pair<QWidget*, FitAnchor>> FitsOf(const MainControls& c, ViewMo
 
 using namespace folioquest;
 
-CWindowFit::CWindowFit(QWidget& window, std::function<std::pair<MainControls, ViewMode>()> fnControls,
-    std::function<int()> fnColumnWidth)
+CWindowFit::CWindowFit(QWidget& window, std::function<Shown()> fnShown)
     : QObject(&window)
     , m_window(window)
     , m_szLayout(window.size())
-    , m_fnControls(std::move(fnControls))
-    , m_fnColumnWidth(std::move(fnColumnWidth))
+    , m_fnShown(std::move(fnShown))
 {
     window.setMinimumSize(m_szLayout);
     window.installEventFilter(this);
@@ -87,8 +86,9 @@ CWindowFit::CWindowFit(QWidget& window, std::function<std::pair<MainControls, Vi
 void CWindowFit::Apply()
 {
     const QSize szExtra = ExtraRoom(m_window.size(), m_szLayout);
-    const auto [controls, view] = m_fnControls();
-    for (const auto& [pControl, anchor] : FitsOf(controls, view)) {
+    const Shown shown = m_fnShown();
+    const MainControls& controls = shown.controls;
+    for (const auto& [pControl, anchor] : FitsOf(controls, shown.view)) {
         if (pControl == nullptr)
             continue;
         const QVariant fitted = pControl->property(kFittedRectProperty);
@@ -101,11 +101,11 @@ void CWindowFit::Apply()
     }
     // The first column takes the list's extra width: the pictures stay at the rows' right.
     CListCtrlEx& list = *controls.pList;
-    if (const int nWidth = m_fnColumnWidth(); nWidth > 0 && list.GetColumnCount() > 0)
-        list.header()->resizeSection(0, nWidth + szExtra.width());
+    if (const std::optional<ListView> view = ViewEntryFor(shown.view).list; view && list.GetColumnCount() > 0)
+        list.header()->resizeSection(
+            0, ListConfigurationFor(*view, shown.nLayoutScale).arrColumns.front().nWidth + szExtra.width());
     if (controls.pTotalLine->isVisible())
         controls.pTotalLine->Place(list.geometry(), m_window.height());
-    emit fitted();
 }
 
 bool CWindowFit::eventFilter(QObject* pWatched, QEvent* pEvent)

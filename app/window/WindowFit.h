@@ -4,6 +4,7 @@
 // The main window at any size from its layout's up: the views centred across it, the lists grown to fill
 // it, the controls under a list kept under it. The layout's rectangles stay the data; this part moves
 // the controls from the places the views give them, each time a view is entered or the window resized.
+#include "app/window/MainControls.h"
 #include "app/window/ViewMode.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QWidget;
-struct MainControls;
 
 namespace folioquest {
 
@@ -45,19 +45,21 @@ class CWindowFit : public QObject
     Q_OBJECT
 
 public:
-    // fnControls: the window's controls and the view shown; fnColumnWidth: the width its layout gives the
-    // shown list's first column (0: no list). The window's present size becomes its layout size and its
+    // What the window shows: its controls, its view and its layout.
+    struct Shown
+    {
+        MainControls controls;
+        folioquest::ViewMode view;
+        int nLayoutScale;
+    };
+
+    // fnShown: what the window shows now. The window's present size becomes its layout size and its
     // minimum.
-    CWindowFit(QWidget& window, std::function<std::pair<MainControls, folioquest::ViewMode>()> fnControls,
-        std::function<int()> fnColumnWidth);
+    CWindowFit(QWidget& window, std::function<Shown()> fnShown);
 
     const QSize& LayoutSize() const { return m_szLayout; }
     // Moves the controls of the view shown to the places the window's size gives them.
     void Apply();
-
-signals:
-    // After the controls moved: what is placed from them (the line under a list) follows.
-    void fitted();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -65,6 +67,5 @@ protected:
 private:
     QWidget& m_window;
     QSize m_szLayout;
-    std::function<std::pair<MainControls, folioquest::ViewMode>()> m_fnControls;
-    std::function<int()> m_fnColumnWidth;
+    std::function<Shown()> m_fnShown;
 };
