@@ -15,7 +15,7 @@ namespace {
 const QString kGeometryKey = QStringLiteral("Window/Geometry");
 const QString kMaximizedKey = QStringLiteral("Window/Maximized");
 
-QSettings UserSettings()
+QSettings WindowPlaceStore()
 {
     return QSettings(QStringLiteral("Folioquest"), QStringLiteral("Folioquest"));
 }
@@ -78,7 +78,7 @@ void MoveToPlace(QWidget& window, const WindowPlace& place)
 
 bool RestoreWindowPlace(QWidget& window)
 {
-    const std::optional<WindowPlace> place = LoadWindowPlace(UserSettings());
+    const std::optional<WindowPlace> place = LoadWindowPlace(WindowPlaceStore());
     if (place)
         MoveToPlace(window, *place);
     return place.has_value();
@@ -86,7 +86,7 @@ bool RestoreWindowPlace(QWidget& window)
 
 void KeepWindowPlace(const QWidget& window)
 {
-    QSettings stored = UserSettings();
+    QSettings stored = WindowPlaceStore();
     StoreWindowPlace(stored, PlaceOf(window));
 }
 

@@ -25,13 +25,16 @@ using namespace folioquest;
 
 namespace {
 
-const std::string kAlgebra = BookRowText("Linear Algebra", "9780980232776");
-const std::string kCalculus = BookRowText("Calculus", "9781285740621");
+const std::string kFitAlgebra = BookRowText("Linear Algebra", "9780980232776");
+const std::string kFitCalculus = BookRowText("Calculus", "9781285740621");
 
 class WindowFitTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { WriteFile(m_folder / "MyList.arc", EncodeSavedList({ kAlgebra, kCalculus })); }
+    void SetUp() override
+    {
+        WriteFile(m_folder / "MyList.arc", EncodeSavedList({ kFitAlgebra, kFitCalculus }));
+    }
 
     // The window at its layout size plus extra, once the resize has been handled.
     static void Grow(CFolioquestDlg& dlg, const QSize& szExtra)
