@@ -21,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
   xvfb xdotool imagemagick pngquant optipng  # scripts/screenshots.sh, scripts/readme-pictures.sh
+  x11-utils  # the desktop scale test: xprop sets the display's Xft.dpi
   dpkg-dev file lintian man-db  # scripts/package.sh: CPack's dpkg-shlibdeps, the package checker
   debootstrap  # scripts/package-test.sh: a throw-away Debian root to install the package into
   at-spi2-core dbus dbus-x11 python3 python3-pyatspi  # the accessibility bridge test (AT-SPI, as screen readers see it)

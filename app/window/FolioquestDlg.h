@@ -33,12 +33,15 @@ class CKeyboardCues;
 class CLabel;
 class CListFootLine;
 class CLoadingBar;
+class CMenuButton;
+class CListCommandStrip;
 class CListCtrlEx;
 class CPictureControl;
 class CPreferencesFlow;
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
+class CWindowFit;
 class QLineEdit;
 class QProgressBar;
 class QUrl;
@@ -228,6 +231,9 @@ private:
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
     CListFootLine* m_pFootLine = nullptr;
+    CWindowFit* m_pFit = nullptr;
+    CMenuButton* m_pMenuButton = nullptr;
+    CListCommandStrip* m_pListCommands = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
