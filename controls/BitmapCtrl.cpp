@@ -88,8 +88,10 @@ bool CBitmapCtrl::Create(quint32 dwStyle, const QRect& rect, QWidget* pParent)
     m_rcClient = ClientRect();
 
     if (!m_bSurface) {
-        // Later windows reuse this surface, with the size it got here.
-        m_memDC = QImage(m_rcClient.size(), QImage::Format_RGB32);
+        // Later windows reuse this surface, with the size it got here, in the screen's device pixels.
+        const qreal fRatio = devicePixelRatioF();
+        m_memDC = QImage(m_rcClient.size() * fRatio, QImage::Format_RGB32);
+        m_memDC.setDevicePixelRatio(fRatio);
         m_bSurface = true;
     }
     m_nScrollX = 0;
@@ -132,7 +134,7 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
             QPainter painter(&m_memDC);
             painter.setFont(m_surfaceFont);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(QPoint(0, 0), m_memDC.size()),
+            painter.drawText(QRect(QPoint(0, 0), m_memDC.deviceIndependentSize().toSize()),
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("File not found."));
         }
         PlaceLinkArea();
@@ -140,8 +142,9 @@ void CBitmapCtrl::SetBitmap(const QImage& bitmap)
         return;
     }
 
-    m_nBitmapWidth = m_hBitmap.width();
-    m_nBitmapHeight = m_hBitmap.height();
+    // Sizes and scrolling are in pixels; a picture rendered for a scaled screen has more device pixels.
+    m_nBitmapWidth = qRound(m_hBitmap.deviceIndependentSize().width());
+    m_nBitmapHeight = qRound(m_hBitmap.deviceIndependentSize().height());
 
     // The horizontal need is decided first; a vertical bar then takes width, which can make a
     // horizontal bar necessary after all, but the height is not given up a second time.
@@ -307,10 +310,13 @@ void CBitmapCtrl::DrawPicture()
     // Only the part of the picture that falls on the surface is copied.
     QPainter painter(&m_memDC);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect rcTarget(QPoint(0, 0), m_memDC.size());
-    const QRect rcSource = rcTarget.translated(m_nScrollX, m_nScrollY).intersected(m_hBitmap.rect());
+    const QRect rcTarget(QPoint(0, 0), m_memDC.deviceIndependentSize().toSize());
+    const QRect rcSource = rcTarget.translated(m_nScrollX, m_nScrollY)
+                               .intersected(QRect(0, 0, m_nBitmapWidth, m_nBitmapHeight));
+    const qreal fRatio = m_hBitmap.devicePixelRatio();
     if (!rcSource.isEmpty())
-        painter.drawImage(rcSource.topLeft() - QPoint(m_nScrollX, m_nScrollY), m_hBitmap, rcSource);
+        painter.drawImage(QRectF(rcSource.translated(-m_nScrollX, -m_nScrollY)), m_hBitmap,
+            QRectF(QPointF(rcSource.topLeft()) * fRatio, QSizeF(rcSource.size()) * fRatio));
 }
 
 QRegion CBitmapCtrl::ClientRegion() const
@@ -349,8 +355,11 @@ void CBitmapCtrl::Draw(QPainter& painter)
     const QPoint ptOrigin = contentsRect().topLeft();
     QRect rcSource;
     if (m_bSurface && !m_memDC.isNull()) {
-        rcSource = QRect(QPoint(0, 0), m_rcClient.size()).intersected(m_memDC.rect());
-        painter.drawImage(ptOrigin, m_memDC, rcSource);
+        const qreal fRatio = m_memDC.devicePixelRatio();
+        rcSource = QRect(QPoint(0, 0), m_rcClient.size())
+                       .intersected(QRect(QPoint(0, 0), m_memDC.deviceIndependentSize().toSize()));
+        painter.drawImage(QRectF(rcSource.translated(ptOrigin)), m_memDC,
+            QRectF(QPointF(rcSource.topLeft()) * fRatio, QSizeF(rcSource.size()) * fRatio));
     }
     // A window made larger than the surface of the first Create shows grey beyond it.
     const QRegion rgnUncovered = QRegion(contentsRect()) - rcSource.translated(ptOrigin);

@@ -241,6 +241,12 @@ void CListCtrlEx::SetFont(const QFont* pFont, bool bRedraw)
     }
 }
 
+void CListCtrlEx::SetTextFont(const QFont& font)
+{
+    m_fontText = font;
+    viewport()->update();
+}
+
 void CListCtrlEx::ResetWindowFont()
 {
     QFont font = QApplication::font();

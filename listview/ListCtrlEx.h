@@ -78,6 +78,10 @@ public:
     QAbstractItemModel* FlushedModel() const;
     // The font message: pFont becomes the window font (null: no font) and the rows are measured again.
     void SetFont(const QFont* pFont, bool bRedraw = true);
+    // The font the cells' text and notes are drawn in (LOGFONT cell height 18 unless set); it stays with
+    // the object from one window to the next, and sizes nothing.
+    void SetTextFont(const QFont& font);
+    const QFont& GetTextFont() const { return m_fontText; }
 
     // Replaces the picture set with the "PNG" resources nIds, in order. A picture that fails to load keeps
     // its place (it measures 0 and draws nothing). The rows count the new set from their next measure.

@@ -16,4 +16,11 @@ inline QString ResourcePath(unsigned id, QStringView type)
     return QStringLiteral(":/%1/%2.%1").arg(strType).arg(id & 0xFFFFu);
 }
 
+// The same picture rendered at twice its pixels: ":/png/<id>@2x.png".
+inline QString DoubleResourcePath(unsigned id, QStringView type)
+{
+    const QString strType = type.toString().toLower();
+    return QStringLiteral(":/%1/%2@2x.%1").arg(strType).arg(id & 0xFFFFu);
+}
+
 } // namespace folioquest

@@ -10,7 +10,8 @@
 
 // Every picture of the program is embedded with the Qt resource system, rendered at build time from
 // the SVG sources in this folder:
-//   :/png/<id>.png       the pictures loaded by numeric id, ids 129 to 141, 144, 146 and 149
+//   :/png/<id>.png       the pictures loaded by numeric id, ids 129 to 141, 144, 146, 149 and 151
+//   :/png/<id>@2x.png    the same at twice the pixels, for scaled screens
 //   :/icon/128.png       the application icon, 256 x 256
 //   :/icon/128-<n>.png   the application icon at n x n, n = 16, 24, 32, 48, 64, 128, 256
 //   :/cursor/148.png     the pointing-hand link cursor, 32 x 32, hot spot (5, 0)

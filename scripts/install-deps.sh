@@ -9,6 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   reuse  # every file's copyright and licence, checked by the test command
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n  # lupdate and lrelease, their CMake functions, Qt's own translations
   libcurl4-openssl-dev libtinyxml-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   libboost1.74-dev  # the book server's HTTP engine: Boost.Asio and Boost.Beast, header-only
   nginx-light apache2-utils  # scripts/bench.sh: the book server measured against nginx, both driven by ApacheBench
@@ -20,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream xdg-utils
   xvfb xdotool imagemagick pngquant optipng  # scripts/screenshots.sh, scripts/readme-pictures.sh
+  x11-utils  # the desktop scale test: xprop sets the display's Xft.dpi
   dpkg-dev file lintian man-db  # scripts/package.sh: CPack's dpkg-shlibdeps, the package checker
   debootstrap  # scripts/package-test.sh: a throw-away Debian root to install the package into
   at-spi2-core dbus dbus-x11 python3 python3-pyatspi  # the accessibility bridge test (AT-SPI, as screen readers see it)

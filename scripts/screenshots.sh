@@ -67,6 +67,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 # Settings of the person running this script stay out of it.
 export XDG_CONFIG_HOME=$work/config
+# The program in English (the README's pictures, the mnemonics typed below), whatever the desktop speaks.
+export LANGUAGE=en
 unset FOLIOQUEST_ACCESS_CODE FOLIOQUEST_SUPPORT_MAIL
 export FOLIOQUEST_SERVICE_URL=$service_url
 

@@ -9,9 +9,11 @@
 #include <QCache>
 #include <QColorSpace>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QThread>
 
 #include <mutex>
 #include <optional>
@@ -68,6 +70,29 @@ CDecodedResources& DecodedResources()
     return resources;
 }
 
+qreal ApplicationPixelRatio()
+{
+    // The screens are the interface thread's to read.
+    const auto* pApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (pApp == nullptr || QThread::currentThread() != pApp->thread())
+        return 1.0;
+    return pApp->devicePixelRatio();
+}
+
+// The stored picture for a pixel ratio: the one rendered at twice the pixels above 1, when it exists.
+QString ResourceFile(unsigned nId, const QString& strType, qreal fPixelRatio, qreal& fFileRatio)
+{
+    fFileRatio = 1.0;
+    if (fPixelRatio > 1.0) {
+        const QString strDouble = folioquest::DoubleResourcePath(nId, strType);
+        if (QFile::exists(strDouble)) {
+            fFileRatio = 2.0;
+            return strDouble;
+        }
+    }
+    return folioquest::ResourcePath(nId, strType);
+}
+
 } // namespace
 
 CPicture::CPicture() = default;
@@ -91,7 +116,9 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
     Free();
     if (pszType == nullptr || *pszType == '\0')
         return false;
-    QFile file(folioquest::ResourcePath(nId, QString::fromLatin1(pszType)));
+    qreal fFileRatio = 1.0;
+    QFile file(ResourceFile(nId, QString::fromLatin1(pszType),
+        m_fPixelRatio > 0 ? m_fPixelRatio : ApplicationPixelRatio(), fFileRatio));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     m_hBuffer = file.readAll();
@@ -108,6 +135,7 @@ bool CPicture::LoadFromResource(unsigned nId, const char* pszType)
     }
     if (!Decode(m_hBuffer, QString()))
         return false;
+    m_pImage->setDevicePixelRatio(fFileRatio);
     DecodedResources().Keep(key, *m_pImage);
     return true;
 }
@@ -173,7 +201,7 @@ bool CPicture::Draw(QPainter& dc, QRect rect) const
 
 void CPicture::DrawImage(QPainter& dc, const QRect& rect) const
 {
-    if (rect.size() == m_pImage->size()) {
+    if (rect.size() == m_pImage->size() && m_pImage->devicePixelRatio() == 1.0) {
         dc.drawImage(rect.topLeft(), *m_pImage);
         return;
     }
@@ -198,10 +226,10 @@ void CPicture::DrawImage(QPainter& dc, const QRect& rect) const
 
 unsigned CPicture::GetWidth() const
 {
-    return m_pImage ? unsigned(qMax(0, m_pImage->width())) : 0u;
+    return m_pImage ? unsigned(qMax(0, qRound(m_pImage->deviceIndependentSize().width()))) : 0u;
 }
 
 unsigned CPicture::GetHeight() const
 {
-    return m_pImage ? unsigned(qMax(0, m_pImage->height())) : 0u;
+    return m_pImage ? unsigned(qMax(0, qRound(m_pImage->deviceIndependentSize().height()))) : 0u;
 }

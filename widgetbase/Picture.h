@@ -42,6 +42,10 @@ public:
 
     // When set, loads convert pictures with an embedded colour profile to sRGB.
     bool m_bUseEmbeddedColorManagement = false;
+    // The device pixels per pixel the picture is to be drawn at. Above 1, a resource picture is taken
+    // at twice its pixels where the program has it, measuring (GetWidth, GetHeight) the same. 0: as the
+    // application's screens have it, asked on the interface thread (1 on another).
+    qreal m_fPixelRatio = 0;
 
 private:
     bool Decode(const QByteArray& data, const QString& strPath);

@@ -16,22 +16,21 @@
 CBooklistDlg::CBooklistDlg(QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Add a booklist"));
+    setWindowTitle(tr("Add a booklist"));
     auto* pLabel = new QLabel(
-        QStringLiteral("&Paste the ISBNs of your booklist here, or open its text or CSV file. Every book the "
-                       "book service knows is added to My List."),
+        tr("&Paste the ISBNs of your booklist here, or open its text or CSV file. Every book the "
+           "book service knows is added to My List."),
         this);
     pLabel->setWordWrap(true);
     m_pText = new QPlainTextEdit(this);
-    m_pText->setAccessibleName(QStringLiteral("Booklist"));
+    m_pText->setAccessibleName(tr("Booklist"));
     m_pText->setTabChangesFocus(true);
     m_pText->setPlaceholderText(QStringLiteral("978-0-262-03384-8\n0-13-110362-8"));
     pLabel->setBuddy(m_pText);
 
     auto* pButtons = new QDialogButtonBox(this);
-    QPushButton* pOpen
-        = pButtons->addButton(QStringLiteral("&Open a File\u2026"), QDialogButtonBox::ActionRole);
-    m_pAdd = pButtons->addButton(QStringLiteral("&Add to My List"), QDialogButtonBox::AcceptRole);
+    QPushButton* pOpen = pButtons->addButton(tr("&Open a File…"), QDialogButtonBox::ActionRole);
+    m_pAdd = pButtons->addButton(tr("&Add to My List"), QDialogButtonBox::AcceptRole);
     pButtons->addButton(QDialogButtonBox::Cancel);
     m_pAdd->setDefault(true);
     connect(pOpen, &QPushButton::clicked, this, &CBooklistDlg::OnOpenFile);
@@ -64,13 +63,12 @@ bool CBooklistDlg::LoadFile(const QString& strPath)
 
 void CBooklistDlg::OnOpenFile()
 {
-    const QString strPath = QFileDialog::getOpenFileName(this, QStringLiteral("Open a booklist"),
-        QDir::homePath(), QStringLiteral("Booklists (*.txt *.csv);;All files (*)"));
+    const QString strPath = QFileDialog::getOpenFileName(
+        this, tr("Open a booklist"), QDir::homePath(), tr("Booklists (*.txt *.csv);;All files (*)"));
     if (strPath.isEmpty())
         return;
     if (!LoadFile(strPath))
-        ShowError(
-            this, QStringLiteral("Cannot read \"%1\" as a booklist.").arg(QDir::toNativeSeparators(strPath)));
+        ShowError(this, tr("Cannot read \"%1\" as a booklist.").arg(QDir::toNativeSeparators(strPath)));
 }
 
 std::optional<std::string> CBooklistDlg::Ask(QWidget* pParent)

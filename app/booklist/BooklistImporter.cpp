@@ -86,9 +86,8 @@ void CBooklistImporter::ShowProgress()
 {
     if (!m_bRunning || !m_pWindow || m_pProgress)
         return;
-    m_pProgress = NewProgressDialog(QStringLiteral("Looking up the booklist's ISBNs\u2026"),
-        QStringLiteral("Add a booklist"), QStringLiteral("Adding the booklist"), 0, Qt::WindowModal,
-        m_pWindow);
+    m_pProgress = NewProgressDialog(tr("Looking up the booklist's ISBNs…"), tr("Add a booklist"),
+        tr("Adding the booklist"), 0, Qt::WindowModal, m_pWindow);
     connect(m_pProgress, &QProgressDialog::canceled, this, &CBooklistImporter::Cancel);
     m_pProgress->show();
     if (m_nTotal > 0)
@@ -99,7 +98,7 @@ void CBooklistImporter::ShowProgressAt(int nDone, int nTotal)
 {
     // Moving a modal dialog's bar runs the event loop, which may close the dialog: it is asked each time.
     if (m_pProgress)
-        m_pProgress->setLabelText(QStringLiteral("Looked up %1 of %2 ISBNs\u2026").arg(nDone).arg(nTotal));
+        m_pProgress->setLabelText(tr("Looked up %1 of %n ISBNs…", nullptr, nTotal).arg(nDone));
     if (m_pProgress)
         m_pProgress->setMaximum(std::max(1, nTotal));
     if (m_pProgress)

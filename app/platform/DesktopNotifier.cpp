@@ -40,8 +40,7 @@ void CDesktopNotifier::Notify(
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), strAppId);
     call << QStringLiteral("Folioquest") << uint(0) << strAppId << strSummary << strBody
-         << QStringList { QStringLiteral("default"), QStringLiteral("Open in Folioquest") } << hints
-         << int(-1);
+         << QStringList { QStringLiteral("default"), tr("Open in Folioquest") } << hints << int(-1);
     ++m_nAsked;
     auto* pWatcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(pWatcher, &QDBusPendingCallWatcher::finished, this,

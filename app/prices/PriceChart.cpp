@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 using namespace folioquest;
 
@@ -232,6 +233,18 @@ QPointF CPriceChart::PointAt(const Scale& scale, std::int64_t seen, std::int64_t
     return { dX, dY };
 }
 
+QString CPriceChart::ConditionText(Condition condition)
+{
+    // The names ConditionName gives, for the translators.
+    static constexpr const char* kNames[] { QT_TR_NOOP("New"), QT_TR_NOOP("Used"), QT_TR_NOOP("Rental"),
+        QT_TR_NOOP("Other") };
+    const char* pszName = ConditionName(condition);
+    for (const char* pszKnown : kNames)
+        if (std::string_view(pszKnown) == pszName)
+            return tr(pszKnown);
+    return QString::fromLatin1(pszName);
+}
+
 void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& history, const QFont& font)
 {
     painter.save();
@@ -242,7 +255,7 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
     const QColor crGrid(215, 215, 215);
     if (history.points.empty()) {
         painter.setPen(crText);
-        painter.drawText(rcChart, Qt::AlignCenter, QStringLiteral("No price seen yet"));
+        painter.drawText(rcChart, Qt::AlignCenter, tr("No price seen yet"));
         painter.restore();
         return;
     }
@@ -298,7 +311,7 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
         DrawMark(painter, condition, QPointF(nLegendX + dRadius, nLegendY + nLine / 2.0), dRadius);
         nLegendX += int(2 * dRadius) + nLine / 3;
         painter.setPen(crText);
-        const QString strName = QString::fromLatin1(ConditionName(condition));
+        const QString strName = ConditionText(condition);
         painter.drawText(
             QRect(nLegendX, nLegendY, metrics.horizontalAdvance(strName) + 2, nLine), Qt::AlignLeft, strName);
         nLegendX += metrics.horizontalAdvance(strName) + nLine;
@@ -311,7 +324,7 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
         QPen target(TargetColour(), std::max(2, nLine / 8), Qt::DashLine);
         painter.setPen(target);
         painter.drawLine(QPointF(rcFrame.left(), dY), QPointF(rcFrame.right(), dY));
-        const QString strTarget = QStringLiteral("Target ") + PriceText(history.target->cents, strCurrency);
+        const QString strTarget = tr("Target %1").arg(PriceText(history.target->cents, strCurrency));
         // Under the line when the line runs along the top.
         const int nTextTop = dY - nLine - 2 < rcFrame.top() ? int(dY) + 3 : int(dY) - nLine - 2;
         rcTargetLabel = QRect(rcFrame.left() + nLine / 2, nTextTop, rcFrame.width() - nLine, nLine);
@@ -343,7 +356,7 @@ void CPriceChart::Draw(QPainter& painter, const QRect& rcChart, const History& h
     const std::optional<std::size_t> lowest = LowestPoint(history.points);
     const HistoryPoint& lowestPoint = history.points[*lowest];
     const QPointF ptLowest = PointAt(scale, lowestPoint.seen, lowestPoint.price.cents);
-    const QString strLowest = QStringLiteral("Lowest %1, %2, %3")
+    const QString strLowest = tr("Lowest %1, %2, %3")
                                   .arg(PriceText(lowestPoint.price.cents, strCurrency),
                                       DateText(lowestPoint.seen), ChartText(lowestPoint.store));
     const int nLowestWidth = std::min(metrics.horizontalAdvance(strLowest) + 2, rcFrame.width() - 2);

@@ -49,6 +49,8 @@ public:
     // The colour of a condition's line and marks.
     static QColor ConditionColour(folioquest::Condition condition);
     static QColor TargetColour();
+    // The name of a condition as the legend and the table say it.
+    static QString ConditionText(folioquest::Condition condition);
 
     // Paints the whole picture into rcChart; callable without a screen.
     static void Draw(QPainter& painter, const QRect& rcChart, const History& history, const QFont& font);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <string_view>
 
 using namespace folioquest;
 
@@ -26,22 +27,37 @@ int Scaled(int nPixels, int nDpi)
     return nPixels * nDpi / 96;
 }
 
+// The word ConditionWord gives, as the summary's sentence says it after the price ("$12.00 used").
+QString ConditionWordText(Condition condition)
+{
+    static constexpr const char* kWords[] { QT_TRANSLATE_NOOP("CPriceHistoryDlg", "new"),
+        QT_TRANSLATE_NOOP("CPriceHistoryDlg", "used"), QT_TRANSLATE_NOOP("CPriceHistoryDlg", "rental") };
+    const char* pszWord = ConditionWord(condition);
+    for (const char* pszKnown : kWords)
+        if (std::string_view(pszKnown) == pszWord)
+            return CPriceHistoryDlg::tr(pszKnown);
+    return QString::fromLatin1(pszWord);
+}
+
 QString SummaryOf(const CPriceChart::History& history)
 {
     const std::optional<std::size_t> lowest = LowestPoint(history.points);
     QString strSummary;
     if (!lowest) {
-        strSummary = QStringLiteral("No price seen yet.");
+        strSummary = CPriceHistoryDlg::tr("No price seen yet.");
     } else {
         const HistoryPoint& point = history.points[*lowest];
-        const QString strCondition = QString::fromLatin1(ConditionWord(point.condition));
-        strSummary = QStringLiteral("Lowest ever: ") + TextOf(FormatPrice(point.price))
-            + (strCondition.isEmpty() ? QString() : QStringLiteral(" ") + strCondition)
-            + QStringLiteral(" at ") + TextOf(point.store) + QStringLiteral(", ")
-            + TextOf(ShortDate(LocalDate(point.seen))) + QStringLiteral(".");
+        const QString strCondition = ConditionWordText(point.condition);
+        const QString strPrice = TextOf(FormatPrice(point.price));
+        const QString strDate = TextOf(ShortDate(LocalDate(point.seen)));
+        strSummary = strCondition.isEmpty()
+            ? CPriceHistoryDlg::tr("Lowest ever: %1 at %2, %3.").arg(strPrice, TextOf(point.store), strDate)
+            : CPriceHistoryDlg::tr("Lowest ever: %1 %2 at %3, %4.")
+                  .arg(strPrice, strCondition, TextOf(point.store), strDate);
     }
     if (history.target)
-        strSummary += QStringLiteral(" Target: %1.").arg(TextOf(FormatPrice(*history.target)));
+        strSummary += QStringLiteral(" ")
+            + CPriceHistoryDlg::tr("Target: %1.").arg(TextOf(FormatPrice(*history.target)));
     return strSummary;
 }
 
@@ -51,7 +67,7 @@ CPriceHistoryDlg::CPriceHistoryDlg(
     const std::string& strTitle, CPriceChart::History history, int nDpi, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Price history"));
+    setWindowTitle(tr("Price history"));
     setFont(DialogFont(nDpi));
     const QString strBook = TextOf(strTitle);
 
@@ -65,15 +81,14 @@ CPriceHistoryDlg::CPriceHistoryDlg(
 
     m_pChart = new CPriceChart(this);
     m_pChart->setFixedSize(Scaled(560, nDpi), Scaled(320, nDpi));
-    m_pChart->setAccessibleName(QStringLiteral("Price history picture"));
-    m_pChart->setAccessibleDescription(
-        m_pSummary->text() + QStringLiteral(" The table beside it lists every point of the picture."));
+    m_pChart->setAccessibleName(tr("Price history picture"));
+    m_pChart->setAccessibleDescription(m_pSummary->text() + QStringLiteral(" ")
+        + tr("The table beside it lists every point of the picture."));
 
     m_pTable = new QTableWidget(int(history.points.size()), 4, this);
-    m_pTable->setHorizontalHeaderLabels({ QStringLiteral("Date"), QStringLiteral("Condition"),
-        QStringLiteral("Price"), QStringLiteral("Store") });
-    m_pTable->setAccessibleName(QStringLiteral("Price history of ") + strBook);
-    m_pTable->setAccessibleDescription(QStringLiteral("The lowest counted price of each look, oldest first"));
+    m_pTable->setHorizontalHeaderLabels({ tr("Date"), tr("Condition"), tr("Price"), tr("Store") });
+    m_pTable->setAccessibleName(tr("Price history of %1").arg(strBook));
+    m_pTable->setAccessibleDescription(tr("The lowest counted price of each look, oldest first"));
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,7 +99,7 @@ CPriceHistoryDlg::CPriceHistoryDlg(
     for (std::size_t nRow = 0; nRow < history.points.size(); ++nRow) {
         const HistoryPoint& point = history.points[nRow];
         const QString arrCells[] { TextOf(ShortDate(LocalDate(point.seen))),
-            QString::fromLatin1(ConditionName(point.condition)), TextOf(FormatPrice(point.price)),
+            CPriceChart::ConditionText(point.condition), TextOf(FormatPrice(point.price)),
             TextOf(point.store) };
         for (int nCol = 0; nCol < 4; ++nCol) {
             auto* pItem = new QTableWidgetItem(arrCells[nCol]);
@@ -92,7 +107,7 @@ CPriceHistoryDlg::CPriceHistoryDlg(
                 QFont bold = pItem->font();
                 bold.setBold(true);
                 pItem->setFont(bold);
-                pItem->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Lowest ever"));
+                pItem->setData(Qt::AccessibleDescriptionRole, tr("Lowest ever"));
             }
             m_pTable->setItem(int(nRow), nCol, pItem);
         }

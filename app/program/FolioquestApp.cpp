@@ -6,16 +6,22 @@
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
+#include "app/program/DesktopScale.h"
+#include "app/program/Translations.h"
+#include "app/settings/LanguageBox.h"
 #include "app/settings/SettingsLoader.h"
+#include "app/settings/WindowPlace.h"
 #include "app/window/FolioquestDlg.h"
 #include "resources/Resources.h"
 #include "service/FileBytes.h"
+#include "service/MessageLanguage.h"
 #include "service/SavedList.h"
 
 #include <QDir>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdlib>
 
 using namespace folioquest;
 
@@ -79,8 +85,12 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 
 void CFolioquestApp::PrepareProcess()
 {
-    // The window layout is in device pixels; the screen's DPI (QT_FONT_DPI where set) picks the layout.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    folioquest::PrepareUnscaled();
+}
+
+void CFolioquestApp::PrepareWindowSystem()
+{
+    folioquest::PrepareDesktopScaling();
 }
 
 CFolioquestApp::CFolioquestApp(int& argc, char** argv)
@@ -99,6 +109,10 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
         setStyle(pStyle);
     folioquest::InitResources();
     setWindowIcon(folioquest::ApplicationIcon());
+    // Every window is built in the language chosen, or the desktop's.
+    CTranslations translations;
+    translations.Install(
+        MessageLanguage(LoadLanguageChoice(), [](const char* pszName) { return std::getenv(pszName); }));
 
     CFolioquestDlg dlg(folioquest::LoadServiceSettings());
     // An offer's page or the support mail that the desktop does not open is shown to copy instead.
@@ -111,6 +125,8 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
     // Later starts are heard from now on; what they ask waits until the window runs with its list loaded.
     instance.Listen();
     dlg.OnInitDialog();
+    // Where the window was when it last closed, if it was.
+    folioquest::RestoreWindowPlace(dlg);
     if (!strOpenIsbn.empty())
         QTimer::singleShot(0, &dlg, [&dlg, strOpenIsbn] { dlg.OpenSavedBook(strOpenIsbn); });
     instance.SetHandler([&dlg](const InstanceRequest& request, CSingleInstance::Replier reply) {
@@ -118,6 +134,7 @@ int CFolioquestApp::InitInstance(CSingleInstance& instance, const std::string& s
             0, &dlg, [&dlg, request, reply = std::move(reply)] { Serve(dlg, request, reply); });
     });
     dlg.DoModal();
+    folioquest::KeepWindowPlace(dlg);
     // The list is written: a start from now on runs a copy of its own.
     instance.Release();
     return 0;

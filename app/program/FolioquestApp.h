@@ -16,6 +16,9 @@ class CFolioquestApp : public QApplication
 public:
     // Settings that must be made before the application object exists: every size is a device pixel.
     static void PrepareProcess();
+    // Right before the application object of the window (it asks the window system): how the window
+    // follows the desktop's scale.
+    static void PrepareWindowSystem();
 
     CFolioquestApp(int& argc, char** argv);
 

@@ -70,6 +70,7 @@ int main(int argc, char** argv)
         if (command.kind != CommandLine::Kind::Window && command.kind != CommandLine::Kind::OpenBook)
             return RunCommand(command, std::cout, std::cerr);
     }
+    CFolioquestApp::PrepareWindowSystem();
     CFolioquestApp app(argc, argv);
     return app.InitInstance(
         *pInstance, command.kind == CommandLine::Kind::OpenBook ? command.strPath : std::string());

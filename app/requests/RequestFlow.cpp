@@ -11,10 +11,10 @@ using folioquest::DownloadStatus;
 const CRequestFlow::KindInfo& CRequestFlow::InfoFor(Kind kind)
 {
     static const std::array<KindInfo, 3> kKinds { {
-        { Kind::SearchResults, "search.xml", "Searching…", FailurePolicy::Report },
-        { Kind::BookDetails, "descr.xml", "Loading offers…", FailurePolicy::Report },
+        { Kind::SearchResults, "search.xml", QT_TR_NOOP("Searching…"), FailurePolicy::Report },
+        { Kind::BookDetails, "descr.xml", QT_TR_NOOP("Loading offers…"), FailurePolicy::Report },
         // A book without a cover is still a book: its details stay as they are.
-        { Kind::Cover, "bookicon.jpg", "Loading the cover…", FailurePolicy::Silent },
+        { Kind::Cover, "bookicon.jpg", QT_TR_NOOP("Loading the cover…"), FailurePolicy::Silent },
     } };
     for (const KindInfo& info : kKinds)
         if (info.kind == kind)
@@ -63,7 +63,7 @@ void CRequestFlow::Start(CDownloadRunner::Request request, State state)
     m_strTargetFile = request.strTargetFile;
     m_state = state;
     StartProgressTimer();
-    emit started(QString::fromUtf8(info.pszProgressName));
+    emit started(tr(info.pszProgressName));
     m_downloads.Start(std::move(request));
 }
 
@@ -128,7 +128,7 @@ void CRequestFlow::Finish(const CDownloadRunner::Finished& download)
             m_strTargetFile = InfoFor(Kind::Cover).pszTargetFile;
             m_state = State::Cover;
             StartProgressTimer();
-            emit started(QString::fromUtf8(InfoFor(Kind::Cover).pszProgressName));
+            emit started(tr(InfoFor(Kind::Cover).pszProgressName));
         }
         emit detailsRead(*download.details);
         break;

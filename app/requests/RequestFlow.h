@@ -32,7 +32,7 @@ public:
     {
         Kind kind;
         const char* pszTargetFile; // in the working directory
-        const char* pszProgressName; // what the progress bar is called meanwhile
+        const char* pszProgressName; // what the progress bar is called meanwhile (in English, to translate)
         FailurePolicy failure;
     };
     static const KindInfo& InfoFor(Kind kind);

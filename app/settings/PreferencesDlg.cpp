@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings/PreferencesDlg.h"
 
+#include "app/settings/LanguageBox.h"
 #include "app/settings/ServiceBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -140,21 +142,34 @@ void CPreferencesDlg::ShowService(const ServiceSettings& settings)
     UpdateOk();
 }
 
+void CPreferencesDlg::ShowLanguage(const std::string& strChosen)
+{
+    if (m_pLanguage != nullptr)
+        return;
+    m_pLanguage = new CLanguageBox(strChosen, this);
+    auto* pLayout = static_cast<QVBoxLayout*>(layout());
+    pLayout->insertWidget(pLayout->indexOf(m_pButtons), m_pLanguage);
+    // Down the dialog, as it reads: after the notifications' box, before OK.
+    setTabOrder(m_pNotify, &m_pLanguage->Combo());
+}
+
 std::optional<CPreferencesDlg::Choice> CPreferencesDlg::Ask(
     const ServiceSettings& settings, std::vector<std::string> arrStores, bool bAccessCode, QWidget* pParent)
 {
     CPreferencesDlg preferences(settings.priceRules, std::move(arrStores), pParent);
     preferences.SetNotify(settings.notify);
     preferences.ShowService(settings);
+    preferences.ShowLanguage(LoadLanguageChoice());
     if (bAccessCode)
         preferences.ServiceBox()->AccessCodeEdit().setFocus();
     if (preferences.exec() != QDialog::Accepted)
         return std::nullopt;
-    Choice choice { settings, preferences.ServiceBox()->HasNewAccessCode() };
+    Choice choice { settings, preferences.ServiceBox()->HasNewAccessCode(), {} };
     const ServiceSettings service = preferences.ServiceBox()->Settings();
     choice.settings.baseAddress = service.baseAddress;
     choice.settings.accessCode = service.accessCode;
     choice.settings.notify = preferences.Notify();
     choice.settings.priceRules = preferences.Rules();
+    choice.strLanguage = preferences.LanguageBox()->Chosen();
     return choice;
 }

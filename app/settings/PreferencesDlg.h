@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CLanguageBox;
 class CServiceBox;
 class QCheckBox;
 class QDialogButtonBox;
@@ -31,6 +32,8 @@ public:
     {
         folioquest::ServiceSettings settings;
         bool bNewAccessCode = false;
+        // The language for the next start (empty: the desktop's).
+        std::string strLanguage;
     };
     // Asks over pParent, starting from settings (on the access code box with bAccessCode); nothing when
     // cancelled. arrStores as for the constructor.
@@ -44,6 +47,10 @@ public:
     void ShowService(const folioquest::ServiceSettings& settings);
     // Null unless ShowService was called.
     CServiceBox* ServiceBox() const { return m_pService; }
+    // Adds the language for the next start (strChosen: as stored) above the buttons.
+    void ShowLanguage(const std::string& strChosen);
+    // Null unless ShowLanguage was called.
+    CLanguageBox* LanguageBox() const { return m_pLanguage; }
 
     QCheckBox& ConditionBox(folioquest::Condition condition) const;
     // Whether a check of the list tells of price drops on the desktop.
@@ -62,5 +69,6 @@ private:
     QCheckBox* m_pNotify = nullptr;
     QDialogButtonBox* m_pButtons = nullptr;
     CServiceBox* m_pService = nullptr;
+    CLanguageBox* m_pLanguage = nullptr;
     folioquest::PriceRules m_rules;
 };

@@ -3,6 +3,7 @@
 #include "app/settings/PreferencesFlow.h"
 
 #include "app/platform/ProgramEnding.h"
+#include "app/settings/LanguageBox.h"
 #include "app/settings/PreferencesDlg.h"
 #include "app/settings/SettingsLoader.h"
 #include "app/ui/MessageBoxes.h"
@@ -27,6 +28,7 @@ void CPreferencesFlow::Edit(const ServiceSettings& current, bool bAccessCode)
     if (!choice || m_ending.IsEnding())
         return;
     StoreChosenSettings(current, choice->settings, choice->bNewAccessCode);
+    StoreLanguageChoice(choice->strLanguage);
     emit chosen(choice->settings);
 }
 

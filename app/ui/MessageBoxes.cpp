@@ -3,6 +3,7 @@
 #include "app/ui/MessageBoxes.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,13 +59,16 @@ bool ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
     const bool bMail = url.scheme() == QLatin1String("mailto");
     const QString strAddress = bMail ? url.path() : url.toString();
     const QString strText = bMail
-        ? QStringLiteral("No mail program opened a message. You can write to this address from your mail:")
-        : QStringLiteral("No web browser opened the page. You can copy its address into a web browser:");
+        ? QCoreApplication::translate(
+            "MessageBoxes", "No mail program opened a message. You can write to this address from your mail:")
+        : QCoreApplication::translate(
+            "MessageBoxes", "No web browser opened the page. You can copy its address into a web browser:");
     QMessageBox box(QMessageBox::Warning, Title(), strText + QStringLiteral("\n\n") + strAddress,
         QMessageBox::Close, pParent);
     // The address can be selected from the keyboard too, and a screen reader reads it with the text.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPushButton* pCopy = box.addButton(QStringLiteral("&Copy address"), QMessageBox::ActionRole);
+    QPushButton* pCopy = box.addButton(
+        QCoreApplication::translate("MessageBoxes", "&Copy address"), QMessageBox::ActionRole);
     box.setDefaultButton(pCopy);
     box.exec();
     if (box.clickedButton() != pCopy)
@@ -76,12 +80,13 @@ bool ShowUnopenedAddress(QWidget* pParent, const QUrl& url)
 bool AskToOpenPreferencesForTheAccessCode(QWidget* pParent)
 {
     QMessageBox box(QMessageBox::Warning, Title(),
-        QStringLiteral(
+        QCoreApplication::translate("MessageBoxes",
             "The book service did not accept the access code.\n\n"
             "Type the code your school or book service gave you under \"Access code\" in "
             "Preferences (right-click the window, or press Shift+F10, and choose Preferences\u2026)."),
         QMessageBox::Close, pParent);
-    QPushButton* pOpen = box.addButton(QStringLiteral("Open &Preferences\u2026"), QMessageBox::AcceptRole);
+    QPushButton* pOpen = box.addButton(
+        QCoreApplication::translate("MessageBoxes", "Open &Preferences…"), QMessageBox::AcceptRole);
     box.setDefaultButton(pOpen);
     box.exec();
     return box.clickedButton() == pOpen;

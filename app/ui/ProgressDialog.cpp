@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/ProgressDialog.h"
 
+#include <QCoreApplication>
+
 QProgressDialog* NewProgressDialog(const QString& strLabel, const QString& strTitle,
     const QString& strAccessibleName, int nMaximum, Qt::WindowModality modality, QWidget* pParent)
 {
-    auto* pProgress = new QProgressDialog(strLabel, QStringLiteral("Cancel"), 0, nMaximum, pParent);
+    auto* pProgress = new QProgressDialog(
+        strLabel, QCoreApplication::translate("ProgressDialog", "Cancel"), 0, nMaximum, pParent);
     pProgress->setWindowTitle(strTitle);
     pProgress->setAccessibleName(strAccessibleName);
     pProgress->setWindowModality(modality);

@@ -61,6 +61,11 @@ QSize MainClientSize(DialogBaseUnits units)
     return MapDialogSize(kMainDialogUnits, units);
 }
 
+int LayoutDpi(int nLogicalDpi, double fPixelRatio)
+{
+    return fPixelRatio > 1.0 ? std::max(nLogicalDpi, 96) : nLogicalDpi;
+}
+
 int LayoutScaleForClientHeight(int nClientHeight)
 {
     return nClientHeight > 640 ? 125 : 100;
@@ -87,6 +92,13 @@ QSize SplashClientSize(DialogBaseUnits units)
 QSize AboutClientSize(DialogBaseUnits units)
 {
     return MapDialogSize(kAboutDialogUnits, units);
+}
+
+QRect MenuButtonRect(const QSize& szClient, DialogBaseUnits units)
+{
+    const QRect rcTab = MainControlRect(IDC_SEARCH_TAB, units);
+    const int nWidth = MulDiv(rcTab.height(), 96, 88);
+    return QRect(szClient.width() - nWidth - rcTab.top(), rcTab.top(), nWidth, rcTab.height());
 }
 
 int BandHeight(int nLayoutScale)

@@ -44,6 +44,12 @@ QRect MapDialogRect(const QRect& rcDialogUnits, DialogBaseUnits units);
 // The client area of the main window: 635 x 370 dialog units.
 QSize MainClientSize(DialogBaseUnits units);
 
+// The DPI the layout is made for on a screen of nLogicalDpi whose pixels the window system scales by
+// fPixelRatio. A scaled screen (a desktop at 150 % or more) scales the whole window: its layout is the one
+// made for 96 DPI at least, whatever lower DPI the scaling leaves to fonts (150 % rounded up to 200 %
+// reports 72).
+int LayoutDpi(int nLogicalDpi, double fPixelRatio);
+
 // 125 when the client area is more than 640 pixels high, else 100.
 int LayoutScaleForClientHeight(int nClientHeight);
 inline bool IsLargeLayout(int nLayoutScale)
@@ -67,6 +73,10 @@ QRect MainControlRect(int nId, DialogBaseUnits units);
 // The splash screen's client area: 443 x 273 dialog units. The About box's: 170 x 62.
 QSize SplashClientSize(DialogBaseUnits units);
 QSize AboutClientSize(DialogBaseUnits units);
+
+// The menu button in the band: as high as the tabs and level with them, at the client area's right edge
+// as far in as the tabs are below the band's top; its picture's proportions (96 x 88).
+QRect MenuButtonRect(const QSize& szClient, DialogBaseUnits units);
 
 // Height of the black band behind the tabs: 65, 85 in the large layout.
 int BandHeight(int nLayoutScale);

@@ -13,15 +13,18 @@
 #include "app/ui/ModalDialogs.h"
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
+#include "app/window/ListCommandStrip.h"
 #include "app/window/ListFootLine.h"
 #include "app/window/ListSetup.h"
 #include "app/window/LoadingBar.h"
 #include "app/window/MainControls.h"
+#include "app/window/MenuButton.h"
 #include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
 #include "app/window/WindowBackground.h"
+#include "app/window/WindowFit.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
 #include "controls/LinkOpener.h"
@@ -61,10 +64,10 @@ CFolioquestDlg::CFolioquestDlg(
     ServiceSettings settings, std::chrono::milliseconds splashTime, QWidget* pParent)
     : QDialog(pParent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint)
+            | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_settings(std::move(settings))
     , m_splashTime(splashTime)
-    , m_nDpi(logicalDpiY())
+    , m_nDpi(LayoutDpi(logicalDpiY(), devicePixelRatioF()))
     , m_units(BaseUnitsForDpi(m_nDpi))
     , m_dialogFont(DialogFont(m_nDpi))
     , m_requests(this)
@@ -77,7 +80,8 @@ CFolioquestDlg::CFolioquestDlg(
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(MainClientSize(m_units));
     // The background takes longer to draw than the whole rest of the set-up: it is drawn meanwhile.
-    m_pBackground = std::make_unique<CWindowBackground>(size(), LayoutScaleForClientHeight(height()));
+    m_pBackground = std::make_unique<CWindowBackground>(
+        size(), LayoutScaleForClientHeight(height()), devicePixelRatioF());
     CreateControls();
     ConnectRequests();
     m_pPrices = std::make_unique<CSavedPrices>(m_settings, *this, m_nDpi, *m_pAnnouncer, [this]() {
@@ -151,6 +155,9 @@ MainControls CFolioquestDlg::Controls()
 void CFolioquestDlg::CreateControls()
 {
     CreateMainControls(*this, m_units, Controls());
+    m_pFit = new CWindowFit(*this, [this] {
+        return CWindowFit::Shown { Controls(), m_viewMode, m_layoutScale };
+    });
     for (const auto& [pButton, nId] : { std::pair { m_pNextButton, IDC_NEXT },
              std::pair { m_pPreviousButton, IDC_PREVIOUS }, std::pair { m_pBackButton, IDC_BACK } })
         connect(pButton, &QPushButton::clicked, this, [this, nId = nId] { OnCommand(nId); });
@@ -165,6 +172,9 @@ void CFolioquestDlg::CreateControls()
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
         return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
     });
+    m_pMenuButton = new CMenuButton(*this, MenuButtonRect(size(), m_units), *m_pMenu);
+    QWidget::setTabOrder(m_infoTab, m_pMenuButton);
+    m_pListCommands = new CListCommandStrip(*this, *m_pMenu, *m_list, *m_pTotalLine);
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
     connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
@@ -234,6 +244,7 @@ bool CFolioquestDlg::OnInitDialog()
     m_homePictureRect = m_mainPicture->geometry();
 
     m_editFont = KeywordsFont(m_layoutScale);
+    m_list->SetTextFont(ListTextFont(m_layoutScale));
     PrepareMainControls(Controls(), m_editFont);
     // A new control holds no cover that would need letting go of.
     m_bCoverParked = true;
@@ -304,6 +315,7 @@ void CFolioquestDlg::EnterView(ViewMode view)
     }
     ShowMainPicture(
         Controls(), entry, view == ViewHome ? m_homePictureRect : DetailsPanelRect(m_layoutScale));
+    m_pFit->Apply();
 }
 
 void CFolioquestDlg::ShowHomeView()
@@ -357,7 +369,8 @@ std::string CFolioquestDlg::ShowRememberedPrices()
 void CFolioquestDlg::ShowInformationPage()
 {
     EnterView(ViewInformation);
-    ShowInformationView(Controls(), *this, m_layoutScale);
+    ShowInformationView(Controls(), *this, m_layoutScale, m_pFit->LayoutSize());
+    m_pFit->Apply();
     update();
     FocusView();
 }

@@ -34,6 +34,8 @@ class CKeyboardCues;
 class CLabel;
 class CListFootLine;
 class CLoadingBar;
+class CMenuButton;
+class CListCommandStrip;
 class CListCtrlEx;
 class CPictureControl;
 class CPreferencesFlow;
@@ -41,6 +43,7 @@ class CResultPrices;
 class CSavedListFile;
 class CTermTotalLine;
 class CWindowBackground;
+class CWindowFit;
 class QLineEdit;
 class QProgressBar;
 class QUrl;
@@ -232,6 +235,9 @@ private:
     CListFootLine* m_pFootLine = nullptr;
     CEditionsFlow* m_pEditions = nullptr;
     CResultPrices* m_pResultPrices = nullptr;
+    CWindowFit* m_pFit = nullptr;
+    CMenuButton* m_pMenuButton = nullptr;
+    CListCommandStrip* m_pListCommands = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

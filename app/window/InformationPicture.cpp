@@ -19,21 +19,29 @@ QImage OverBlack(QImage picture)
     if (!picture.hasAlphaChannel())
         return picture.convertToFormat(QImage::Format_RGB32);
     QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
     opaque.fill(Qt::black);
     QPainter painter(&opaque);
     painter.drawImage(0, 0, picture);
     return opaque;
 }
 
+// nWidth in pixels; the picture keeps its device pixels a pixel.
 QImage ScaledToWidth(const QImage& picture, int nWidth)
 {
-    const double fFactor = double(nWidth) / double(picture.width());
+    const qreal fRatio = picture.devicePixelRatio();
+    const double fFactor = double(nWidth) * fRatio / double(picture.width());
     const double fHeight = double(picture.height()) * fFactor;
-    QImage scaled(nWidth, int(fHeight), QImage::Format_ARGB32_Premultiplied);
+    const int nDeviceWidth = qRound(nWidth * fRatio);
+    QImage scaled(nDeviceWidth, int(fHeight), QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, nWidth, float(fHeight)), picture);
+    QImage source = picture;
+    source.setDevicePixelRatio(1);
+    painter.drawImage(QRectF(0, 0, nDeviceWidth, float(fHeight)), source);
+    painter.end();
+    scaled.setDevicePixelRatio(fRatio);
     return scaled;
 }
 
@@ -47,9 +55,17 @@ QImage LoadInformationPicture()
     return QImage::fromData(file.readAll(), "PNG");
 }
 
-QImage InformationBitmap(int nLayoutScale)
+QImage InformationBitmap(int nLayoutScale, qreal fPixelRatio)
 {
-    QImage picture = LoadInformationPicture();
+    QImage picture;
+    if (fPixelRatio > 1.0) {
+        QFile file(DoubleResourcePath(kInformationPage, u"png"));
+        if (file.open(QIODevice::ReadOnly))
+            picture = QImage::fromData(file.readAll(), "PNG");
+        picture.setDevicePixelRatio(2.0);
+    }
+    if (picture.isNull())
+        picture = LoadInformationPicture();
     if (picture.isNull())
         return {};
     if (IsLargeLayout(nLayoutScale))

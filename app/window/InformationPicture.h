@@ -11,6 +11,8 @@ QImage LoadInformationPicture();
 
 // The picture as the view shows it: at its own size in the normal layout, scaled to 1086 pixels wide
 // in the large one, with opaque black behind any transparent pixel. Null when the picture is missing.
-QImage InformationBitmap(int nLayoutScale);
+// Above one device pixel a pixel (fPixelRatio), made from its rendering at twice the pixels, at that
+// ratio.
+QImage InformationBitmap(int nLayoutScale, qreal fPixelRatio = 1.0);
 
 } // namespace folioquest

@@ -4,6 +4,7 @@
 
 #include "app/window/Pictures.h"
 #include "listview/ListCtrlEx.h"
+#include "widgetbase/LogFont.h"
 
 using namespace folioquest;
 
@@ -46,6 +47,13 @@ void SetUpList(CListCtrlEx& list, const ListConfiguration& config, QWidget& pare
         list.AttachHeader(list.GetHeaderCtrl());
         list.SetFont(&dialogFont, true);
     }
+}
+
+QFont ListTextFont(int nLayoutScale)
+{
+    // Grown as the rows' line pitch grows with the layout's list font, from 16 (12 + 4) to 19 (15 + 4).
+    const int nHeight = IsLargeLayout(nLayoutScale) ? MulDiv(18, 19, 16) : 18;
+    return FontFromLogFont(nHeight, FwNormal, QStringLiteral("MS San Serif"));
 }
 
 int ColumnAt(const CListCtrlEx& list, int nRow, const QPoint& point)

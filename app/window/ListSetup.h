@@ -18,6 +18,10 @@ class QWidget;
 void SetUpList(CListCtrlEx& list, const folioquest::ListConfiguration& config, QWidget& parent,
     const QFont& dialogFont, std::vector<unsigned>& arrPictures);
 
+// The font of the rows' text in the layout of nLayoutScale: a LOGFONT cell height of 18, grown with the
+// large layout's rows to 21.
+QFont ListTextFont(int nLayoutScale);
+
 // The column of row nRow under the list's point, or -1.
 int ColumnAt(const CListCtrlEx& list, int nRow, const QPoint& point);
 

@@ -224,10 +224,10 @@ void ShowRowPrices(const MainControls& c, const std::vector<std::string>& arrNot
     c.pList->viewport()->update();
 }
 
-void ShowInformationView(const MainControls& c, QWidget& window, int nLayoutScale)
+void ShowInformationView(const MainControls& c, QWidget& window, int nLayoutScale, const QSize& szLayout)
 {
     c.pInfoView->Create(CBitmapCtrl::WS_CHILD | CBitmapCtrl::WS_VISIBLE,
-        InformationViewRect(window.size(), nLayoutScale), &window);
+        InformationViewRect(szLayout, nLayoutScale), &window);
     c.pInfoView->m_rcLink = InformationLinkRect(nLayoutScale);
-    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale));
+    c.pInfoView->SetBitmap(InformationBitmap(nLayoutScale, window.devicePixelRatioF()));
 }

@@ -24,6 +24,7 @@ class QPoint;
 class QProgressBar;
 class QPushButton;
 class QRect;
+class QSize;
 class QString;
 class QWidget;
 
@@ -72,8 +73,10 @@ void EnablePageButtons(const MainControls& controls, unsigned nPage, unsigned nP
 
 // The main picture of entry's view (none: nothing) at rect, named as the view names it.
 void ShowMainPicture(const MainControls& controls, const folioquest::ViewEntry& entry, const QRect& rect);
-// The information page's view, made anew over window with its picture and its link for the layout.
-void ShowInformationView(const MainControls& controls, QWidget& window, int nLayoutScale);
+// The information page's view, made anew over window with its picture and its link for the layout, at its
+// place in the client area of szLayout (the layout's size: a larger window centres it).
+void ShowInformationView(
+    const MainControls& controls, QWidget& window, int nLayoutScale, const QSize& szLayout);
 // The note line under each saved book's row and the term's total under the list.
 void ShowRowPrices(const MainControls& controls, const std::vector<std::string>& arrNotes,
     const QString& strTotal, int nClientHeight);

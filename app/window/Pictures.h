@@ -21,6 +21,7 @@ enum PictureId : unsigned {
     kDetailsPanel = 141,
     kSearchButton = 144,
     kInformationPage = 149,
+    kMenuButton = 151,
 };
 
 } // namespace folioquest

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
+#include <utility>
 
 CWindowMenu::CWindowMenu(
     QWidget& window, int nDpi, CListCtrlEx& list, std::function<RowCommands()> fnCurrentRow)
@@ -25,7 +26,31 @@ CWindowMenu::CWindowMenu(
 {
 }
 
-void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCommands& row)
+const std::vector<CWindowMenu::Command>& CWindowMenu::Commands()
+{
+    static const std::vector<Command> arrCommands {
+        { QStringLiteral("&Target price\u2026\tCtrl+T"), true, true, &CWindowMenu::targetAsked },
+        { QStringLiteral("Price &history\tCtrl+H"), true, true, &CWindowMenu::historyAsked },
+        { QStringLiteral("&About Folioquest..."), false, false, &CWindowMenu::OnAbout },
+        { QStringLiteral("&Preferences\u2026"), false, false, &CWindowMenu::preferencesAsked },
+        { QStringLiteral("Add a &booklist\u2026"), true, false, &CWindowMenu::booklistAsked },
+        { QStringLiteral("&Export My List\u2026"), true, false, &CWindowMenu::OnExportList },
+        { QStringLiteral("&Check prices now"), true, false, &CWindowMenu::checkPricesAsked },
+    };
+    return arrCommands;
+}
+
+std::vector<CWindowMenu::Command> CWindowMenu::MyListCommands()
+{
+    std::vector<Command> arrMyList;
+    for (const Command& command : Commands())
+        if (command.bMyList)
+            arrMyList.push_back(command);
+    return arrMyList;
+}
+
+void CWindowMenu::ShowAt(
+    const QPoint& ptGlobal, bool bFromKeyboard, const RowCommands& row, bool bLeftOfPoint)
 {
     QMenu menu(&m_window);
     // The current row's commands come first.
@@ -34,20 +59,18 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCo
             QGuiApplication::clipboard()->setText(strAddress);
             emit addressCopied();
         });
-    if (row.bSavedBook) {
-        menu.addAction(QStringLiteral("&Target price\u2026\tCtrl+T"), this, &CWindowMenu::targetAsked);
-        menu.addAction(QStringLiteral("Price &history\tCtrl+H"), this, &CWindowMenu::historyAsked);
+    bool bRowCommands = !menu.isEmpty();
+    for (const Command& command : Commands()) {
+        if (command.bSavedBook && !row.bSavedBook)
+            continue;
+        if (!command.bSavedBook && std::exchange(bRowCommands, false))
+            menu.addSeparator();
+        menu.addAction(command.strText, this, [this, &command] { Run(command); });
+        bRowCommands = bRowCommands || command.bSavedBook;
     }
-    if (!menu.isEmpty())
-        menu.addSeparator();
-    menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
-    menu.addAction(QStringLiteral("&Preferences\u2026"), this, &CWindowMenu::preferencesAsked);
-    menu.addAction(QStringLiteral("Add a &booklist\u2026"), this, &CWindowMenu::booklistAsked);
-    menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
-    menu.addAction(QStringLiteral("&Check prices now"), this, &CWindowMenu::checkPricesAsked);
     if (bFromKeyboard)
         menu.setActiveAction(menu.actions().constFirst());
-    menu.exec(ptGlobal);
+    menu.exec(bLeftOfPoint ? ptGlobal - QPoint(menu.sizeHint().width(), 0) : ptGlobal);
 }
 
 void CWindowMenu::ShowFor(const QContextMenuEvent& event)
@@ -71,6 +94,12 @@ void CWindowMenu::ShowAtFocus()
         = QRect(anchor.mapTo(&m_window, QPoint(0, 0)), anchor.size()).intersected(m_window.rect());
     ShowAt(m_window.mapToGlobal(rcShown.isEmpty() ? m_window.rect().center() : rcShown.center()), true,
         m_fnCurrentRow());
+}
+
+void CWindowMenu::ShowUnder(const QWidget& anchor, bool bFromKeyboard)
+{
+    ShowAt(
+        anchor.mapToGlobal(QPoint(anchor.width(), anchor.height())), bFromKeyboard, m_fnCurrentRow(), true);
 }
 
 void CWindowMenu::OnAbout()

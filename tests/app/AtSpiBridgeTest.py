@@ -101,6 +101,8 @@ def main():
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
             "XDG_CONFIG_HOME": os.path.join(work, "config"),
+            # The English names looked for, whatever language the desktop speaks.
+            "LANGUAGE": "en",
             # Nothing answers here: the test needs no book service.
             "FOLIOQUEST_SERVICE_URL": "http://127.0.0.1:9",
         })

@@ -251,7 +251,9 @@ def main():
         with open(os.path.join(opener_dir, "xdg-open"), "w") as opener:
             opener.write("#!/bin/sh\nexit 3\n")
         os.chmod(os.path.join(opener_dir, "xdg-open"), 0o755)
+        # LANGUAGE: the program speaks the English listened for, whatever language the desktop speaks.
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb",
+                       LANGUAGE="en",
                        FOLIOQUEST_SERVICE_URL=f"http://127.0.0.1:{forwarder.port}",
                        PATH=opener_dir + os.pathsep + env.get("PATH", ""))
         processes.append(start([program], app_env, log_file("folioquest"), cwd=data))

@@ -53,6 +53,7 @@ const PictureCase kPictures[] = {
     { 144, 228, 44, Corners::Transparent },
     { 146, 960, 640, Corners::Opaque },
     { 149, 933, 1300, Corners::Opaque },
+    { 151, 96, 88, Corners::Opaque },
 };
 
 QImage LoadPng(int id)
@@ -88,6 +89,25 @@ TEST_P(PictureTest, DecodesAtItsExactSizeWithItsAlpha)
         for (int x = 0; x < image.width(); ++x)
             nOpaque += qAlpha(image.pixel(x, y)) > 128;
     EXPECT_GT(nOpaque, image.width() * image.height() / 5);
+}
+
+// Scaled screens draw each picture from its rendering at twice the pixels: the same picture, not a
+// stretched copy of the small one.
+TEST_P(PictureTest, ComesAtTwiceItsPixelsFromTheSameSource)
+{
+    const PictureCase& c = GetParam();
+    const QImage image = LoadPng(c.nId);
+    const QImage twice = QImage(folioquest::DoubleResourcePath(unsigned(c.nId), u"png"))
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(twice.isNull());
+    EXPECT_EQ(twice.size(), image.size() * 2);
+    // Scaled down, it is the small picture again, but for the edges that antialiasing softens.
+    const QImage halved = twice.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 nApart = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            nApart += qAbs(qGray(image.pixel(x, y)) - qGray(halved.pixel(x, y))) > 48;
+    EXPECT_LT(nApart, qint64(image.width()) * image.height() / 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest, ::testing::ValuesIn(kPictures));

@@ -8,8 +8,11 @@
 
 int main(int argc, char** argv)
 {
-#ifdef FOLIOQUEST_TEST_FONT_DPI
+#if defined(FOLIOQUEST_TEST_FONT_DPI)
     PrepareHeadlessQt(FOLIOQUEST_TEST_FONT_DPI);
+#elif defined(FOLIOQUEST_TEST_SCALE_FACTOR)
+    qputenv("QT_SCALE_FACTOR", FOLIOQUEST_TEST_SCALE_FACTOR);
+    PrepareHeadlessQt();
 #else
     PrepareHeadlessQt();
 #endif

@@ -257,7 +257,8 @@ TEST(ProgramTest, StopSignalEndsTheProgramWithTheListWritten)
     ASSERT_GE(inotify_add_watch(nInotify, folder.path().c_str(), IN_CLOSE_NOWRITE), 0);
 
     CChildProcess program(FOLIOQUEST_PROGRAM, {},
-        { "QT_QPA_PLATFORM=offscreen", "FOLIOQUEST_SERVICE_URL=http://127.0.0.1:9" },
+        { "QT_QPA_PLATFORM=offscreen", "FOLIOQUEST_SERVICE_URL=http://127.0.0.1:9",
+            "XDG_CONFIG_HOME=" + folder.path().string() },
         (folder / "stderr.txt").string());
     const bool bRead = WaitForRead(nInotify, "MyList.arc", 60000);
     close(nInotify);
