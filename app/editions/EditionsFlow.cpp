@@ -187,9 +187,7 @@ void CEditionsFlow::Put()
     if (!m_pBox->isVisible()) {
         // The strip takes the lower part of the offers' place.
         m_rcOffers = m_offers.geometry();
-        const int nHeight = m_pBox->HeightFor(int(arrRows.size()));
-        m_pBox->setGeometry(
-            m_rcOffers.left(), m_rcOffers.bottom() - nHeight + 1, m_rcOffers.width(), nHeight);
+        m_nBoxHeight = m_pBox->HeightFor(int(arrRows.size()));
         m_pBox->show();
         m_pBox->raise();
         Layout();
@@ -208,6 +206,8 @@ void CEditionsFlow::Layout()
     if (m_bLayingOut || !m_pBox->isVisible())
         return;
     m_bLayingOut = true;
+    m_pBox->setGeometry(
+        m_rcOffers.left(), m_rcOffers.bottom() - m_nBoxHeight + 1, m_rcOffers.width(), m_nBoxHeight);
     QRect rcList = m_rcOffers;
     rcList.setBottom(m_pBox->geometry().top() - kEditionsGap);
     // The line sits right under the offers, as it does without the strip.
@@ -218,6 +218,7 @@ void CEditionsFlow::Layout()
     }
     if (rcList != m_offers.geometry())
         m_offers.MoveWindow(rcList);
+    m_nBelowOffers = m_rcOffers.bottom() - rcList.bottom();
     m_bLayingOut = false;
 }
 
@@ -233,6 +234,11 @@ bool CEditionsFlow::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == &m_offers && pEvent->type() == QEvent::Hide) {
         m_pWorker->Cancel();
         Hide();
+    } else if (pWatched == &m_offers && !m_bLayingOut && m_pBox->isVisible()
+        && (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize)) {
+        // The window moved the offers (it was resized): the place they share with the strip goes with them.
+        m_rcOffers = m_offers.geometry().adjusted(0, 0, 0, m_nBelowOffers);
+        Layout();
     } else if (pWatched == m_pLineUnder
         && (pEvent->type() == QEvent::Show || pEvent->type() == QEvent::Hide || pEvent->type() == QEvent::Move
             || pEvent->type() == QEvent::Resize)) {

@@ -81,8 +81,11 @@ private:
     std::string m_strAskedRow;
     std::optional<Shown> m_shown;
     std::vector<folioquest::PricedEdition> m_arrPriced;
-    // The list's place before the strip took its lower part.
+    // The place the offers share with the line under them and the strip, the height of the strip, and how
+    // much of the place lies under the offers.
     QRect m_rcOffers;
+    int m_nBoxHeight = 0;
+    int m_nBelowOffers = 0;
     QWidget* m_pLineUnder = nullptr;
     bool m_bLayingOut = false;
     // Each edition opened (its row) with the row of the book it was opened from, latest last.

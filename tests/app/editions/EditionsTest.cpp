@@ -314,6 +314,14 @@ TEST_F(EditionsTest, ABooksOtherEditionsComeUnderItsOffersWhichNeverWaitForThem)
     dlg.ApplyPriceRules(rentals);
     EXPECT_EQ(box.Heading().toStdString(), "2 other editions, the cheapest $9.99 rental, older edition 2013");
 
+    // A larger window grows the offers and takes the strip along under them, as wide as they are.
+    dlg.resize(dlg.size() + QSize(120, 90));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.GetList().geometry().width() == rcOffers.width() + 120; }));
+    EXPECT_EQ(box.geometry().width(), dlg.GetList().geometry().width());
+    EXPECT_EQ(box.geometry().left(), dlg.GetList().geometry().left());
+    EXPECT_LT(dlg.GetList().geometry().bottom(), box.geometry().top());
+    EXPECT_EQ(box.geometry().bottom(), rcOffersAlone.bottom() + 90);
+
     // The strip goes with the offers.
     window.ClickControl(folioquest::IDC_SEARCH_TAB);
     EXPECT_FALSE(box.isVisible());
