@@ -148,7 +148,11 @@ std::string CListCtrlEx::GetItemText(int nItem, int nSubItem) const
 
 bool CListCtrlEx::SetItemNote(int nItem, std::string_view strNote)
 {
-    return m_pModel->SetNote(nItem, strNote);
+    // Notes spoken apart come after the rows were read: the list repaints without a change to announce.
+    const bool bSet = m_pModel->SetNote(nItem, strNote, !m_bNotesApart);
+    if (bSet && m_bNotesApart)
+        viewport()->update();
+    return bSet;
 }
 
 std::string CListCtrlEx::GetItemNote(int nItem) const

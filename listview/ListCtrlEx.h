@@ -59,7 +59,8 @@ public:
     bool SetItemNote(int nItem, std::string_view strNote);
     std::string GetItemNote(int nItem) const;
     // Whether screen readers hear the notes as a row's description, after its text, rather than as part
-    // of it (a results page's prices, which come later than the rows); until HideAndClear.
+    // of it (a results page's prices, which come later than the rows: set without news of a change that
+    // would have a screen reader read the table again); until HideAndClear.
     void SetNotesSpokenApart(bool bApart) { m_bNotesApart = bApart; }
     bool AreNotesSpokenApart() const { return m_bNotesApart; }
     // A row drawn dimmer than the others (an offer that does not count), with the reason screen readers

@@ -213,14 +213,14 @@ void CListModel::Clear()
     endResetModel();
 }
 
-bool CListModel::SetNote(int nRow, std::string_view strNote)
+bool CListModel::SetNote(int nRow, std::string_view strNote, bool bTellViews)
 {
     if (nRow < 0 || nRow >= int(m_arrRows.size()))
         return false;
     if (nRow >= int(m_arrNotes.size()))
         m_arrNotes.resize(std::size_t(nRow) + 1);
     m_arrNotes[std::size_t(nRow)] = CellText(strNote);
-    if (nRow < m_nShownRows) {
+    if (bTellViews && nRow < m_nShownRows) {
         const QModelIndex cell = index(nRow, 0);
         emit dataChanged(cell, cell, { Qt::DisplayRole, Qt::AccessibleDescriptionRole });
     }

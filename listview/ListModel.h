@@ -48,7 +48,9 @@ public:
     std::string_view Text(int nRow, int nCol) const;
     bool RemoveRow(int nRow);
     // A further line of a row, drawn under its column 0 text; it moves with its row. "" for none.
-    bool SetNote(int nRow, std::string_view strNote);
+    // bTellViews false: the views are not told (the owner repaints), so that assistive technologies do not
+    // take the change for news of the whole table.
+    bool SetNote(int nRow, std::string_view strNote, bool bTellViews = true);
     std::string_view Note(int nRow) const;
     // A row drawn dimmer than the others, and why (for screen readers); "" for a row drawn as usual.
     bool SetDimmed(int nRow, std::string_view strReason);

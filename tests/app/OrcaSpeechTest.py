@@ -155,6 +155,31 @@ def unescape(text):
             .replace("&amp;", "&"))
 
 
+def wait_for_editions_list(deadline):
+    """Waits until the window shows a book's other editions, as AT-SPI sees it."""
+    import pyatspi
+
+    def shown(accessible, depth=0):
+        if accessible is None or depth > 30:
+            return False
+        try:
+            if (accessible.getRole() == pyatspi.ROLE_LIST and " other edition" in accessible.name
+                    and accessible.getState().contains(pyatspi.STATE_SHOWING)):
+                return True
+            return any(shown(accessible.getChildAtIndex(i), depth + 1) for i in range(accessible.childCount))
+        except Exception:  # an object that went away while it was read
+            return False
+
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name.lower() == "folioquest" and shown(app):
+                return
+        time.sleep(0.1)
+    raise AssertionError("the book's other editions never showed")
+
+
 def start(argv, env, log, **kwargs):
     return subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT, **kwargs)
 
@@ -320,6 +345,9 @@ def main():
         # Its other editions, when the service knows of any: after the offers, named by what they sum up.
         editions = elements(fetch(server_port, "/api_editions.php", ISBN=isbns[2]), "edition")
         if editions:
+            # They come after the offers, through the slow forwarder: Tab reaches them once they are up.
+            os.environ["DISPLAY"] = env["DISPLAY"]
+            wait_for_editions_list(time.monotonic() + WAIT)
             speech.begin_step()
             keys("Tab")
             heard = speech.expect_text(" other edition")
