@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -889,6 +890,29 @@ TEST(ListCtrlExAccessible, TableOfCellsWithNamedPicturesThatPress)
     pCells->cellAt(8, 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.recorder.m_arrPresses, (std::vector<std::pair<int, int>> { { 3, 2 } }));
     EXPECT_EQ(f.recorder.m_nClicks, 0);
+}
+
+// Notes spoken apart (a results page's prices, which come after its rows): read as the first cell's
+// description, set without a change the views hear of (a screen reader would read the table again), yet
+// painted; until the list is cleared.
+TEST(ListCtrlExKeyboard, NotesSpokenApartDescribeTheRowAndComeWithoutNewsOfAChange)
+{
+    KeyListFixture f;
+    QAccessibleInterface* pCells = QAccessible::queryAccessibleInterface(&f.list);
+    ASSERT_NE(pCells, nullptr);
+    const QString strBook = pCells->tableInterface()->cellAt(2, 0)->text(QAccessible::Name);
+    QSignalSpy changed(f.list.FlushedModel(), &QAbstractItemModel::dataChanged);
+    f.list.SetNotesSpokenApart(true);
+    f.list.SetItemNote(2, "from $24.00 used at Shop B");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(f.list.GetItemNote(2), "from $24.00 used at Shop B");
+    QAccessibleInterface* pCell = pCells->tableInterface()->cellAt(2, 0);
+    EXPECT_EQ(pCell->text(QAccessible::Name), strBook);
+    EXPECT_EQ(pCell->text(QAccessible::Description), QStringLiteral("from $24.00 used at Shop B"));
+    EXPECT_EQ(pCells->tableInterface()->cellAt(2, 1)->text(QAccessible::Description), QString());
+
+    f.list.HideAndClear();
+    EXPECT_FALSE(f.list.AreNotesSpokenApart());
 }
 
 } // namespace
