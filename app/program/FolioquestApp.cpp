@@ -3,6 +3,7 @@
 #include "app/program/FolioquestApp.h"
 
 #include "app/platform/DesktopOpener.h"
+#include "app/platform/SessionServices.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
@@ -60,12 +61,16 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
                 QStringLiteral("folioquest: cannot read \"%1\" as a booklist\n").arg(request.strPath) });
             return;
         }
-        const bool bStarted
-            = dlg.AddBooklist(*text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
-                  // The start that asked hears of the books once they are on disk.
-                  dlg.WaitForSavedList();
-                  reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
-              });
+        const bool bStarted = dlg.AddBooklist(
+            *text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
+                // The start that asked hears of the books once they are on disk.
+                dlg.WaitForSavedList();
+                const QString strList = QDir::current().absoluteFilePath(QString::fromLatin1(kSavedListFile));
+                reply({ bComplete ? 0 : 1,
+                    QString::fromStdString(strSummary)
+                        + QStringLiteral("The saved list is \"%1\".\n").arg(strList),
+                    {} });
+            });
         if (!bStarted)
             reply({ 1, {},
                 QStringLiteral(
@@ -81,6 +86,8 @@ void CFolioquestApp::PrepareProcess()
 {
     // The window layout is in device pixels; the screen's DPI (QT_FONT_DPI where set) picks the layout.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    folioquest::PrepareSessionBus();
+    folioquest::QuietMissingRuntimeFolder();
 }
 
 CFolioquestApp::CFolioquestApp(int& argc, char** argv)

@@ -48,8 +48,10 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     TempDir dir;
     const auto catalogue = dir / "data" / "catalogue.sqlite";
     const auto log = dir / "stderr.txt";
+    // Started as a service is, without a runtime folder (XDG_RUNTIME_DIR unset).
     CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string() },
-        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode, "XDG_RUNTIME_DIR", "TMPDIR=" + dir.path().string() },
+        log.string());
     const int port = PortOf(server.ReadLine());
     ASSERT_GT(port, 0);
     EXPECT_TRUE(std::filesystem::exists(catalogue));
@@ -97,6 +99,7 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_NE(logged.find("/api_search_book.php?auth_code=REDACTED"), std::string::npos) << logged;
     EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
+    EXPECT_EQ(logged.find("XDG_RUNTIME_DIR"), std::string::npos) << logged;
 }
 
 // However a client puts the access code into its target, the request log shows it redacted.
