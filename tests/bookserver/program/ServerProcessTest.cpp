@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -100,6 +101,14 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
     EXPECT_EQ(logged.find("XDG_RUNTIME_DIR"), std::string::npos) << logged;
+    // Every line of the log starts with its time, the catalogue's note as the requests' lines.
+    std::istringstream lines(logged);
+    std::size_t nLines = 0;
+    for (std::string line; std::getline(lines, line); ++nLines)
+        EXPECT_TRUE(std::regex_search(
+            line, std::regex(R"(^20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\+00:00 )")))
+            << line;
+    EXPECT_GE(nLines, 5u);
 }
 
 // However a client puts the access code into its target, the request log shows it redacted.
