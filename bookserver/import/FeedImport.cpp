@@ -268,6 +268,9 @@ public:
             case FeedEntryKind::NotAvailable:
                 ++m_nNotAvailable;
                 continue;
+            case FeedEntryKind::WrongIsbn:
+                m_arrWrongIsbns.push_back(std::move(entry.fault));
+                continue;
             case FeedEntryKind::Offers:
                 break;
             }
@@ -319,6 +322,8 @@ public:
     std::uint64_t Skipped() const { return m_nSkipped; }
     std::uint64_t NotBooks() const { return m_nNotBooks; }
     std::uint64_t NotAvailable() const { return m_nNotAvailable; }
+    std::size_t WrongIsbnCount() const { return m_arrWrongIsbns.size(); }
+    std::vector<std::string> TakeWrongIsbns() { return std::move(m_arrWrongIsbns); }
     // The first bad entry's line and what is wrong with it; 0 when every entry was good.
     std::uint64_t BadLine() const { return m_nBadLine; }
     const std::string& Fault() const { return m_strFault; }
@@ -354,6 +359,7 @@ private:
     std::uint64_t m_nSkipped = 0;
     std::uint64_t m_nNotBooks = 0;
     std::uint64_t m_nNotAvailable = 0;
+    std::vector<std::string> m_arrWrongIsbns;
     std::uint64_t m_nBadLine = 0;
     std::string m_strFault;
 };
@@ -411,8 +417,11 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
             result.error = name + ": the feed gives no offer for a book of the catalogue ("
                 + Counted(reader.Skipped(), "entry", "entries") + " for ISBNs not in the catalogue, "
                 + std::to_string(reader.NotBooks()) + " not books, " + std::to_string(reader.NotAvailable())
-                + " not available), and " + std::string(storeName) + " has "
-                + Counted(before, "offer", "offers")
+                + " not available"
+                + (reader.WrongIsbnCount() > 0
+                        ? ", " + std::to_string(reader.WrongIsbnCount()) + " with a wrong ISBN"
+                        : std::string())
+                + "), and " + std::string(storeName) + " has " + Counted(before, "offer", "offers")
                 + " now; a feed that takes a store from some offers to none is imported only with --force";
             return result;
         }
@@ -432,6 +441,7 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
     result.skipped = reader.Skipped();
     result.notBooks = reader.NotBooks();
     result.notAvailable = reader.NotAvailable();
+    result.wrongIsbns = reader.TakeWrongIsbns();
     return result;
 }
 

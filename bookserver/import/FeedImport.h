@@ -54,6 +54,8 @@ struct FeedImportResult
     std::uint64_t skipped = 0; // entries for ISBNs the catalogue does not hold
     std::uint64_t notBooks = 0; // other products, records without an ISBN-13
     std::uint64_t notAvailable = 0; // out of stock, preorders, withdrawn
+    // Entries skipped for an ISBN whose check digit is wrong, each as "item 3, gtin: ... is wrong".
+    std::vector<std::string> wrongIsbns;
     std::string error; // "FEED:LINE: what is wrong" (or what failed); empty on success
     // The shipping terms the feed carries, which replaced the store's: the most common among its items
     // that give shipping (the first seen of equally common ones); nothing when no item gives any.

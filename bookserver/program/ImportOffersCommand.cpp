@@ -237,6 +237,12 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return 1;
         }
         out << ImportedLine(result, storeName, options.format);
+        if (!result.wrongIsbns.empty()) {
+            out << "Not imported, " << CountedItems(result.wrongIsbns.size(), "item", "items")
+                << " with a wrong ISBN:\n";
+            for (const std::string& item : result.wrongIsbns)
+                out << "  " << item << "\n";
+        }
         if (result.terms)
             out << TermsLine(result);
         if (fetch && !fetch->RememberImported())

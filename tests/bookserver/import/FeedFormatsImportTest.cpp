@@ -117,6 +117,22 @@ TEST_F(FeedFormatsTest, AStoresMerchantFeedReachesTheOffersTable)
         "not in the catalogue.\n");
 }
 
+// Items whose ISBN-10 has a wrong check digit give no offer, and the report names each of them.
+TEST_F(FeedFormatsTest, AMerchantFeedsWrongIsbnsAreSaidByItem)
+{
+    const Run run = Import({ "--store", "Example Shop", "--format", "merchant",
+        TestDataPath("feeds", "merchant-wrong-isbn.tsv") });
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "Imported 1 offer for Example Shop; skipped 1 item that is not a book, 0 not in stock and 0 for "
+        "ISBNs "
+        "not in the catalogue.\n"
+        "Not imported, 2 items with a wrong ISBN:\n"
+        "  item 2, gtin: \"0465026568\" is an ISBN-10 whose check digit is wrong\n"
+        "  item 4, gtin: \"0-13-110362-X\" is an ISBN-10 whose check digit is wrong\n");
+    EXPECT_EQ(Offers(fixture::kGodelIsbn).back(), "Example Shop $18.99 (New) https://shop.example/p/geb");
+}
+
 TEST_F(FeedFormatsTest, APublishersOnixPriceListReachesTheOffersTable)
 {
     const Run run = Import({ "--store", "Example Academic Press", "--format", "onix",
