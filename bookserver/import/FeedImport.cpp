@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace folioquest {
@@ -274,6 +275,8 @@ public:
             case FeedEntryKind::Offers:
                 break;
             }
+            for (const FeedOffer& offer : entry.offers)
+                CountCurrency(offer.price);
             // A store's terms hold for all its items, those the catalogue lacks too.
             if (!entry.shipping.empty())
                 CountTerms(entry.shipping, entry.freeOver);
@@ -324,6 +327,8 @@ public:
     std::uint64_t NotAvailable() const { return m_nNotAvailable; }
     std::size_t WrongIsbnCount() const { return m_arrWrongIsbns.size(); }
     std::vector<std::string> TakeWrongIsbns() { return std::move(m_arrWrongIsbns); }
+    // The ISO 4217 codes of every offer the feed gave, in alphabetical order.
+    const std::set<std::string>& Currencies() const { return m_currencies; }
     // The first bad entry's line and what is wrong with it; 0 when every entry was good.
     std::uint64_t BadLine() const { return m_nBadLine; }
     const std::string& Fault() const { return m_strFault; }
@@ -349,6 +354,13 @@ private:
             m_arrTerms.push_back(TermsCount { shipping, freeOver, 1 });
     }
 
+    void CountCurrency(const std::string& price)
+    {
+        // The service writes few currencies; a feed of every one is still a short set.
+        if (const std::optional<Price> parsed = ParsePrice(price))
+            m_currencies.insert(CurrencyCode(*parsed));
+    }
+
     static constexpr std::size_t kMaxDistinctTerms = 64;
 
     std::ifstream m_in;
@@ -360,6 +372,7 @@ private:
     std::uint64_t m_nNotBooks = 0;
     std::uint64_t m_nNotAvailable = 0;
     std::vector<std::string> m_arrWrongIsbns;
+    std::set<std::string> m_currencies;
     std::uint64_t m_nBadLine = 0;
     std::string m_strFault;
 };
@@ -371,7 +384,19 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
 {
     FeedImportResult result;
     const std::string name = options.feedName.empty() ? feedPath.string() : options.feedName;
-    CFeedReader reader(feedPath, catalogue, options);
+    // A price list for many countries lists each book in many currencies. Without a country asked for,
+    // the store keeps the currency its offers are in (its feed's, else its shipped offers'); a store
+    // without offers has none, and a list in several currencies is refused.
+    FeedImportOptions read = options;
+    const bool bOneCurrency = options.format == FeedFormat::Onix && options.onix.country.empty();
+    if (bOneCurrency) {
+        const FeedPriceSample feed = offers.FeedPrice(storeName);
+        const std::optional<std::string> sample
+            = feed.hasFeed ? feed.firstPrice : catalogue.FirstShippedPrice(storeName);
+        if (const std::optional<Price> price = sample ? ParsePrice(*sample) : std::nullopt)
+            read.onix.currency = CurrencyCode(*price);
+    }
+    CFeedReader reader(feedPath, catalogue, read);
     if (!reader.IsOpen()) {
         result.error = "cannot read " + name;
         return result;
@@ -408,6 +433,16 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
         std::rethrow_exception(readFailure);
     if (reader.BadLine() != 0) {
         result.error = name + ":" + std::to_string(reader.BadLine()) + ": " + reader.Fault();
+        return result;
+    }
+    if (bOneCurrency && read.onix.currency.empty() && reader.Currencies().size() > 1) {
+        std::string currencies;
+        std::size_t nAt = 0;
+        for (const std::string& currency : reader.Currencies())
+            currencies += (nAt++ == 0 ? "" : nAt == reader.Currencies().size() ? " and " : ", ") + currency;
+        result.error = name + ": the feed holds prices in " + currencies + ", and " + std::string(storeName)
+            + " has no offers yet to tell its currency by; choose the prices of one country with --country "
+              "(US, GB, DE, ...)";
         return result;
     }
     if (imported == 0 && !options.bAllowEmptying) {

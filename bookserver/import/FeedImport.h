@@ -66,7 +66,8 @@ struct FeedImportResult
 
 // Reads the feed and, when every entry is good, makes it storeName's offers. On an error nothing changed.
 // A feed that gives no offer is refused while the store has offers (its feed's or, without one, its
-// shipped ones), unless options.bAllowEmptying.
+// shipped ones), unless options.bAllowEmptying. An ONIX list read without a country gives only prices in
+// the currency of the store's offers; while the store has none, one in several currencies is refused.
 FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
     CCatalogue& catalogue, COfferSource& offers, const FeedImportOptions& options = {});
 
