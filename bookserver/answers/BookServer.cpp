@@ -4,15 +4,18 @@
 
 #include "bookserver/answers/AccessCode.h"
 #include "bookserver/answers/Documents.h"
+#include "bookserver/answers/StatusPage.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/offers/OfferSource.h"
 #include "service/AnswerCache.h"
 #include "service/AsciiText.h"
 #include "service/Isbn.h"
 #include "service/RequestAddress.h"
+#include "service/UtcTime.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,9 @@ constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::string_view kSearchPath = "/api_search_book.php";
 constexpr std::string_view kDetailsPath = "/api_search.php";
 constexpr std::string_view kStoresPath = "/api_stores.php";
+constexpr std::string_view kStatusPath = "/";
+// The status page is made at most this often; in between, the last one is answered.
+constexpr std::chrono::seconds kStatusPageLife { 1 };
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -193,6 +199,8 @@ public:
         m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
     }
 
+    void SetConnectionCount(std::function<std::size_t()> count) { m_fnConnections = std::move(count); }
+
     HttpHandlers Handlers()
     {
         HttpHandlers handlers;
@@ -222,7 +230,7 @@ private:
                 return Details(req, false);
             if (req.path == kStoresPath)
                 return StoreTerms(req, false);
-            if (CoverIsbn(req.path) || StoreOffer(req.path))
+            if (CoverIsbn(req.path) || StoreOffer(req.path) || req.path == kStatusPath)
                 return std::nullopt;
             return NotFound();
         } catch (...) {
@@ -244,6 +252,8 @@ private:
                 return Cover(*isbn);
             if (const auto offer = StoreOffer(req.path))
                 return Store(offer->first, offer->second);
+            if (req.path == kStatusPath)
+                return Status();
             return NotFound();
         } catch (const OfferStoreUnavailable& e) {
             // The catalogue still answers searches; only prices wait for the database.
@@ -430,12 +440,77 @@ private:
         return Page(200, StorePage(*offer, *book));
     }
 
+    // What an admin looks at first; made from the catalogue and the store of offers as they are now, at
+    // most once a kStatusPageLife, since anyone may ask for it.
+    HttpAnswer Status()
+    {
+        std::lock_guard lock(m_statusMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (m_strStatusPage.empty() || now - m_statusMade >= kStatusPageLife) {
+            m_strStatusPage = StatusPage(CurrentStatus());
+            m_statusMade = now;
+        }
+        return HttpAnswer { 200, kHtmlType, "no-store", m_strStatusPage };
+    }
+
+    ServiceStatus CurrentStatus()
+    {
+        ServiceStatus status;
+        auto catalogue = m_catalogue.Borrow();
+        status.books = catalogue->BookCount();
+        status.builtAt = catalogue->BuiltAt();
+        // The catalogue never changes while the server runs: its stores are counted once.
+        if (!m_shippedStores)
+            m_shippedStores = catalogue->Stores();
+        std::vector<ShippingTerms> terms = catalogue->ShippedTerms();
+        std::vector<FeedStatus> feeds;
+        if (m_settings.offerSource) {
+            try {
+                feeds = AsPricesFailure([this] { return m_settings.offerSource->Feeds(); });
+                terms = MergeTerms(std::move(terms), FeedTermsNow());
+            } catch (const OfferStoreError& e) {
+                // The page says so without the reason: that goes to the log.
+                Log(std::string("offers cannot be read for the status page: ") + e.what());
+                status.offersUnreadable = true;
+                feeds.clear();
+            }
+        }
+        std::map<std::string, ServiceStatus::Store> stores;
+        for (const CCatalogue::StoreRecord& shipped : *m_shippedStores)
+            stores[shipped.name]
+                = ServiceStatus::Store { shipped.name, shipped.shippedOffers, false, {}, {} };
+        for (const FeedStatus& feed : feeds) {
+            ServiceStatus::Store& store = stores[feed.storeName];
+            store.name = feed.storeName;
+            store.offers = feed.offers;
+            store.fromFeed = true;
+            if (feed.imported)
+                store.imported = UtcTimeText(*feed.imported);
+        }
+        for (ShippingTerms& each : terms) {
+            ServiceStatus::Store& store = stores[each.storeName];
+            store.name = each.storeName;
+            store.terms = std::move(each);
+        }
+        for (auto& [name, store] : stores)
+            status.stores.push_back(std::move(store));
+        if (m_fnConnections)
+            status.openConnections = m_fnConnections();
+        status.madeAt = UtcTimeText(std::chrono::system_clock::now());
+        return status;
+    }
+
     CCataloguePool& m_catalogue;
     BookServerSettings m_settings;
     CAnswerCache<std::string> m_covers;
     CAnswerCache<std::string> m_searches;
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
+    std::function<std::size_t()> m_fnConnections;
+    std::mutex m_statusMutex; // guards the three below
+    std::optional<std::vector<CCatalogue::StoreRecord>> m_shippedStores;
+    std::string m_strStatusPage;
+    std::chrono::steady_clock::time_point m_statusMade;
 };
 
 CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
@@ -453,6 +528,11 @@ HttpHandlers CBookServer::Handlers()
 void CBookServer::SetListeningAddress(const std::string& host, int port)
 {
     m_pImpl->SetListeningAddress(host, port);
+}
+
+void CBookServer::SetConnectionCount(std::function<std::size_t()> count)
+{
+    m_pImpl->SetConnectionCount(std::move(count));
 }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)

@@ -13,9 +13,10 @@
 #include "bookserver/offers/OfferDatabase.h"
 #include "bookserver/offers/OfferStores.h"
 #include "bookserver/program/CommandWords.h"
-#include "bookserver/program/LogTime.h"
 #include "bookserver/program/ServerOptions.h"
 #include "bookserver/program/ShutdownSignal.h"
+
+#include "service/UtcTime.h"
 
 #include <cstdint>
 #include <exception>
@@ -42,7 +43,7 @@ public:
     }
     void Line(std::string_view line)
     {
-        const std::string time = LogTime(std::chrono::system_clock::now());
+        const std::string time = UtcTimeText(std::chrono::system_clock::now());
         std::lock_guard lock(m_mutex);
         m_err << time << ' ' << line << '\n';
         m_err.flush();
@@ -116,6 +117,7 @@ int RunServe(
             return 1;
         }
         server.SetListeningAddress(options.bindAddress, port);
+        server.SetConnectionCount([&engine] { return engine.OpenConnections(); });
         const bool ipv6 = options.bindAddress.find(':') != std::string::npos;
         out << "listening on http://" << (ipv6 ? "[" + options.bindAddress + "]" : options.bindAddress) << ":"
             << port << std::endl;

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The time on the server's log lines, as nginx writes $time_iso8601 in UTC.
-#include "bookserver/program/LogTime.h"
+// Moments as nginx writes $time_iso8601 in UTC.
+#include "service/UtcTime.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(LogTime, WritesIso8601InUtcToTheSecond)
+TEST(UtcTime, WritesIso8601InUtcToTheSecond)
 {
     using namespace std::chrono;
     const std::pair<sys_seconds, const char*> cases[] = {
@@ -17,9 +17,9 @@ TEST(LogTime, WritesIso8601InUtcToTheSecond)
         { sys_days(2099y / December / 31) + 12h, "2099-12-31T12:00:00+00:00" },
     };
     for (const auto& [when, text] : cases)
-        EXPECT_EQ(folioquest::LogTime(when), text);
+        EXPECT_EQ(folioquest::UtcTimeText(when), text);
     // A fraction of a second is cut, not rounded into the next second.
-    EXPECT_EQ(folioquest::LogTime(sys_days(2027y / January / 3) + 999ms), "2027-01-03T00:00:00+00:00");
+    EXPECT_EQ(folioquest::UtcTimeText(sys_days(2027y / January / 3) + 999ms), "2027-01-03T00:00:00+00:00");
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bookserver/program/LogTime.h"
+#include "UtcTime.h"
 
 #include <cstdio>
 
 namespace folioquest {
 
-std::string LogTime(std::chrono::system_clock::time_point when)
+std::string UtcTimeText(std::chrono::system_clock::time_point when)
 {
     using namespace std::chrono;
     const auto seconds = floor<std::chrono::seconds>(when);
