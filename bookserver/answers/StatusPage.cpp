@@ -12,10 +12,16 @@ namespace {
 // 1234567 as "1,234,567", as the page reads best for a large catalogue.
 std::string Grouped(std::uint64_t number)
 {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
+    // Appended digit by digit: GCC's optimiser takes an insert into the same string for an overlapping
+    // copy.
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0)
+            grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
 }
 
 bool IsNothing(const std::string& price)
