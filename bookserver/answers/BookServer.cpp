@@ -444,13 +444,30 @@ private:
     // most once a kStatusPageLife, since anyone may ask for it.
     HttpAnswer Status()
     {
-        std::lock_guard lock(m_statusMutex);
-        const auto now = std::chrono::steady_clock::now();
-        if (m_strStatusPage.empty() || now - m_statusMade >= kStatusPageLife) {
-            m_strStatusPage = StatusPage(CurrentStatus());
-            m_statusMade = now;
+        const auto page = [](std::string body) {
+            return HttpAnswer { 200, kHtmlType, "no-store", std::move(body) };
+        };
+        {
+            std::lock_guard lock(m_statusMutex);
+            if (!m_strStatusPage.empty() && std::chrono::steady_clock::now() - m_statusMade < kStatusPageLife)
+                return page(m_strStatusPage);
         }
-        return HttpAnswer { 200, kHtmlType, "no-store", m_strStatusPage };
+        // One request makes the page; while a slow store of offers keeps it, the others answer the last
+        // one rather than hold a worker thread each.
+        std::unique_lock making(m_makingMutex, std::try_to_lock);
+        if (!making.owns_lock()) {
+            {
+                std::lock_guard lock(m_statusMutex);
+                if (!m_strStatusPage.empty())
+                    return page(m_strStatusPage);
+            }
+            making.lock();
+        }
+        std::string made = StatusPage(CurrentStatus());
+        std::lock_guard lock(m_statusMutex);
+        m_strStatusPage = made;
+        m_statusMade = std::chrono::steady_clock::now();
+        return page(std::move(made));
     }
 
     ServiceStatus CurrentStatus()
@@ -507,8 +524,9 @@ private:
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
     std::function<std::size_t()> m_fnConnections;
-    std::mutex m_statusMutex; // guards the three below
+    std::mutex m_makingMutex; // held while the status page is made; guards m_shippedStores
     std::optional<std::vector<CCatalogue::StoreRecord>> m_shippedStores;
+    std::mutex m_statusMutex; // guards the two below
     std::string m_strStatusPage;
     std::chrono::steady_clock::time_point m_statusMade;
 };
