@@ -87,6 +87,13 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     }
     EXPECT_NE(covers[0], covers[1]);
 
+    // The status page of the program itself counts its connections (this client's at least).
+    const auto status = client.Get("/");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->status, 200);
+    EXPECT_TRUE(std::regex_search(status->body, std::regex("<p>[1-9][0-9]* open now"))) << status->body;
+    EXPECT_EQ(status->body.find(kOtherCode), std::string::npos);
+
     // The environment's code replaced the demo code.
     settings.accessCode = std::string(folioquest::kDemoAccessCode);
     const auto refused = client.Get(path(folioquest::SearchAddress(settings, "algebra", 1)));
