@@ -440,7 +440,7 @@ public:
     std::vector<FeedStatus> ReadFeeds()
     {
         PgResult result(PQexec(m_connection.get(),
-            "SELECT store, offers, extract(epoch FROM imported)::bigint FROM feeds ORDER BY store"));
+            "SELECT store, offers, floor(extract(epoch FROM imported))::bigint FROM feeds ORDER BY store"));
         if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
             ThrowFailure(m_connection.get(), result.get(), "the feeds cannot be read", m_strConnection);
         PGresult* rows = result.get();
