@@ -31,8 +31,6 @@ constexpr std::string_view kSearchPath = "/api_search_book.php";
 constexpr std::string_view kDetailsPath = "/api_search.php";
 constexpr std::string_view kStoresPath = "/api_stores.php";
 constexpr std::string_view kStatusPath = "/";
-// The status page is made at most this often; in between, the last one is answered.
-constexpr std::chrono::seconds kStatusPageLife { 1 };
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -441,7 +439,7 @@ private:
     }
 
     // What an admin looks at first; made from the catalogue and the store of offers as they are now, at
-    // most once a kStatusPageLife, since anyone may ask for it.
+    // most once a statusPageLife, since anyone may ask for it.
     HttpAnswer Status()
     {
         const auto page = [](std::string body) {
@@ -449,7 +447,8 @@ private:
         };
         {
             std::lock_guard lock(m_statusMutex);
-            if (!m_strStatusPage.empty() && std::chrono::steady_clock::now() - m_statusMade < kStatusPageLife)
+            if (!m_strStatusPage.empty()
+                && std::chrono::steady_clock::now() - m_statusMade < m_settings.statusPageLife)
                 return page(m_strStatusPage);
         }
         // One request makes the page; while a slow store of offers keeps it, the others answer the last

@@ -8,6 +8,7 @@
 #include "bookserver/catalogue/BookRecords.h"
 #include "bookserver/http/HttpEngine.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,8 @@ struct BookServerSettings
     // Offers from store feeds, asked for every details request (the store answers for the feeds as they
     // are now); not owned. Null: shipped offers only.
     COfferSource* offerSource = nullptr;
+    // The status page at "/" is made at most this often; in between, the last one is answered.
+    std::chrono::milliseconds statusPageLife { 1000 };
 };
 
 class CBookServer

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -123,6 +126,83 @@ TEST(StatusPage, SaysWhatItCannotTellAndKeepsTheReasonOutOfThePage)
     // The catalogue's stores are still shown, with what the catalogue ships.
     EXPECT_NE(page.find("<tr><td>North Books</td>"), std::string::npos) << page;
     EXPECT_NE(page.find("<td class=\"nw\">the catalogue</td>"), std::string::npos) << page;
+}
+
+// A store of offers whose feeds, once held, are not told until released: a database that is slow.
+class CHeldFeeds : public folioquest::COfferSource
+{
+public:
+    folioquest::FeedOffers OffersFor(std::string_view) override { return {}; }
+    std::unique_ptr<folioquest::COfferFeedWriter> BeginFeed(std::string_view) override { return nullptr; }
+    std::vector<folioquest::FeedStatus> Feeds() override
+    {
+        std::unique_lock lock(m_mutex);
+        m_bEntered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_bHeld; });
+        return { { "Slow Books", 3, kImported } };
+    }
+    void Hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bHeld = true;
+        m_bEntered = false;
+    }
+    bool WaitUntilAsked()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, seconds(30), [this] { return m_bEntered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bHeld = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bHeld = false;
+    bool m_bEntered = false;
+};
+
+// Anyone may ask for the page: while a slow store of offers keeps one request making it, the others get
+// the last page at once instead of each holding a worker thread.
+TEST(StatusPage, AskedWhileAnotherIsMadeItAnswersTheLastOne)
+{
+    TempDir dir;
+    fixture::BuildFixtureCatalogue(dir / "catalogue.sqlite");
+    folioquest::CCataloguePool pool(dir / "catalogue.sqlite");
+    CHeldFeeds offers;
+    folioquest::BookServerSettings settings;
+    settings.accessCode = kTestAccessCode;
+    settings.offerSource = &offers;
+    settings.statusPageLife = milliseconds(0);
+    CRunningBookServer server(pool, std::move(settings));
+    const auto get = [&server] {
+        httplib::Client client("127.0.0.1", server.Port());
+        client.set_read_timeout(seconds(10));
+        return client.Get("/");
+    };
+    const httplib::Result first = get();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+
+    offers.Hold();
+    std::optional<std::string> slow;
+    std::thread making([&] {
+        if (const httplib::Result answer = get())
+            slow = answer->body;
+    });
+    ASSERT_TRUE(offers.WaitUntilAsked());
+    const httplib::Result meanwhile = get();
+    offers.Release();
+    making.join();
+    ASSERT_TRUE(meanwhile) << "the page waited for the one being made";
+    EXPECT_EQ(meanwhile->body, first->body);
+    ASSERT_TRUE(slow);
+    EXPECT_NE(slow->find("<td>Slow Books</td>"), std::string::npos) << *slow;
 }
 
 // The SQLite store of offers tells each store's feed: its offers and when it was imported.
