@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two request addresses of the book service, built from the settings.
+// The request addresses of the book service, built from the settings.
 #include "PercentEncoding.h"
 #include "ServiceSettings.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ std::string SearchAddress(const ServiceSettings& settings, std::string_view keyw
 
 // base + "/api_search.php?auth_code=" code + "&ISBN=" isbn.
 std::string DetailsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// base + "/api_editions.php?auth_code=" code + "&ISBN=" isbn: the other editions of the book's work.
+std::string EditionsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// How many ISBNs one batch offers request may name; the service refuses more.
+inline constexpr std::size_t kLowestBatchLimit = 50;
+
+// base + "/api_lowest.php?auth_code=" code + "&ISBN=" the ISBNs, each encoded, joined by commas. Only the
+// first kLowestBatchLimit ISBNs are named.
+std::string LowestAddress(const ServiceSettings& settings, std::span<const std::string> isbns);
 
 // A page number as SearchAddress writes it ("%u"): decimal digits only (leading zeros allowed), at most
 // 4294967295. Nothing for any other text.

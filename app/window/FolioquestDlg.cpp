@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
-#include "app/savedlist/BooksWritten.h"
+#include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
 #include "app/ui/Announcer.h"
@@ -11,7 +11,9 @@
 #include "app/ui/ModalDialogs.h"
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
+#include "app/window/ListFootLine.h"
 #include "app/window/ListSetup.h"
+#include "app/window/LoadingBar.h"
 #include "app/window/MainControls.h"
 #include "app/window/OfferRows.h"
 #include "app/window/Pictures.h"
@@ -25,8 +27,8 @@
 #include "listview/ListCtrlEx.h"
 #include "resources/Resources.h"
 #include "service/BookRow.h"
-#include "service/ListExport.h"
 #include "service/RequestAddress.h"
+#include "service/ResultsWords.h"
 #include "service/SavedList.h"
 #include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
@@ -34,7 +36,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -116,18 +117,7 @@ CFolioquestDlg::~CFolioquestDlg()
 
 void CFolioquestDlg::ConnectRequests()
 {
-    connect(&m_requests, &CRequestFlow::started, m_progress, &QWidget::setAccessibleName);
-    // The bar limits the position to its range.
-    connect(&m_requests, &CRequestFlow::progressed, this, [this](int nPosition) {
-        m_progress->setValue(std::clamp(nPosition, m_progress->minimum(), m_progress->maximum()));
-    });
-    connect(&m_requests, &CRequestFlow::stopped, this, [this] {
-        // The focus that waited on the bar goes to the view before the bar goes, not through the window's
-        // other controls.
-        if (m_progress->hasFocus())
-            FocusView();
-        m_progress->hide();
-    });
+    m_pLoadingBar = new CLoadingBar(*m_progress, m_requests, [this] { FocusView(); });
     connect(&m_requests, &CRequestFlow::searchRead, this, &CFolioquestDlg::ReadSearchResults);
     connect(&m_requests, &CRequestFlow::detailsRead, this, &CFolioquestDlg::ReadBookDetails);
     // The worker has loaded the picture into the control already.
@@ -159,6 +149,7 @@ void CFolioquestDlg::CreateControls()
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
     connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
     m_pAnnouncer = new CAnnouncer(this);
+    m_pFootLine = new CListFootLine(this);
 
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
         return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
@@ -194,10 +185,7 @@ void CFolioquestDlg::FocusWhileLoading()
 {
     if (!isVisible() || m_ending.IsEnding() || !isActiveWindow())
         return;
-    // While the rows travel the bar says what is being waited for; the list takes the focus with them.
-    // It takes the focus before the last view's controls go, so the focus goes nowhere else on the way.
-    m_progress->show();
-    m_progress->setFocus(Qt::OtherFocusReason);
+    m_pLoadingBar->TakeFocus();
 }
 
 int CFolioquestDlg::DoModal()
@@ -264,6 +252,7 @@ void CFolioquestDlg::HideAllViews()
     m_list->HideAndClear();
     m_infoView->HideAndClear();
     HideViewControls(Controls());
+    m_pFootLine->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
         ParkCover();
@@ -508,7 +497,7 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
 {
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_ending.IsEnding())
+    if (!ConfirmBookDeletion(this, Text(m_list->GetItemText(nRow, 0))) || m_ending.IsEnding())
         return;
     if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
         return;
@@ -537,7 +526,10 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_totalPages = results.totalPages.value_or(0);
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
+    EnablePageButtons(Controls(), m_currentPage, m_totalPages);
     m_list->InsertItems(0, results.rows);
+    m_pFootLine->ShowBefore(*m_pPreviousButton, m_list->x(),
+        Text(ResultsCaption(results.foundBooks, results.rows.size(), m_totalPages, m_keywords)));
     // Back: the results come back at the row of the book that was open.
     MakeRowCurrent(*m_list, std::exchange(m_nResultsRowToRestore, -1));
     FocusView();
@@ -556,7 +548,8 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     m_mainPicture->SetCaption(m_selectedRowText);
     m_offerLinks = InsertOfferRows(*m_list, details.offers);
     m_arrShownOffers = details.offers;
-    DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules);
+    m_pFootLine->ShowUnder(
+        *m_list, Text(DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules)), height());
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
@@ -636,23 +629,13 @@ void CFolioquestDlg::contextMenuEvent(QContextMenuEvent* pEvent)
 
 std::optional<std::string> CFolioquestDlg::ExportList(const std::string& strPath)
 {
-    const ListExportResult result
-        = ExportSavedList(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
-    // Rows without their prices are no success either: the user hears why the prices are missing.
-    return result.failure ? result.failure : result.pricesMissing;
+    return ExportListTo(strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
 }
 
 void CFolioquestDlg::OnExportList(const QString& strPath)
 {
-    if (m_ending.IsEnding())
-        return;
-    if (const std::optional<std::string> failure = ExportList(QFile::encodeName(strPath).toStdString()))
-        ShowError(this, Text(*failure));
-    else // Said where it went, since the file dialog named it in passing.
-        ShowInformation(this,
-            QStringLiteral("Wrote %1.")
-                .arg(Text(BooksWrittenTo(
-                    m_savedBooks.size(), "My List", QStringLiteral("\"%1\"").arg(strPath).toStdString()))));
+    if (!m_ending.IsEnding())
+        ExportListAndTell(*this, strPath, m_savedBooks, m_pPrices->Memory(), m_settings.priceRules);
 }
 
 void CFolioquestDlg::reject()
@@ -670,7 +653,7 @@ void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
 void CFolioquestDlg::OnClose()
 {
     // The answer may come after the program was told to end meanwhile.
-    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"))
+    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"), true)
         && !m_ending.IsEnding())
         FinishExit();
 }
@@ -749,5 +732,5 @@ void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)
-        DimUncountedOffers(*m_list, m_arrShownOffers, rules);
+        m_pFootLine->ShowUnder(*m_list, Text(DimUncountedOffers(*m_list, m_arrShownOffers, rules)), height());
 }

@@ -31,6 +31,8 @@ class CAnnouncer;
 class CBitmapCtrl;
 class CKeyboardCues;
 class CLabel;
+class CListFootLine;
+class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
 class CPreferencesFlow;
@@ -158,8 +160,7 @@ private:
     void EnterView(ViewMode view);
     // After a view change, the keyboard focus goes to the view's first control.
     void FocusView();
-    // While a request travels the focus is on the progress bar, which names what is awaited; called before
-    // the last view's controls are hidden.
+    // While a request travels the focus is on the progress bar (in an active window being used).
     void FocusWhileLoading();
     // The default command: a search from page 1.
     void OnOK();
@@ -225,6 +226,8 @@ private:
     CBooklistFlow* m_pBooklist = nullptr;
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
+    CLoadingBar* m_pLoadingBar = nullptr;
+    CListFootLine* m_pFootLine = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;
