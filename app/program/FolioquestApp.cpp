@@ -3,6 +3,7 @@
 #include "app/program/FolioquestApp.h"
 
 #include "app/platform/DesktopOpener.h"
+#include "app/platform/SessionServices.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
@@ -66,12 +67,16 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
                 QStringLiteral("folioquest: cannot read \"%1\" as a booklist\n").arg(request.strPath) });
             return;
         }
-        const bool bStarted
-            = dlg.AddBooklist(*text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
-                  // The start that asked hears of the books once they are on disk.
-                  dlg.WaitForSavedList();
-                  reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
-              });
+        const bool bStarted = dlg.AddBooklist(
+            *text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
+                // The start that asked hears of the books once they are on disk.
+                dlg.WaitForSavedList();
+                const QString strList = QDir::current().absoluteFilePath(QString::fromLatin1(kSavedListFile));
+                reply({ bComplete ? 0 : 1,
+                    QString::fromStdString(strSummary)
+                        + QStringLiteral("The saved list is \"%1\".\n").arg(strList),
+                    {} });
+            });
         if (!bStarted)
             reply({ 1, {},
                 QStringLiteral(
@@ -86,6 +91,8 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 void CFolioquestApp::PrepareProcess()
 {
     folioquest::PrepareUnscaled();
+    folioquest::PrepareSessionBus();
+    folioquest::QuietMissingRuntimeFolder();
 }
 
 void CFolioquestApp::PrepareWindowSystem()

@@ -39,10 +39,15 @@ InstanceRequest RequestFor(const CommandLine& command)
 
 int main(int argc, char** argv)
 {
-    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.kind == CommandLine::Kind::Usage) {
-        std::cerr << UsageOutcome().strErr;
-        return 2;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandLine command = ParseCommandLine(arguments);
+    if (command.kind == CommandLine::Kind::Usage || command.kind == CommandLine::Kind::Help) {
+        const CommandOutcome outcome = command.kind == CommandLine::Kind::Help
+            ? HelpOutcome()
+            : UsageOutcome(CommandLineMistake(arguments));
+        std::cout << outcome.strOut;
+        std::cerr << outcome.strErr;
+        return outcome.nExitCode;
     }
     if (command.kind != CommandLine::Kind::Window) {
         if (const std::optional<std::string> failure
