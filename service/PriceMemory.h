@@ -7,6 +7,7 @@
 #include "BookDetailsReader.h"
 #include "PriceRules.h"
 #include "PriceText.h"
+#include "StoresDocumentReader.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -148,6 +149,16 @@ public:
     };
     std::optional<Notified> LastNotified(std::string_view isbn);
     bool SetNotified(std::string_view isbn, const Notified& notified);
+
+    // The stores' shipping terms as the service last gave them, in its order; none when never given.
+    std::vector<StoreShipping> StoreTerms();
+    // Replaces the terms kept with these. False when they could not be kept.
+    bool SetStoreTerms(const std::vector<StoreShipping>& terms);
+
+    // Whether each book (in the order of isbns) is left out of the purchase plan.
+    std::vector<bool> LeftOutOfPlan(const std::vector<std::string>& isbns);
+    // Leaves the book out of the plan, or puts it back. False when it could not be kept.
+    bool SetLeftOutOfPlan(std::string_view isbn, bool bLeftOut);
 
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();

@@ -43,6 +43,11 @@ std::string DetailsAddress(const ServiceSettings& settings, std::string_view isb
     return address;
 }
 
+std::string StoresAddress(const ServiceSettings& settings)
+{
+    return AddressStart(settings, "/api_stores.php");
+}
+
 std::optional<std::uint32_t> ParsePageNumber(std::string_view text)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two request addresses of the book service, built from the settings.
+// The request addresses of the book service, built from the settings.
 #include "PercentEncoding.h"
 #include "ServiceSettings.h"
 
@@ -20,6 +20,9 @@ std::string SearchAddress(const ServiceSettings& settings, std::string_view keyw
 
 // base + "/api_search.php?auth_code=" code + "&ISBN=" isbn.
 std::string DetailsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// base + "/api_stores.php?auth_code=" code: what each store charges to send an order.
+std::string StoresAddress(const ServiceSettings& settings);
 
 // A page number as SearchAddress writes it ("%u"): decimal digits only (leading zeros allowed), at most
 // 4294967295. Nothing for any other text.
