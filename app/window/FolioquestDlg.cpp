@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
+#include "app/plan/PlanPart.h"
 #include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
@@ -88,6 +89,12 @@ CFolioquestDlg::CFolioquestDlg(
     });
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
+    m_pPlan = new CPlanPart(
+        *this, m_nDpi, *m_pTotalLine, *m_pPrices, [this] { return m_savedBooks; },
+        [this] { return m_settings; });
+    connect(m_pMenu, &CWindowMenu::planAsked, m_pPlan, &CPlanPart::ShowPlan);
+    connect(m_pMenu, &CWindowMenu::leaveOutAsked, m_pPlan, &CPlanPart::ToggleLeftOut);
+    connect(m_pPlan, &CPlanPart::leftOutChanged, this, [this] { ShowRememberedPrices(); });
     m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
     connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
     connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
@@ -149,7 +156,7 @@ void CFolioquestDlg::CreateControls()
     m_pAnnouncer = new CAnnouncer(this);
 
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
-        return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
+        return { CurrentRowAddress(), GetBookCommands().IsAvailable(), m_pPlan->CurrentLeftOut() };
     });
     connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
     connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
@@ -331,7 +338,8 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
-    const CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    m_pPlan->Show(prices.arrNotes);
     ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (prices.failure && !m_ending.IsUnattended())
@@ -663,6 +671,7 @@ void CFolioquestDlg::StopWorkers()
 {
     m_requests.CancelAndWait();
     m_pBooklist->Close();
+    m_pPlan->CancelAndWait();
     m_pPrices->CancelAndWait();
 }
 

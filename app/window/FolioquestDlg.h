@@ -34,6 +34,7 @@ class CLabel;
 class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
+class CPlanPart;
 class CPreferencesFlow;
 class CSavedListFile;
 class CTermTotalLine;
@@ -135,6 +136,7 @@ public:
     CBooklistImporter& GetImporter() const { return m_pBooklist->Importer(); }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
     CSavedBookCommands& GetBookCommands() const { return m_pPrices->Commands(); }
+    CPlanPart& GetPlan() const { return *m_pPlan; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -226,6 +228,7 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CPlanPart* m_pPlan = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

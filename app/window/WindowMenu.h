@@ -25,6 +25,8 @@ public:
     {
         std::optional<QString> address;
         bool bSavedBook = false;
+        // A saved book's place in the purchase plan: left out or not; nothing for no saved book.
+        std::optional<bool> leftOutOfPlan = std::nullopt;
     };
 
     // fnCurrentRow: what the current row of the window's list offers.
@@ -46,6 +48,8 @@ signals:
     void targetAsked();
     void historyAsked();
     void checkPricesAsked();
+    void planAsked();
+    void leaveOutAsked();
     // An address was put on the clipboard (the menu closes without a word otherwise).
     void addressCopied();
 

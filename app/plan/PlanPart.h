@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The Folioquest team
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The purchase plan of the saved list, for the window: made off the interface thread whenever My List's
+// prices are shown (the stores' terms asked of the service on the first showing and after every price
+// check), said on the total line under the list, shown whole by "The plan…" (Ctrl+P), and a saved book
+// left out of it or put back (Ctrl+L), which its note line then says.
+#include "service/ServiceSettings.h"
+#include "service/TermPlan.h"
+
+#include <QKeySequence>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPlanDlg;
+class CPlanWorker;
+class CSavedPrices;
+class CTermTotalLine;
+class QWidget;
+
+class CPlanPart : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QKeySequence PlanKey() { return QKeySequence(Qt::CTRL | Qt::Key_P); }
+    static QKeySequence LeaveOutKey() { return QKeySequence(Qt::CTRL | Qt::Key_L); }
+
+    // fnRows: the saved list; fnSettings: the service and the price rules now. Makes the two keys on window.
+    CPlanPart(QWidget& window, int nDpi, CTermTotalLine& totalLine, CSavedPrices& prices,
+        std::function<std::vector<std::string>()> fnRows,
+        std::function<folioquest::ServiceSettings()> fnSettings);
+    ~CPlanPart() override;
+
+    // My List's prices are being shown with these notes: those of books left out say so, and a new plan
+    // is made, whose line replaces the total when it comes.
+    void Show(std::vector<std::string>& arrNotes);
+    // Whether the current saved book is left out of the plan; nothing when no saved book is current or
+    // prices are not remembered.
+    std::optional<bool> CurrentLeftOut() const;
+    // Leaves the current saved book out of the plan, or puts it back.
+    void ToggleLeftOut();
+    // "The plan…": the plan in a dialog, made anew first.
+    void ShowPlan();
+    // The plan shown last; null before the first.
+    const std::shared_ptr<const folioquest::TermPlan>& Plan() const { return m_pPlan; }
+    bool IsMaking() const;
+    // The plan's dialog while it is open.
+    CPlanDlg* Dialog() const { return m_pDlg; }
+    void CancelAndWait();
+
+signals:
+    // A book was left out or put back: the saved list's lines follow.
+    void leftOutChanged();
+    // A new plan is on the total line (and in the dialog while it is open).
+    void planned();
+
+private:
+    void Make();
+    void Apply(std::shared_ptr<const folioquest::TermPlan> pPlan);
+
+    QWidget& m_window;
+    int m_nDpi;
+    CTermTotalLine& m_totalLine;
+    CSavedPrices& m_prices;
+    std::function<std::vector<std::string>()> m_fnRows;
+    std::function<folioquest::ServiceSettings()> m_fnSettings;
+    CPlanWorker* m_pWorker = nullptr;
+    std::shared_ptr<const folioquest::TermPlan> m_pPlan;
+    folioquest::PriceRules m_rules; // of the plan under way
+    bool m_bRefreshTerms = true;
+    CPlanDlg* m_pDlg = nullptr; // while it is open
+};
