@@ -33,6 +33,7 @@ constexpr std::array<Option, 3> kOptions { {
 } };
 
 constexpr std::string_view kRefreshListOption = "--refresh-list";
+constexpr std::string_view kPlanListOption = "--plan-list";
 
 // What a saved row's ISBN may look like: digits, an X, hyphens.
 bool LooksLikeIsbn(std::string_view text)
@@ -77,6 +78,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (std::find(arguments.begin(), arguments.end(), kRefreshListOption) != arguments.end())
         return arguments.size() == 1 ? CommandLine { CommandLine::Kind::RefreshList, {} }
                                      : CommandLine { CommandLine::Kind::Usage, {} };
+    // It takes a file or none, and nothing else goes with it.
+    if (const auto plan = std::find_if(arguments.begin(), arguments.end(),
+            [](const std::string& strArgument) { return strArgument.starts_with(kPlanListOption); });
+        plan != arguments.end()) {
+        const std::string_view rest = std::string_view(*plan).substr(kPlanListOption.size());
+        if (arguments.size() == 1 && rest.empty())
+            return { CommandLine::Kind::PlanList, {} };
+        if (arguments.size() == 1 && rest.size() > 1 && rest.front() == '=')
+            return { CommandLine::Kind::PlanList, std::string(rest.substr(1)) };
+        if (arguments.size() == 2 && rest.empty() && plan == arguments.begin() && !arguments[1].empty()
+            && !arguments[1].starts_with('-'))
+            return { CommandLine::Kind::PlanList, arguments[1] };
+        if (rest.empty() || rest.front() == '=')
+            return { CommandLine::Kind::Usage, {} };
+    }
     CommandLine command;
     std::size_t nAsked = 0;
     bool bValue = true;
@@ -122,12 +138,17 @@ CommandOutcome UsageOutcome()
         "Usage: folioquest --export-list FILE.csv\n"
         "       folioquest --import-list FILE\n"
         "       folioquest --refresh-list\n"
+        "       folioquest --plan-list [FILE.csv]\n"
         "--export-list writes the saved list with the lowest prices seen to FILE.csv. --import-list adds\n"
         "the books of a booklist (the ISBNs of a text or CSV file) to the saved list. --refresh-list checks\n"
-        "the price of every saved book, prints a line for each and tells of drops on the desktop. The saved\n"
-        "list is \"MyList.arc\" in the current folder when there is one, else the one the desktop menu's\n"
-        "Folioquest uses (in ~/.local/share/folioquest). Each works without a window; when Folioquest runs\n"
-        "in that folder, that copy does the work.\n" };
+        "the price of every saved book, prints a line for each and tells of drops on the desktop. "
+        "--plan-list\n"
+        "checks the prices too, then prints the cheapest way to buy the saved books with shipping, store by\n"
+        "store, and writes it to FILE.csv when one is named. The saved list is \"MyList.arc\" in the "
+        "current\n"
+        "folder when there is one, else the one the desktop menu's Folioquest uses (in\n"
+        "~/.local/share/folioquest). Each works without a window; when Folioquest runs in that folder, that\n"
+        "copy does the work.\n" };
 }
 
 CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,
@@ -158,7 +179,8 @@ std::optional<std::string> EnterListFolder(
     namespace fs = std::filesystem;
     std::error_code ec;
     // A file named on the command line is where the student was; an ISBN to open stays as it is.
-    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList)
+    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList
+        || (command.kind == CommandLine::Kind::PlanList && !command.strPath.empty()))
         command.strPath = fs::absolute(command.strPath, ec).string();
     const fs::path workingDir = fs::current_path(ec);
     const fs::path folder = ListFolder(workingDir, DataFolder(pszXdgDataHome, pszHome));
