@@ -118,10 +118,18 @@ ListExportResult ExportSavedList(const std::string& path, const std::vector<std:
     std::optional<std::vector<std::string>> planStores;
     if (pMemory) {
         prices = pMemory->ReadHistories(ExtractIsbns(books), rules);
-        // The plan's store is worth a column only once shipping is known: without it, it is the lowest
-        // price's store.
         if (!pMemory->StoreTerms().empty())
             planStores = PlanStoresOfRows(TermPlanFromMemory(books, *pMemory, rules), books);
+        // The plan's store is worth a column only where shipping moves a book away from its lowest price's
+        // store; otherwise the store column says it already.
+        bool bMoved = false;
+        for (std::size_t i = 0; planStores && i < books.size(); ++i) {
+            const std::optional<PriceHistory>& history = prices.books[i];
+            const std::string lowest = history && history->latest.lowest ? history->latest.lowest->store : "";
+            bMoved = bMoved || (*planStores)[i] != lowest;
+        }
+        if (!bMoved)
+            planStores.reset();
     }
     const std::string text
         = SavedListCsv(books, prices.books, LocalDate, planStores ? &*planStores : nullptr);

@@ -43,8 +43,8 @@ struct ListExportResult
     std::optional<std::string> pricesMissing;
 };
 
-// Writes the saved list and what pMemory remembers of it (none: no prices; with store terms, the plan's
-// store of each book) to path, through a new file
+// Writes the saved list and what pMemory remembers of it (none: no prices; the plan's store of each book,
+// once shipping moves one of them away from its lowest price's store) to path, through a new file
 // beside it that replaces the old one only when whole; a failed export leaves no file behind.
 // The prices are those the rules count. A target that CheckExportTarget refuses against the files of
 // the list in listFolder is not written; one reached through symbolic links is written where they lead.

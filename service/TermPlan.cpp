@@ -185,6 +185,11 @@ std::string PlanTotalLine(const TermPlan& plan, const PriceRules& rules)
     return line;
 }
 
+bool PlanLineTells(const TermPlan& plan)
+{
+    return !plan.planBooks.empty() && (!plan.bTermsKnown || plan.purchase.best.bShippingIncluded);
+}
+
 std::string ShippingText(const TermPlan& plan, const PlanStore& store)
 {
     if (!store.bTermsKnown)

@@ -81,6 +81,11 @@ TermPlan TermPlanFromMemory(
 // not included"; then the books not in the plan.
 std::string PlanTotalLine(const TermPlan& plan, const PriceRules& rules);
 
+// Whether the plan's line says more than the term's total: the plan has books, and either every store
+// of it has known terms, or no store's terms are known at all. A plan with some stores' shipping unknown
+// is not the cheapest way for sure: the total stays the sum of the lowest prices.
+bool PlanLineTells(const TermPlan& plan);
+
 // "free over $35.00: reached", "$3.99 + $0.50 a book after the first", "not known".
 std::string ShippingText(const TermPlan& plan, const PlanStore& store);
 

@@ -46,16 +46,19 @@ CPlanPart::~CPlanPart()
     CancelAndWait();
 }
 
-void CPlanPart::Show(std::vector<std::string>& arrNotes)
+std::string CPlanPart::Show(std::vector<std::string>& arrNotes, const std::string& strTotal)
 {
-    if (CPriceMemory* pMemory = m_prices.Memory()) {
-        const std::vector<bool> arrLeftOut = pMemory->LeftOutOfPlan(ExtractIsbns(m_fnRows()));
-        for (std::size_t nRow = 0; nRow < arrNotes.size() && nRow < arrLeftOut.size(); ++nRow)
-            if (arrLeftOut[nRow])
-                arrNotes[nRow] = arrNotes[nRow].empty() ? "Left out of the plan"
-                                                        : arrNotes[nRow] + "; left out of the plan";
-    }
+    CPriceMemory* pMemory = m_prices.Memory();
+    if (!pMemory)
+        return strTotal;
+    const std::vector<bool> arrLeftOut = pMemory->LeftOutOfPlan(ExtractIsbns(m_fnRows()));
+    for (std::size_t nRow = 0; nRow < arrNotes.size() && nRow < arrLeftOut.size(); ++nRow)
+        if (arrLeftOut[nRow])
+            arrNotes[nRow]
+                = arrNotes[nRow].empty() ? "Left out of the plan" : arrNotes[nRow] + "; left out of the plan";
     Make();
+    const bool bSame = m_pPlan && m_shown == m_making;
+    return bSame && PlanLineTells(*m_pPlan) ? PlanTotalLine(*m_pPlan, m_shown.rules) : strTotal;
 }
 
 void CPlanPart::Make()
@@ -63,8 +66,10 @@ void CPlanPart::Make()
     if (!m_pWorker)
         return;
     ServiceSettings settings = m_fnSettings();
-    m_rules = settings.priceRules;
-    m_pWorker->Start({ m_fnRows(), std::move(settings), std::exchange(m_bRefreshTerms, false) });
+    m_making.arrRows = m_fnRows();
+    m_making.arrLeftOut = m_prices.Memory()->LeftOutOfPlan(ExtractIsbns(m_making.arrRows));
+    m_making.rules = settings.priceRules;
+    m_pWorker->Start({ m_making.arrRows, std::move(settings), std::exchange(m_bRefreshTerms, false) });
 }
 
 bool CPlanPart::IsMaking() const
@@ -75,9 +80,12 @@ bool CPlanPart::IsMaking() const
 void CPlanPart::Apply(std::shared_ptr<const TermPlan> pPlan)
 {
     m_pPlan = std::move(pPlan);
-    m_totalLine.SetTotal(QString::fromStdString(PlanTotalLine(*m_pPlan, m_rules)));
+    // The worker hands over the latest request's plan only.
+    m_shown = m_making;
+    if (PlanLineTells(*m_pPlan))
+        m_totalLine.SetTotal(QString::fromStdString(PlanTotalLine(*m_pPlan, m_shown.rules)));
     if (m_pDlg)
-        m_pDlg->SetPlan(m_pPlan, m_rules);
+        m_pDlg->SetPlan(m_pPlan, m_shown.rules);
     emit planned();
 }
 
@@ -107,7 +115,7 @@ void CPlanPart::ShowPlan()
         return;
     CPlanDlg dialog(m_nDpi, &m_window);
     m_pDlg = &dialog;
-    dialog.SetPlan(m_pPlan, m_rules);
+    dialog.SetPlan(m_pPlan, m_shown.rules);
     // The plan follows the list and the rules as they are now.
     Make();
     dialog.exec();

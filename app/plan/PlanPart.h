@@ -36,9 +36,10 @@ public:
         std::function<folioquest::ServiceSettings()> fnSettings);
     ~CPlanPart() override;
 
-    // My List's prices are being shown with these notes: those of books left out say so, and a new plan
-    // is made, whose line replaces the total when it comes.
-    void Show(std::vector<std::string>& arrNotes);
+    // My List's prices are being shown with these notes and this total: the notes of books left out say so,
+    // and a new plan is made, whose line replaces the total when it comes. Returns the total line to show
+    // meanwhile: the last plan's while the list, its left-out books and the rules are as they were for it.
+    std::string Show(std::vector<std::string>& arrNotes, const std::string& strTotal);
     // Whether the current saved book is left out of the plan; nothing when no saved book is current or
     // prices are not remembered.
     std::optional<bool> CurrentLeftOut() const;
@@ -71,7 +72,16 @@ private:
     std::function<folioquest::ServiceSettings()> m_fnSettings;
     CPlanWorker* m_pWorker = nullptr;
     std::shared_ptr<const folioquest::TermPlan> m_pPlan;
-    folioquest::PriceRules m_rules; // of the plan under way
+    // What the plan under way is made of, and what the plan shown was made of.
+    struct Basis
+    {
+        std::vector<std::string> arrRows;
+        std::vector<bool> arrLeftOut;
+        folioquest::PriceRules rules;
+        bool operator==(const Basis&) const = default;
+    };
+    Basis m_making;
+    Basis m_shown;
     bool m_bRefreshTerms = true;
     CPlanDlg* m_pDlg = nullptr; // while it is open
 };

@@ -339,7 +339,7 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
     CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
-    m_pPlan->Show(prices.arrNotes);
+    prices.strTotal = m_pPlan->Show(prices.arrNotes, prices.strTotal);
     ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (prices.failure && !m_ending.IsUnattended())

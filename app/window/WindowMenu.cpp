@@ -38,10 +38,6 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCo
         menu.addAction(QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, &CWindowMenu::targetAsked);
         menu.addAction(QStringLiteral("Price &history\tCtrl+H"), this, &CWindowMenu::historyAsked);
     }
-    if (row.leftOutOfPlan)
-        menu.addAction(*row.leftOutOfPlan ? QStringLiteral("P&ut back in the plan\tCtrl+L")
-                                          : QStringLiteral("&Leave out of the plan\tCtrl+L"),
-            this, &CWindowMenu::leaveOutAsked);
     if (!menu.isEmpty())
         menu.addSeparator();
     menu.addAction(QStringLiteral("&About Folioquest..."), this, &CWindowMenu::OnAbout);
@@ -50,6 +46,11 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCo
     menu.addAction(QStringLiteral("&Export My List\u2026"), this, &CWindowMenu::OnExportList);
     menu.addAction(QStringLiteral("&Check prices now"), this, &CWindowMenu::checkPricesAsked);
     menu.addAction(QStringLiteral("The pla&n\u2026\tCtrl+P"), this, &CWindowMenu::planAsked);
+    // The current saved book's place in the plan, beside the plan.
+    if (row.leftOutOfPlan)
+        menu.addAction(*row.leftOutOfPlan ? QStringLiteral("P&ut back in the plan\tCtrl+L")
+                                          : QStringLiteral("&Leave out of the plan\tCtrl+L"),
+            this, &CWindowMenu::leaveOutAsked);
     if (bFromKeyboard)
         menu.setActiveAction(menu.actions().constFirst());
     menu.exec(ptGlobal);

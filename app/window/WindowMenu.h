@@ -3,7 +3,8 @@
 #pragma once
 // The main window's menu, opened by a right click on the window or from the keyboard (Shift+F10, the
 // menu key) over the control with the focus: the commands of the current row at its top, then About,
-// Preferences, a booklist to add and the export of the saved list.
+// Preferences, a booklist to add, the export of the saved list, the price check and the purchase plan (with
+// the current saved book's place in it).
 #include <QObject>
 #include <QString>
 #include <functional>
