@@ -12,23 +12,23 @@ namespace folioquest {
 
 namespace {
 
-std::string Money(std::int64_t cents, const std::string& currency)
+std::string PlanMoneyText(std::int64_t cents, const std::string& currency)
 {
     return FormatPrice(Price { currency, cents });
 }
 
-std::string Count(std::size_t n, const char* pszOne, const char* pszMany)
+std::string PlanCountText(std::size_t n, const char* pszOne, const char* pszMany)
 {
     return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
 }
 
-std::string TitleOf(std::string_view row)
+std::string PlanRowTitle(std::string_view row)
 {
     return std::string(row.substr(0, row.find('\n')));
 }
 
 // The counted offers of the latest look that have an offer's price.
-PlanBook CountedOffers(
+PlanBook PlanCountedOffers(
     const std::string& isbn, const std::vector<RecordedLook>& looks, const PriceRules& rules)
 {
     PlanBook book { isbn, {} };
@@ -40,7 +40,7 @@ PlanBook CountedOffers(
     return book;
 }
 
-std::int64_t SumOfPrices(const TermPlan& plan, const BasketPlan& basket)
+std::int64_t PlanSumOfPrices(const TermPlan& plan, const BasketPlan& basket)
 {
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < basket.offerOfBook.size(); ++i)
@@ -49,7 +49,7 @@ std::int64_t SumOfPrices(const TermPlan& plan, const BasketPlan& basket)
     return sum;
 }
 
-std::string LeftOutLines(const TermPlan& plan, const PriceRules& rules)
+std::string PlanLeftOutLines(const TermPlan& plan, const PriceRules& rules)
 {
     std::string lines;
     for (const TermPlanLeftOut& left : plan.leftOut)
@@ -92,12 +92,12 @@ TermPlan MakeTermPlan(const std::vector<std::string>& rows,
             continue;
         const std::size_t book = plan.books.size();
         const bool bLooked = row < looks.size() && !looks[row].empty();
-        plan.books.push_back({ *isbn, TitleOf(rows[row]), bLooked });
+        plan.books.push_back({ *isbn, PlanRowTitle(rows[row]), bLooked });
         if (row < leftOut.size() && leftOut[row])
             plan.leftOut.push_back({ book, LeftOutReason::ByStudent });
         else if (!bLooked)
             plan.leftOut.push_back({ book, LeftOutReason::NeverOpened });
-        else if (PlanBook counted = CountedOffers(*isbn, looks[row], rules); counted.offers.empty())
+        else if (PlanBook counted = PlanCountedOffers(*isbn, looks[row], rules); counted.offers.empty())
             plan.leftOut.push_back({ book, LeftOutReason::NoCountedOffer });
         else {
             plan.toBuy.push_back(book);
@@ -152,21 +152,23 @@ std::string PlanTotalLine(const TermPlan& plan, const PriceRules& rules)
 {
     if (plan.books.empty())
         return "My List is empty.";
-    std::string line = Count(plan.books.size(), "book", "books");
+    std::string line = PlanCountText(plan.books.size(), "book", "books");
     const BasketPlan& best = plan.purchase.best;
     if (!plan.planBooks.empty()) {
         if (!plan.bTermsKnown) {
             line += "; lowest " + CountedConditionsText(rules) + " prices total "
-                + Money(SumOfPrices(plan, best), plan.currency) + ", shipping not included";
+                + PlanMoneyText(PlanSumOfPrices(plan, best), plan.currency) + ", shipping not included";
         } else {
-            line += "; best plan: " + Money(best.total, plan.currency) + " at "
-                + Count(best.stores.size(), "store", "stores");
+            line += "; best plan: " + PlanMoneyText(best.total, plan.currency) + " at "
+                + PlanCountText(best.stores.size(), "store", "stores");
             std::size_t nUnknown = 0;
             for (const PlanStore& store : best.stores)
                 nUnknown += store.bTermsKnown ? 0 : 1;
-            line += nUnknown == 0 ? ", shipping included"
-                                  : ", shipping of " + Count(nUnknown, "store", "stores") + " not known";
-            line += "; each at its cheapest: " + Money(plan.purchase.eachAtCheapest.total, plan.currency);
+            line += nUnknown == 0
+                ? ", shipping included"
+                : ", shipping of " + PlanCountText(nUnknown, "store", "stores") + " not known";
+            line += "; each at its cheapest: "
+                + PlanMoneyText(plan.purchase.eachAtCheapest.total, plan.currency);
         }
     }
     std::size_t counts[4] = {};
@@ -196,11 +198,11 @@ std::string ShippingText(const TermPlan& plan, const PlanStore& store)
         return "shipping not known";
     const StoreTerms& terms = plan.terms.find(store.store)->second;
     if (store.bFreeShipping)
-        return "free over " + Money(*terms.freeOver, plan.currency) + ": reached";
+        return "free over " + PlanMoneyText(*terms.freeOver, plan.currency) + ": reached";
     std::string text
-        = store.shipping == 0 ? "free shipping" : "shipping " + Money(store.shipping, plan.currency);
+        = store.shipping == 0 ? "free shipping" : "shipping " + PlanMoneyText(store.shipping, plan.currency);
     if (terms.freeOver)
-        text += " (free over " + Money(*terms.freeOver, plan.currency) + ")";
+        text += " (free over " + PlanMoneyText(*terms.freeOver, plan.currency) + ")";
     return text;
 }
 
@@ -224,8 +226,8 @@ std::string PlanReport(const TermPlan& plan, const PriceRules& rules)
     std::string out;
     const BasketPlan& best = plan.purchase.best;
     for (const PlanStore& store : best.stores) {
-        out += store.store + ": " + Count(store.books.size(), "book", "books") + ", subtotal "
-            + Money(store.subtotal, plan.currency) + ", " + ShippingText(plan, store) + "\n";
+        out += store.store + ": " + PlanCountText(store.books.size(), "book", "books") + ", subtotal "
+            + PlanMoneyText(store.subtotal, plan.currency) + ", " + ShippingText(plan, store) + "\n";
         for (const std::size_t book : store.books) {
             const PlanOffer& offer = plan.OfferOf(best, book);
             out += "  " + plan.BookOf(book).isbn + " " + plan.BookOf(book).title + ": "
@@ -233,20 +235,20 @@ std::string PlanReport(const TermPlan& plan, const PriceRules& rules)
                 + (offer.condition.empty() ? std::string() : " (" + offer.condition + ")") + "\n";
         }
     }
-    out += LeftOutLines(plan, rules);
+    out += PlanLeftOutLines(plan, rules);
     if (const std::optional<std::int64_t> saving = PlanSaving(plan))
-        out += "Each at its cheapest: " + Money(plan.purchase.eachAtCheapest.total, plan.currency)
-            + " with shipping; the plan saves " + Money(*saving, plan.currency) + "\n";
+        out += "Each at its cheapest: " + PlanMoneyText(plan.purchase.eachAtCheapest.total, plan.currency)
+            + " with shipping; the plan saves " + PlanMoneyText(*saving, plan.currency) + "\n";
     else if (!plan.planBooks.empty())
         out += "Shipping is not included: the service did not say what the stores charge.\n";
     if (const std::optional<BasketPlan>& single = plan.purchase.singleStore;
         single && !single->stores.empty())
-        out += "At one store: " + single->stores.front().store + ", " + Money(single->total, plan.currency)
-            + "\n";
+        out += "At one store: " + single->stores.front().store + ", "
+            + PlanMoneyText(single->total, plan.currency) + "\n";
     out += "Total: "
-        + (plan.planBooks.empty()
-                ? std::string("nothing to buy")
-                : Money(best.total, plan.currency) + " at " + Count(best.stores.size(), "store", "stores"))
+        + (plan.planBooks.empty() ? std::string("nothing to buy")
+                                  : PlanMoneyText(best.total, plan.currency) + " at "
+                    + PlanCountText(best.stores.size(), "store", "stores"))
         + "\n";
     return out;
 }
@@ -260,7 +262,7 @@ std::string PlanCsv(const TermPlan& plan)
             const PlanOffer& offer = plan.OfferOf(best, store.books[i]);
             const std::string cells[] = { store.store, plan.BookOf(store.books[i]).isbn,
                 plan.BookOf(store.books[i]).title, offer.condition, FormatPrice(offer.price),
-                i == 0 ? Money(store.shipping, plan.currency) : std::string(), offer.link };
+                i == 0 ? PlanMoneyText(store.shipping, plan.currency) : std::string(), offer.link };
             for (std::size_t c = 0; c < std::size(cells); ++c)
                 out += (c > 0 ? "," : "") + SpreadsheetCell(cells[c]);
             out += "\r\n";

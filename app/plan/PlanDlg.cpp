@@ -17,30 +17,30 @@ using namespace folioquest;
 
 namespace {
 
-QString TextOf(const std::string& str)
+QString PlanText(const std::string& str)
 {
     return QString::fromStdString(str);
 }
 
-QString Money(std::int64_t cents, const std::string& currency)
+QString PlanMoney(std::int64_t cents, const std::string& currency)
 {
-    return TextOf(FormatPrice(Price { currency, cents }));
+    return PlanText(FormatPrice(Price { currency, cents }));
 }
 
-int Scaled(int nPixels, int nDpi)
+int PlanScaled(int nPixels, int nDpi)
 {
     return nPixels * nDpi / 96;
 }
 
-constexpr int kAddressRole = Qt::UserRole;
+constexpr int kPlanAddressRole = Qt::UserRole;
 
-QString Books(std::size_t n)
+QString PlanBookCount(std::size_t n)
 {
     return n == 1 ? QStringLiteral("1 book") : QStringLiteral("%1 books").arg(n);
 }
 
 // A row's accessible text: its cells in one sentence, so a screen reader says the row whole.
-void SetSpoken(QTreeWidgetItem& item)
+void SetPlanRowSpoken(QTreeWidgetItem& item)
 {
     QStringList parts;
     for (int nCol = 0; nCol < item.columnCount(); ++nCol)
@@ -72,7 +72,7 @@ CPlanDlg::CPlanDlg(int nDpi, QWidget* pParent)
     m_pTree->setItemsExpandable(true);
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pTree->setMinimumSize(Scaled(620, nDpi), Scaled(280, nDpi));
+    m_pTree->setMinimumSize(PlanScaled(620, nDpi), PlanScaled(280, nDpi));
     connect(m_pTree, &QTreeWidget::itemActivated, this, [this] { BuyNow(); });
 
     m_pOneStore = new QLabel(this);
@@ -105,34 +105,34 @@ void CPlanDlg::SetPlan(std::shared_ptr<const TermPlan> pPlan, const PriceRules& 
     for (const PlanStore& store : best.stores) {
         auto* pStore = new QTreeWidgetItem(m_pTree);
         pStore->setText(0,
-            TextOf(store.store) + QStringLiteral(": ") + Books(store.books.size())
-                + QStringLiteral(", subtotal ") + Money(store.subtotal, plan.currency) + QStringLiteral(", ")
-                + TextOf(ShippingText(plan, store)));
-        pStore->setText(2, Money(store.subtotal + store.shipping, plan.currency));
+            PlanText(store.store) + QStringLiteral(": ") + PlanBookCount(store.books.size())
+                + QStringLiteral(", subtotal ") + PlanMoney(store.subtotal, plan.currency)
+                + QStringLiteral(", ") + PlanText(ShippingText(plan, store)));
+        pStore->setText(2, PlanMoney(store.subtotal + store.shipping, plan.currency));
         QStringList arrLinks;
         for (const std::size_t nBook : store.books) {
             const PlanOffer& offer = plan.OfferOf(best, nBook);
             auto* pBook = new QTreeWidgetItem(pStore);
-            pBook->setText(0, TextOf(plan.BookOf(nBook).title));
-            pBook->setText(1, TextOf(offer.condition));
-            pBook->setText(2, TextOf(FormatPrice(offer.price)));
-            pBook->setData(0, kAddressRole, QStringList { TextOf(offer.link) });
-            SetSpoken(*pBook);
-            arrLinks << TextOf(offer.link);
+            pBook->setText(0, PlanText(plan.BookOf(nBook).title));
+            pBook->setText(1, PlanText(offer.condition));
+            pBook->setText(2, PlanText(FormatPrice(offer.price)));
+            pBook->setData(0, kPlanAddressRole, QStringList { PlanText(offer.link) });
+            SetPlanRowSpoken(*pBook);
+            arrLinks << PlanText(offer.link);
         }
-        pStore->setData(0, kAddressRole, arrLinks);
-        SetSpoken(*pStore);
+        pStore->setData(0, kPlanAddressRole, arrLinks);
+        SetPlanRowSpoken(*pStore);
     }
     if (!plan.leftOut.empty()) {
         auto* pLeft = new QTreeWidgetItem(m_pTree);
-        pLeft->setText(0, QStringLiteral("Not in the plan: ") + Books(plan.leftOut.size()));
+        pLeft->setText(0, QStringLiteral("Not in the plan: ") + PlanBookCount(plan.leftOut.size()));
         for (const TermPlanLeftOut& left : plan.leftOut) {
             auto* pBook = new QTreeWidgetItem(pLeft);
-            pBook->setText(0, TextOf(plan.books[left.book].title));
-            pBook->setText(1, TextOf(LeftOutText(left.reason, rules)));
-            SetSpoken(*pBook);
+            pBook->setText(0, PlanText(plan.books[left.book].title));
+            pBook->setText(1, PlanText(LeftOutText(left.reason, rules)));
+            SetPlanRowSpoken(*pBook);
         }
-        SetSpoken(*pLeft);
+        SetPlanRowSpoken(*pLeft);
     }
     m_pTree->expandAll();
     m_pTree->resizeColumnToContents(1);
@@ -149,20 +149,20 @@ void CPlanDlg::SetPlan(std::shared_ptr<const TermPlan> pPlan, const PriceRules& 
         strSummary
             = QStringLiteral("Each book at its cheapest store: %1 at %2, shipping not included: the service "
                              "did not say what the stores charge.")
-                  .arg(Money(best.total, plan.currency))
+                  .arg(PlanMoney(best.total, plan.currency))
                   .arg(best.stores.size() == 1 ? QStringLiteral("1 store")
                                                : QStringLiteral("%1 stores").arg(best.stores.size()));
     } else {
         strSummary = QStringLiteral("Best plan: %1 at %2, %3.")
-                         .arg(Money(best.total, plan.currency),
+                         .arg(PlanMoney(best.total, plan.currency),
                              best.stores.size() == 1 ? QStringLiteral("1 store")
                                                      : QStringLiteral("%1 stores").arg(best.stores.size()),
                              best.bShippingIncluded ? QStringLiteral("shipping included")
                                                     : QStringLiteral("shipping of some stores not known"));
         strSummary += QStringLiteral(" Each at its cheapest: %1")
-                          .arg(Money(plan.purchase.eachAtCheapest.total, plan.currency));
+                          .arg(PlanMoney(plan.purchase.eachAtCheapest.total, plan.currency));
         if (const std::optional<std::int64_t> saving = PlanSaving(plan); saving && *saving > 0)
-            strSummary += QStringLiteral("; the plan saves %1.").arg(Money(*saving, plan.currency));
+            strSummary += QStringLiteral("; the plan saves %1.").arg(PlanMoney(*saving, plan.currency));
         else
             strSummary += QStringLiteral(", the same.");
     }
@@ -173,7 +173,7 @@ void CPlanDlg::SetPlan(std::shared_ptr<const TermPlan> pPlan, const PriceRules& 
     if (single && !single->stores.empty())
         m_pOneStore->setText(
             QStringLiteral("All at one store: %1, %2.")
-                .arg(TextOf(single->stores.front().store), Money(single->total, plan.currency)));
+                .arg(PlanText(single->stores.front().store), PlanMoney(single->total, plan.currency)));
     else
         m_pOneStore->setText(QStringLiteral("No one store has every book."));
     m_pOneStore->setVisible(!plan.planBooks.empty());
@@ -193,7 +193,7 @@ QString CPlanDlg::OneStore() const
 QStringList CPlanDlg::CurrentAddresses() const
 {
     const QTreeWidgetItem* pItem = m_pTree->currentItem();
-    return pItem ? pItem->data(0, kAddressRole).toStringList() : QStringList();
+    return pItem ? pItem->data(0, kPlanAddressRole).toStringList() : QStringList();
 }
 
 void CPlanDlg::BuyNow()

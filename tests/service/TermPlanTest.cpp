@@ -16,24 +16,24 @@ using namespace folioquest;
 
 namespace {
 
-std::string Row(const char* title, const char* isbn)
+std::string PlanRow(const char* title, const char* isbn)
 {
     return MakeBookRow(title, "An Author", "2001", isbn);
 }
 
-SeenOffer Seen(
+SeenOffer PlanSeen(
     const char* store, const char* note, const char* price, const char* link = "https://s.example/b")
 {
     return SeenOffer { store, note, price, ParsePrice(price), link };
 }
 
-std::vector<RecordedLook> Looked(std::vector<SeenOffer> offers)
+std::vector<RecordedLook> PlanLooked(std::vector<SeenOffer> offers)
 {
     return { RecordedLook { 1000, std::move(offers) } };
 }
 
 // Two stores: each book is cheapest at its own, but one order at North reaches its free shipping.
-const std::vector<StoreShipping> kTerms = {
+const std::vector<StoreShipping> kTwoStoreTerms = {
     { "North", "$5.00", "$0.00", "$40.00" },
     { "South", "$6.00", "$1.00", std::nullopt },
 };
@@ -44,15 +44,18 @@ const std::vector<StoreShipping> kTerms = {
 // counted offer or priced only in another currency are named with the reason, in list order.
 TEST(TermPlan, NamesEveryBookNotBoughtWithItsReason)
 {
-    const std::vector<std::string> rows = { Row("Algebra", "9780000000001"), Row("Biology", "9780000000002"),
-        Row("Algebra again", "9780000000001"), Row("Chemistry", "9780000000003"),
-        Row("Drawing", "9780000000004"), Row("Economics", "9780000000005"), Row("French", "9780000000006") };
-    const std::vector<std::vector<RecordedLook>> looks
-        = { Looked({ Seen("North", "New", "$20.00") }), Looked({ Seen("South", "Used", "$15.00") }),
-              Looked({ Seen("North", "New", "$20.00") }), {}, Looked({ Seen("RentIt", "Rental", "$9.00") }),
-              Looked({ Seen("Euro", "New", "12.00 EUR") }), Looked({ Seen("North", "New", "$30.00") }) };
+    const std::vector<std::string> rows = { PlanRow("Algebra", "9780000000001"),
+        PlanRow("Biology", "9780000000002"), PlanRow("Algebra again", "9780000000001"),
+        PlanRow("Chemistry", "9780000000003"), PlanRow("Drawing", "9780000000004"),
+        PlanRow("Economics", "9780000000005"), PlanRow("French", "9780000000006") };
+    const std::vector<std::vector<RecordedLook>> looks = { PlanLooked({ PlanSeen("North", "New", "$20.00") }),
+        PlanLooked({ PlanSeen("South", "Used", "$15.00") }),
+        PlanLooked({ PlanSeen("North", "New", "$20.00") }), {},
+        PlanLooked({ PlanSeen("RentIt", "Rental", "$9.00") }),
+        PlanLooked({ PlanSeen("Euro", "New", "12.00 EUR") }),
+        PlanLooked({ PlanSeen("North", "New", "$30.00") }) };
     const std::vector<bool> leftOut = { false, false, false, false, false, false, true };
-    const TermPlan plan = MakeTermPlan(rows, looks, leftOut, kTerms, PriceRules {});
+    const TermPlan plan = MakeTermPlan(rows, looks, leftOut, kTwoStoreTerms, PriceRules {});
 
     ASSERT_EQ(plan.books.size(), 6u) << "the repeated ISBN is one book";
     EXPECT_EQ(plan.toBuy, (std::vector<std::size_t> { 0, 1 }));
@@ -72,7 +75,7 @@ TEST(TermPlan, NamesEveryBookNotBoughtWithItsReason)
         "price is not known");
     // Rentals counted: the rental is bought too.
     const TermPlan withRentals
-        = MakeTermPlan(rows, looks, leftOut, kTerms, PriceRules { true, true, true, {} });
+        = MakeTermPlan(rows, looks, leftOut, kTwoStoreTerms, PriceRules { true, true, true, {} });
     EXPECT_EQ(withRentals.toBuy, (std::vector<std::size_t> { 0, 1, 3 }));
 }
 
@@ -80,12 +83,13 @@ TEST(TermPlan, NamesEveryBookNotBoughtWithItsReason)
 TEST(TermPlan, ReportAndCsvAddUpToTheTotal)
 {
     const std::vector<std::string> rows
-        = { Row("Algebra", "9780000000001"), Row("=Biology", "9780000000002") };
+        = { PlanRow("Algebra", "9780000000001"), PlanRow("=Biology", "9780000000002") };
     const std::vector<std::vector<RecordedLook>> looks
-        = { Looked({ Seen("North", "New", "$20.00", "https://n.example/a"), Seen("South", "New", "$21.00") }),
-              Looked({ Seen("South", "Used - good", "$15.00", "https://s.example/b"),
-                  Seen("North", "Used", "$20.00", "https://n.example/b") }) };
-    const TermPlan plan = MakeTermPlan(rows, looks, {}, kTerms, PriceRules {});
+        = { PlanLooked({ PlanSeen("North", "New", "$20.00", "https://n.example/a"),
+                PlanSeen("South", "New", "$21.00") }),
+              PlanLooked({ PlanSeen("South", "Used - good", "$15.00", "https://s.example/b"),
+                  PlanSeen("North", "Used", "$20.00", "https://n.example/b") }) };
+    const TermPlan plan = MakeTermPlan(rows, looks, {}, kTwoStoreTerms, PriceRules {});
     // Each at its cheapest: $20 + $5 at North, $15 + $6 at South = $46; both at North: $40, free.
     EXPECT_EQ(plan.purchase.best.total, 4000);
     EXPECT_EQ(PlanSaving(plan), 600);
@@ -138,7 +142,7 @@ TEST(TermPlan, MemoryKeepsLeftOutBooksAndTermsAndReadsOlderFiles)
         ASSERT_TRUE(
             memory.Record("9780000000001", { BookOffer { "New", "North", "$20.00", "https://n/" } }, 10));
         ASSERT_TRUE(memory.SetLeftOutOfPlan("9780000000001", true));
-        ASSERT_TRUE(memory.SetStoreTerms(kTerms));
+        ASSERT_TRUE(memory.SetStoreTerms(kTwoStoreTerms));
     }
     {
         CPriceMemory memory(path.string(), CPriceMemory::Access::ReadOnly);
@@ -178,7 +182,7 @@ TEST(TermPlan, ExportGainsThePlansStoreWithStoreTerms)
     TempDir dir;
     CPriceMemory memory((dir / "prices.sqlite").string());
     const std::vector<std::string> books
-        = { Row("Algebra", "9780000000001"), Row("Biology", "9780000000002") };
+        = { PlanRow("Algebra", "9780000000001"), PlanRow("Biology", "9780000000002") };
     ASSERT_TRUE(memory.Record("9780000000001",
         { BookOffer { "New", "North", "$20.00", "https://n/" },
             BookOffer { "New", "South", "$21.00", "https://s/" } },
@@ -187,7 +191,7 @@ TEST(TermPlan, ExportGainsThePlansStoreWithStoreTerms)
         { BookOffer { "New", "South", "$15.00", "https://s/" },
             BookOffer { "New", "North", "$20.00", "https://n/" } },
         10));
-    ASSERT_TRUE(memory.SetStoreTerms(kTerms));
+    ASSERT_TRUE(memory.SetStoreTerms(kTwoStoreTerms));
     const auto target = dir / "list.csv";
     ASSERT_EQ(ExportSavedList(target.string(), books, &memory, {}, dir.path()).failure, std::nullopt);
     std::ifstream in(target);

@@ -20,13 +20,15 @@ using namespace folioquest;
 
 namespace {
 
-const std::vector<std::string> kBooks = { MakeBookRow("Q&A", "Brian O'Brien", "1999", fixture::kAwkwardIsbn),
-    MakeBookRow("The C Programming Language", "Kernighan", "1988", "9780131103627") };
+const std::vector<std::string> kPlanListBooks
+    = { MakeBookRow("Q&A", "Brian O'Brien", "1999", fixture::kAwkwardIsbn),
+          MakeBookRow("The C Programming Language", "Kernighan", "1988", "9780131103627") };
 
-const std::string kPlan = "South & Sons <Books>: 1 book, subtotal $12.50, shipping $2.50 (free over $40.00)\n"
-                          "  9780000000025 Q&A: $12.50 (Used)\n"
-                          "North Books: 1 book, subtotal $60.00, shipping $4.99 (free over $100.00)\n"
-                          "  9780131103627 The C Programming Language: $60.00 (New)\n";
+const std::string kPlanListReport
+    = "South & Sons <Books>: 1 book, subtotal $12.50, shipping $2.50 (free over $40.00)\n"
+      "  9780000000002 Q&A: $12.50 (Used)\n"
+      "North Books: 1 book, subtotal $60.00, shipping $4.99 (free over $100.00)\n"
+      "  9780131103627 The C Programming Language: $60.00 (New)\n";
 
 // Waits (bounded) until the file `name` in `folder` has been opened and closed again without writing.
 bool WaitForPlanRead(int nInotify, const std::string& name, int nTimeoutMs)
@@ -83,19 +85,19 @@ protected:
 
 TEST_F(PlanListProgramTest, ChecksPricesThenPrintsAndWritesThePlan)
 {
-    WriteFile(m_folder / "MyList.arc", EncodeSavedList(kBooks));
+    WriteFile(m_folder / "MyList.arc", EncodeSavedList(kPlanListBooks));
     {
         const auto [nExit, strOut] = Run({ "--plan-list", "plan.csv" });
         EXPECT_EQ(nExit, 0) << strOut << ReadFile(m_folder / "stderr.txt");
-        EXPECT_NE(strOut.find("Checked 2 of 2 books\n\n" + kPlan), std::string::npos) << strOut;
+        EXPECT_NE(strOut.find("Checked 2 of 2 books\n\n" + kPlanListReport), std::string::npos) << strOut;
         EXPECT_TRUE(strOut.ends_with(
-            "Total: $80.49 at 2 stores\nWrote the plan to \"" + (m_folder / "plan.csv").string() + "\".\n"))
+            "Total: $79.99 at 2 stores\nWrote the plan to \"" + (m_folder / "plan.csv").string() + "\".\n"))
             << strOut;
     }
     const std::string strCsv = ReadFile(m_folder / "plan.csv");
     EXPECT_EQ(
         strCsv.substr(0, strCsv.find("\r\n") + 2), "store,ISBN,title,condition,price,shipping,link\r\n");
-    EXPECT_NE(strCsv.find("\r\nSouth & Sons <Books>,9780000000025,Q&A,Used,$12.50,$2.50,"), std::string::npos)
+    EXPECT_NE(strCsv.find("\r\nSouth & Sons <Books>,9780000000002,Q&A,Used,$12.50,$2.50,"), std::string::npos)
         << strCsv;
     EXPECT_NE(strCsv.find("\r\nNorth Books,9780131103627,The C Programming Language,New,$60.00,$4.99,"),
         std::string::npos)
@@ -113,22 +115,22 @@ TEST_F(PlanListProgramTest, ChecksPricesThenPrintsAndWritesThePlan)
     {
         const auto [nExit, strOut] = Run({ "--plan-list" });
         EXPECT_EQ(nExit, 0) << strOut << ReadFile(m_folder / "stderr.txt");
-        EXPECT_NE(strOut.find(kPlan), std::string::npos) << strOut;
-        EXPECT_TRUE(strOut.ends_with("Total: $80.49 at 2 stores\n")) << strOut;
+        EXPECT_NE(strOut.find(kPlanListReport), std::string::npos) << strOut;
+        EXPECT_TRUE(strOut.ends_with("Total: $79.99 at 2 stores\n")) << strOut;
     }
 }
 
 TEST_F(PlanListProgramTest, ABookNotCheckedIsNamedAndEndsWithOne)
 {
-    std::vector<std::string> books = kBooks;
+    std::vector<std::string> books = kPlanListBooks;
     books.push_back(MakeBookRow("Unknown", "Nobody", "1999", "9780000000095"));
     WriteFile(m_folder / "MyList.arc", EncodeSavedList(books));
     const auto [nExit, strOut] = Run({ "--plan-list" });
     EXPECT_EQ(nExit, 1) << strOut;
-    EXPECT_NE(strOut.find(kPlan
+    EXPECT_NE(strOut.find(kPlanListReport
                   + "Not in the plan: 9780000000095 Unknown: never opened, so its price is not known\n"),
         std::string::npos)
         << strOut;
-    EXPECT_TRUE(strOut.ends_with("Total: $80.49 at 2 stores\n")) << strOut;
+    EXPECT_TRUE(strOut.ends_with("Total: $79.99 at 2 stores\n")) << strOut;
     EXPECT_EQ(Run({ "--plan-list", "a.csv", "b.csv" }).first, 2);
 }

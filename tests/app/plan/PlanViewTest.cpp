@@ -17,7 +17,7 @@ using namespace folioquest;
 
 namespace {
 
-SeenOffer Seen(const char* store, const char* note, const char* price, const char* link)
+SeenOffer PlanViewSeen(const char* store, const char* note, const char* price, const char* link)
 {
     return SeenOffer { store, note, price, ParsePrice(price), link };
 }
@@ -30,21 +30,21 @@ std::shared_ptr<const TermPlan> TwoStorePlan(const std::vector<StoreShipping>& t
         MakeBookRow("Chemistry", "C", "2003", "9780000000003") };
     const std::vector<std::vector<RecordedLook>> looks = {
         { { 1,
-            { Seen("North", "New", "$20.00", "https://north.example/a"),
-                Seen("South", "New", "$21.00", "https://south.example/a") } } },
+            { PlanViewSeen("North", "New", "$20.00", "https://north.example/a"),
+                PlanViewSeen("South", "New", "$21.00", "https://south.example/a") } } },
         { { 1,
-            { Seen("South", "Used", "$15.00", "https://south.example/b"),
-                Seen("North", "Used", "$20.00", "https://north.example/b") } } },
-        { { 1, { Seen("South", "New", "$30.00", "https://south.example/c") } } },
+            { PlanViewSeen("South", "Used", "$15.00", "https://south.example/b"),
+                PlanViewSeen("North", "Used", "$20.00", "https://north.example/b") } } },
+        { { 1, { PlanViewSeen("South", "New", "$30.00", "https://south.example/c") } } },
     };
     return std::make_shared<const TermPlan>(
         MakeTermPlan(rows, looks, { false, false, true }, terms, PriceRules {}));
 }
 
-const std::vector<StoreShipping> kTerms
+const std::vector<StoreShipping> kPlanViewTerms
     = { { "North", "$5.00", "$0.00", "$40.00" }, { "South", "$6.00", "$1.00", std::nullopt } };
 
-std::vector<QString> RowTexts(QTreeWidget& tree)
+std::vector<QString> PlanRowTexts(QTreeWidget& tree)
 {
     std::vector<QString> texts;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
@@ -57,14 +57,14 @@ std::vector<QString> RowTexts(QTreeWidget& tree)
 TEST(PlanView, ShowsEachStoreWithItsBooksShippingAndWhatThePlanSaves)
 {
     CPlanDlg dialog(96, nullptr);
-    dialog.SetPlan(TwoStorePlan(kTerms), PriceRules {});
+    dialog.SetPlan(TwoStorePlan(kPlanViewTerms), PriceRules {});
     EXPECT_EQ(dialog.Summary(),
         QStringLiteral(
             "Best plan: $40.00 at 1 store, shipping included. Each at its cheapest: $46.00; the plan "
             "saves $6.00."));
     EXPECT_EQ(dialog.OneStore(), QStringLiteral("All at one store: North, $40.00."));
     // Each row as a screen reader says it: its cells in one sentence.
-    EXPECT_EQ(RowTexts(dialog.Tree()),
+    EXPECT_EQ(PlanRowTexts(dialog.Tree()),
         (std::vector<QString> {
             QStringLiteral("North: 2 books, subtotal $40.00, free over $40.00: reached, $40.00"),
             QStringLiteral("Algebra, New, $20.00"), QStringLiteral("Biology, Used, $20.00"),
@@ -80,7 +80,7 @@ TEST(PlanView, ShowsEachStoreWithItsBooksShippingAndWhatThePlanSaves)
         QStringLiteral(
             "Each book at its cheapest store: $35.00 at 2 stores, shipping not included: the service "
             "did not say what the stores charge."));
-    EXPECT_EQ(RowTexts(dialog.Tree()).front(),
+    EXPECT_EQ(PlanRowTexts(dialog.Tree()).front(),
         QStringLiteral("North: 1 book, subtotal $20.00, shipping not known, $20.00"));
 }
 
@@ -88,7 +88,7 @@ TEST(PlanView, EnterAndBuyNowOpenTheStorePagesAndEscapeCloses)
 {
     UrlRecorder urls;
     CPlanDlg dialog(96, nullptr);
-    dialog.SetPlan(TwoStorePlan(kTerms), PriceRules {});
+    dialog.SetPlan(TwoStorePlan(kPlanViewTerms), PriceRules {});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTreeWidget& tree = dialog.Tree();
