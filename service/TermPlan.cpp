@@ -263,8 +263,11 @@ std::string PlanCsv(const TermPlan& plan)
             const std::string cells[] = { store.store, plan.BookOf(store.books[i]).isbn,
                 plan.BookOf(store.books[i]).title, offer.condition, FormatPrice(offer.price),
                 i == 0 ? PlanMoneyText(store.shipping, plan.currency) : std::string(), offer.link };
-            for (std::size_t c = 0; c < std::size(cells); ++c)
-                out += (c > 0 ? "," : "") + SpreadsheetCell(cells[c]);
+            for (std::size_t c = 0; c < std::size(cells); ++c) {
+                if (c > 0)
+                    out += ',';
+                out += SpreadsheetCell(cells[c]);
+            }
             out += "\r\n";
         }
     }
