@@ -330,6 +330,7 @@ CPriceMemory::~CPriceMemory()
 
 void CPriceMemory::RecordLater(std::string isbn, std::vector<BookOffer> offers, std::int64_t seen)
 {
+    ++m_nChanges;
     {
         const std::lock_guard lock(m_pendingMutex);
         m_arrPending.push_back({ std::move(isbn), std::move(offers), seen });
@@ -517,6 +518,7 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
 
 bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
@@ -663,6 +665,7 @@ std::vector<std::optional<Price>> CPriceMemory::Targets(const std::vector<std::s
 
 bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     return !WithDatabase([&](sqlite3* db) {
         const SqliteStatement change = PrepareStatement(db,
@@ -733,6 +736,7 @@ std::vector<StoreShipping> CPriceMemory::StoreTerms()
 
 bool CPriceMemory::SetStoreTerms(const std::vector<StoreShipping>& terms)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     return !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
@@ -774,6 +778,7 @@ std::vector<bool> CPriceMemory::LeftOutOfPlan(const std::vector<std::string>& is
 
 bool CPriceMemory::SetLeftOutOfPlan(std::string_view isbn, bool bLeftOut)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     return !WithDatabase([&](sqlite3* db) {
         const SqliteStatement change = PrepareStatement(db,

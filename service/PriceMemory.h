@@ -9,6 +9,7 @@
 #include "PriceText.h"
 #include "StoresDocumentReader.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +161,10 @@ public:
     // Leaves the book out of the plan, or puts it back. False when it could not be kept.
     bool SetLeftOutOfPlan(std::string_view isbn, bool bLeftOut);
 
+    // A count that grows with every change asked of the memory (a look, a target, the terms, a book left
+    // out): a plan made at one count is still the plan while the count stays. Thread-safe.
+    std::uint64_t Changes() const { return m_nChanges.load(); }
+
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();
     // Why the memory cannot be used at all (a folder that cannot be written), else empty.
@@ -194,6 +199,7 @@ private:
     // Nothing when it ran, else why the memory could not be used.
     template <typename Operation> std::optional<std::string> WithDatabase(Operation operation);
 
+    std::atomic<std::uint64_t> m_nChanges { 0 };
     std::mutex m_mutex;
     std::string m_strPath;
     Access m_access = Access::ReadWrite;

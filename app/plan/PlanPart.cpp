@@ -6,6 +6,7 @@
 #include "app/plan/PlanWorker.h"
 #include "app/prices/SavedPrices.h"
 #include "app/term/TermTotalLine.h"
+#include "app/ui/Announcer.h"
 #include "service/BookRow.h"
 #include "service/PriceMemory.h"
 
@@ -15,12 +16,14 @@
 using namespace folioquest;
 
 CPlanPart::CPlanPart(QWidget& window, int nDpi, CTermTotalLine& totalLine, CSavedPrices& prices,
-    std::function<std::vector<std::string>()> fnRows, std::function<ServiceSettings()> fnSettings)
+    CAnnouncer& announcer, std::function<std::vector<std::string>()> fnRows,
+    std::function<ServiceSettings()> fnSettings)
     : QObject(&window)
     , m_window(window)
     , m_nDpi(nDpi)
     , m_totalLine(totalLine)
     , m_prices(prices)
+    , m_announcer(announcer)
     , m_fnRows(std::move(fnRows))
     , m_fnSettings(std::move(fnSettings))
 {
@@ -56,20 +59,30 @@ std::string CPlanPart::Show(std::vector<std::string>& arrNotes, const std::strin
         if (arrLeftOut[nRow])
             arrNotes[nRow]
                 = arrNotes[nRow].empty() ? "Left out of the plan" : arrNotes[nRow] + "; left out of the plan";
-    Make();
-    const bool bSame = m_pPlan && m_shown == m_making;
+    // Nothing the plan is made of changed since the plan asked for last: that plan stands (or comes).
+    const Basis now { m_fnRows(), arrLeftOut, m_fnSettings().priceRules, pMemory->Changes() };
+    if (now != m_making || m_bRefreshTerms || (!IsMaking() && m_shown != m_making))
+        Make(arrLeftOut);
+    // Of the same books by the same rules, the last plan's line stays until the new plan comes (new looks
+    // change a price or two, rarely the kind of line), so it does not flicker to the sum and back.
+    const bool bSame = m_pPlan && m_shown.arrRows == m_making.arrRows
+        && m_shown.arrLeftOut == m_making.arrLeftOut && m_shown.rules == m_making.rules;
     return bSame && PlanLineTells(*m_pPlan) ? PlanTotalLine(*m_pPlan, m_shown.rules) : strTotal;
 }
 
-void CPlanPart::Make()
+void CPlanPart::Make(std::optional<std::vector<bool>> arrLeftOut)
 {
     if (!m_pWorker)
         return;
     ServiceSettings settings = m_fnSettings();
     m_making.arrRows = m_fnRows();
-    m_making.arrLeftOut = m_prices.Memory()->LeftOutOfPlan(ExtractIsbns(m_making.arrRows));
+    m_making.arrLeftOut = arrLeftOut ? std::move(*arrLeftOut)
+                                     : m_prices.Memory()->LeftOutOfPlan(ExtractIsbns(m_making.arrRows));
     m_making.rules = settings.priceRules;
-    m_pWorker->Start({ m_making.arrRows, std::move(settings), std::exchange(m_bRefreshTerms, false) });
+    // Read before the worker reads the memory: a change meanwhile makes the next showing plan again.
+    m_making.nChanges = m_prices.Memory()->Changes();
+    m_pWorker->Start({ m_making.arrRows, m_making.arrLeftOut, std::move(settings),
+        std::exchange(m_bRefreshTerms, false) });
 }
 
 bool CPlanPart::IsMaking() const
@@ -82,8 +95,13 @@ void CPlanPart::Apply(std::shared_ptr<const TermPlan> pPlan)
     m_pPlan = std::move(pPlan);
     // The worker hands over the latest request's plan only.
     m_shown = m_making;
-    if (PlanLineTells(*m_pPlan))
-        m_totalLine.SetTotal(QString::fromStdString(PlanTotalLine(*m_pPlan, m_shown.rules)));
+    if (PlanLineTells(*m_pPlan)) {
+        const QString strLine = QString::fromStdString(PlanTotalLine(*m_pPlan, m_shown.rules));
+        // A listener hears the plan once it changes what the list's total says; the dialog says it anew.
+        if (strLine != m_totalLine.text() && m_totalLine.isVisible() && !m_pDlg)
+            m_announcer.Say(strLine);
+        m_totalLine.SetTotal(strLine);
+    }
     if (m_pDlg)
         m_pDlg->SetPlan(m_pPlan, m_shown.rules);
     emit planned();

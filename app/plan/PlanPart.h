@@ -10,12 +10,14 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CAnnouncer;
 class CPlanDlg;
 class CPlanWorker;
 class CSavedPrices;
@@ -31,8 +33,9 @@ public:
     static QKeySequence LeaveOutKey() { return QKeySequence(Qt::CTRL | Qt::Key_L); }
 
     // fnRows: the saved list; fnSettings: the service and the price rules now. Makes the two keys on window.
+    // A plan that changes the total line while it shows is said through announcer.
     CPlanPart(QWidget& window, int nDpi, CTermTotalLine& totalLine, CSavedPrices& prices,
-        std::function<std::vector<std::string>()> fnRows,
+        CAnnouncer& announcer, std::function<std::vector<std::string>()> fnRows,
         std::function<folioquest::ServiceSettings()> fnSettings);
     ~CPlanPart() override;
 
@@ -61,13 +64,15 @@ signals:
     void planned();
 
 private:
-    void Make();
+    // arrLeftOut: per saved row, whether it is left out; read from the memory when not given.
+    void Make(std::optional<std::vector<bool>> arrLeftOut = std::nullopt);
     void Apply(std::shared_ptr<const folioquest::TermPlan> pPlan);
 
     QWidget& m_window;
     int m_nDpi;
     CTermTotalLine& m_totalLine;
     CSavedPrices& m_prices;
+    CAnnouncer& m_announcer;
     std::function<std::vector<std::string>()> m_fnRows;
     std::function<folioquest::ServiceSettings()> m_fnSettings;
     CPlanWorker* m_pWorker = nullptr;
@@ -78,6 +83,7 @@ private:
         std::vector<std::string> arrRows;
         std::vector<bool> arrLeftOut;
         folioquest::PriceRules rules;
+        std::uint64_t nChanges = 0; // of the memory, when the plan was asked for
         bool operator==(const Basis&) const = default;
     };
     Basis m_making;

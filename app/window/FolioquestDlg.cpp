@@ -90,7 +90,7 @@ CFolioquestDlg::CFolioquestDlg(
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
     m_pPlan = new CPlanPart(
-        *this, m_nDpi, *m_pTotalLine, *m_pPrices, [this] { return m_savedBooks; },
+        *this, m_nDpi, *m_pTotalLine, *m_pPrices, *m_pAnnouncer, [this] { return m_savedBooks; },
         [this] { return m_settings; });
     connect(m_pMenu, &CWindowMenu::planAsked, m_pPlan, &CPlanPart::ShowPlan);
     connect(m_pMenu, &CWindowMenu::leaveOutAsked, m_pPlan, &CPlanPart::ToggleLeftOut);

@@ -118,8 +118,9 @@ TEST_F(PlanEndToEndTest, TotalLineAndThePlanShowTheCheapestOrdersWithShipping)
     QTest::keyClick(window.Window(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(WaitUntil([&] { return total.text() == strPlanLine; })) << total.text().toStdString();
     ASSERT_TRUE(dlg.CheckPrices([](const std::string&, bool) {}));
-    ASSERT_TRUE(
-        WaitUntil([&] { return m_server.Answered("/api_stores.php") == 2 && !dlg.GetPlan().IsMaking(); }));
-    // Meanwhile the line went on saying the plan: the list is as it was for it.
+    const std::shared_ptr<const TermPlan> pBefore = dlg.GetPlan().Plan();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_server.Answered("/api_stores.php") == 2 && dlg.GetPlan().Plan() != pBefore; }));
+    // The plan made anew after the check, with the terms asked again, says the same.
     EXPECT_EQ(total.text(), strPlanLine);
 }
