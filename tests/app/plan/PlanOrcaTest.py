@@ -120,25 +120,31 @@ def main():
         speech.expect_text("Folioquest frame")
         speech.expect_text("Title, author or ISBN")
 
-        # My List: the count first, then the plan's line once it is made.
+        # My List, then the plan's line once it is made: it takes the place of the count said with the list.
         speech.begin_step()
         keys("ctrl+2")
-        speech.expect_text("My List, 5 books")
+        speech.expect_text("My List")
         line = speech.expect("the plan's total line",
-                             lambda s: s.startswith("5 books; best plan: $") and "shipping included" in s)
+                             lambda s: "5 books; best plan: $" in s and "shipping included" in s)
         if not re.search(r"each at its cheapest: \$[0-9.,]+", line):
             raise AssertionError(f"the plan's line does not say each at its cheapest: {line!r}")
 
-        # The plan: the dialog, then its first store with its books, subtotal and shipping.
+        # The plan: the dialog with the total and what it saves, then the tree of its stores.
         speech.begin_step()
         keys("ctrl+p")
-        speech.expect_text("The plan")
-        speech.expect("the first store of the plan",
-                      lambda s: re.search(r": \d books?, subtotal \$[0-9.,]+, .*\$[0-9.,]+", s) is not None)
+        speech.expect("the plan's dialog with what it saves",
+                      lambda s: s.startswith("The plan dialog Best plan: $") and "the plan saves $" in s)
+        speech.expect_text("Stores and books of the plan tree")
+        # Down to the first store's first book, read with its condition and price; Up to the store, read
+        # with its books, subtotal and shipping.
         speech.begin_step()
         keys("Down")
-        speech.expect("a book of that store with its condition and price",
+        speech.expect("a book of the first store with its condition and price",
                       lambda s: re.search(r", (New|Used|Rental)[^,]*, \$[0-9.,]+", s) is not None)
+        speech.begin_step()
+        keys("Up")
+        speech.expect("the first store of the plan",
+                      lambda s: re.search(r": \d books?, subtotal \$[0-9.,]+, .*\$[0-9.,]+", s) is not None)
         # Tab to Buy Now, which says what it does.
         speech.begin_step()
         keys("Tab")
