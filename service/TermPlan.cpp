@@ -6,6 +6,8 @@
 #include "ListExport.h"
 #include "RequestAddress.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace folioquest {
@@ -239,8 +241,10 @@ std::string PlanReport(const TermPlan& plan, const PriceRules& rules)
     if (const std::optional<std::int64_t> saving = PlanSaving(plan))
         out += "Each at its cheapest: " + PlanMoneyText(plan.purchase.eachAtCheapest.total, plan.currency)
             + " with shipping; the plan saves " + PlanMoneyText(*saving, plan.currency) + "\n";
-    else if (!plan.planBooks.empty())
+    else if (!plan.planBooks.empty() && !plan.bTermsKnown)
         out += "Shipping is not included: the service did not say what the stores charge.\n";
+    else if (!plan.planBooks.empty())
+        out += "Shipping is not included for the stores whose terms the service did not give.\n";
     if (const std::optional<BasketPlan>& single = plan.purchase.singleStore;
         single && !single->stores.empty())
         out += "At one store: " + single->stores.front().store + ", "

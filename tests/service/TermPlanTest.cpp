@@ -108,8 +108,13 @@ TEST(TermPlan, ReportAndCsvAddUpToTheTotal)
         "North,9780000000002,'=Biology,Used,$20.00,,https://n.example/b\r\n");
     EXPECT_EQ(PlanStoresOfRows(plan, rows), (std::vector<std::string> { "North", "North" }));
 
+    EXPECT_TRUE(PlanLineTells(plan));
+    // With one store's terms unknown the plan is not surely the cheapest: the total line stays the sum.
+    EXPECT_FALSE(PlanLineTells(MakeTermPlan(rows, looks, {}, { kTwoStoreTerms[0] }, PriceRules {})));
+
     // Without store terms the plan is the sum of the lowest prices, and says shipping is not in it.
     const TermPlan unknown = MakeTermPlan(rows, looks, {}, {}, PriceRules {});
+    EXPECT_TRUE(PlanLineTells(unknown));
     EXPECT_EQ(PlanTotalLine(unknown, PriceRules {}),
         "2 books; lowest new or used prices total $35.00, shipping not included");
     EXPECT_EQ(PlanSaving(unknown), std::nullopt);
