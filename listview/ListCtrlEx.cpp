@@ -4,6 +4,7 @@
 
 #include "ListAccessible.h"
 #include "ListModel.h"
+#include "TextContrast.h"
 #include "widgetbase/FocusCues.h"
 #include "widgetbase/LogFont.h"
 #include "widgetbase/NarrowText.h"
@@ -450,12 +451,16 @@ void CListCtrlEx::DrawItem(QPainter& dc, int nItem, bool bSelected, const QRect&
         crText = pal.color(QPalette::Active, QPalette::Text);
     }
     const bool bDimmed = !m_pModel->DimReason(nItem).empty();
-    if (bDimmed && !(bSelected && m_bHighlightSelection))
-        crText = pal.color(QPalette::Disabled, QPalette::Text);
+    QFont font = m_fontText;
+    // A dimmed row stays readable on its background and is told apart by its slant as well.
+    if (bDimmed && !(bSelected && m_bHighlightSelection)) {
+        crText = folioquest::ReadableDimColour(pal.color(QPalette::Disabled, QPalette::Text), crText, crBack);
+        font.setItalic(true);
+    }
     const QFont oldFont = dc.font();
     const QPen oldPen = dc.pen();
     const qreal oldOpacity = dc.opacity();
-    dc.setFont(m_fontText);
+    dc.setFont(font);
     dc.setPen(crText);
 
     // A message row shows its text only.
@@ -582,6 +587,47 @@ void CListCtrlEx::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int nColumnsAt = pHorizontal->value();
     QTreeView::scrollTo(index, hint);
     pHorizontal->setValue(nColumnsAt);
+}
+
+void CListCtrlEx::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    if (m_pModel == nullptr)
+        return;
+    // Columns reach past the view to paint each row to its end: the view scrolls sideways only as far as
+    // some cell's content lies beyond it.
+    QScrollBar* pHorizontal = horizontalScrollBar();
+    const int nBeyond = std::max(0, ContentRight() - viewport()->width());
+    if (nBeyond < pHorizontal->maximum())
+        pHorizontal->setRange(0, nBeyond);
+}
+
+int CListCtrlEx::ContentRight() const
+{
+    const int nColumns = m_pModel->columnCount();
+    const QFontMetrics metrics(m_fontText);
+    int nRight = 0;
+    for (int nItem = 0; nItem < m_pModel->RowCount(); ++nItem) {
+        for (int nCol = 0; nCol < nColumns; ++nCol) {
+            int nWidth = 0;
+            if (const int nPicture = GetCellPicture(nItem, nCol); nPicture >= 0)
+                nWidth = int(m_arrPictures[std::size_t(nPicture)]->GetWidth());
+            else
+                for (const QString& strLine : folioquest::DisplayText(
+                         folioquest::FirstBytes(m_pModel->Text(nItem, nCol), CListModel::kMaxTextBytes))
+                                                  .split(QLatin1Char('\n')))
+                    nWidth = std::max(nWidth, metrics.horizontalAdvance(strLine));
+            if (nWidth == 0)
+                continue;
+            // A later cell paints over what an earlier one leaves past its own edge.
+            int nCellRight = m_header.sectionPosition(nCol) + kCellInset + nWidth;
+            if (nCol + 1 < nColumns)
+                nCellRight
+                    = std::min(nCellRight, m_header.sectionPosition(nCol) + m_header.sectionSize(nCol));
+            nRight = std::max(nRight, nCellRight);
+        }
+    }
+    return nRight;
 }
 
 void CListCtrlEx::changeEvent(QEvent* pEvent)

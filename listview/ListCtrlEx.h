@@ -137,11 +137,15 @@ protected:
     void rowsInserted(const QModelIndex& parent, int nStart, int nEnd) override;
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
+    // The sideways scroll range reaches as far as the cells' content, not the columns' widths.
+    void updateGeometries() override;
 
 private:
     void ResetWindowFont();
     // How wide a note may be drawn under a row's text.
     int NoteWidth() const;
+    // How far right (in the columns' coordinates) the farthest cell content reaches.
+    int ContentRight() const;
     void DrawTextAndNote(
         QPainter& dc, std::string_view text, std::string_view note, const QRect& rcContent) const;
 

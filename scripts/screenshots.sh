@@ -5,7 +5,7 @@
 # with xdotool the way a user would, and saves a PNG of every view in both layouts (96 DPI, and the large
 # layout at QT_FONT_DPI=120): splash screen, home, results, details with cover, saved list with its price
 # lines and total, Preferences, a booklist being added and its summary, the saved list after it,
-# information page, the context menu, the About box and the exit question.
+# information page, the context menu, the About box, the delete question and the exit question.
 # Usage: scripts/screenshots.sh OUTDIR
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them); builds the two
 # programs with the release preset. No window manager: windows are undecorated and captured one by one.
@@ -244,7 +244,7 @@ run_layout() {
     wait_for 10 new_live_window || fail "menu item $1 opened no window"
   }
 
-  # A saved book's target ("Tell me below…", Ctrl+T) and its price history (Ctrl+H), from the keyboard.
+  # A saved book's target ("Target price…", Ctrl+T) and its price history (Ctrl+H), from the keyboard.
   xdotool windowfocus --sync "$main" || true
   xdotool key ctrl+2
   known=$(program_windows | tr '\n' ' ')
@@ -263,6 +263,19 @@ run_layout() {
   wait_settled "$dialog" "" 3
   shot "$dialog" "$layout-price-history"
   xdotool key Escape
+
+  # The delete question names the book under its words; N keeps it.
+  known=$(program_windows | tr '\n' ' ')
+  xdotool windowfocus --sync "$main" || true
+  xdotool key Delete
+  wait_for 10 new_live_window || fail "Delete asked nothing"
+  dialog=$found
+  wait_settled "$dialog" "" 2
+  shot "$dialog" "$layout-delete-question"
+  xdotool windowfocus --sync "$dialog" || true
+  xdotool key n
+  gone() { ! xdotool getwindowgeometry "$dialog" >/dev/null 2>&1 || ! has_content "$dialog"; }
+  wait_for 10 gone || fail "N did not answer the delete question"
 
   menu_item p
   dialog=$found
@@ -330,7 +343,7 @@ run_layout() {
     say "no context menu appeared"
   fi
 
-  # Escape asks before the program ends; Enter answers Yes.
+  # Escape asks before the program ends; Y answers Yes (Enter is No, the default answer).
   known=$(program_windows | tr '\n' ' ')
   xdotool windowfocus --sync "$main" || true
   xdotool mousemove --window "$main" 300 300
@@ -340,7 +353,7 @@ run_layout() {
   wait_settled "$question" "" 3
   shot "$question" "$layout-exit-question"
   xdotool windowfocus --sync "$question" || true
-  xdotool key Return
+  xdotool key y
   ended() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for 10 ended || fail "the program did not end after Yes"
   wait "$app_pid" || say "the program ended with status $?"

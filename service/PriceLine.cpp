@@ -31,11 +31,14 @@ std::string PriceLine(const PriceHistory& history, const CalendarDate& seenDate,
     line += " at " + lowest->store;
     if (condition == Condition::Other && !lowest->note.empty())
         line += " (" + lowest->note + ")";
-    line += " now";
+    // A move is within one condition: it says which.
+    const std::string strFrom = condition == Condition::Other
+        ? std::string(" from its last price")
+        : std::string(" from its last ") + ConditionWord(condition) + " price";
     if (const std::optional<Price> drop = history.Drop())
-        line += ", down " + FormatPrice(*drop);
+        line += ", down " + FormatPrice(*drop) + strFrom;
     else if (const std::optional<Price> rise = history.Rise())
-        line += ", up " + FormatPrice(*rise);
+        line += ", up " + FormatPrice(*rise) + strFrom;
     if (const std::optional<PriceLook>& low = history.lowestSeen; low && low->lowest && low->lowest->price
         && low->lowest->price->currency == lowest->price->currency
         && low->lowest->price->cents < lowest->price->cents)

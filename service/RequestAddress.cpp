@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RequestAddress.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace folioquest {
@@ -40,6 +41,26 @@ std::string DetailsAddress(const ServiceSettings& settings, std::string_view isb
 {
     std::string address = AddressStart(settings, "/api_search.php");
     address.append("&ISBN=").append(PercentEncode(isbn));
+    return address;
+}
+
+std::string EditionsAddress(const ServiceSettings& settings, std::string_view isbn)
+{
+    std::string address = AddressStart(settings, "/api_editions.php");
+    address.append("&ISBN=").append(PercentEncode(isbn));
+    return address;
+}
+
+std::string LowestAddress(const ServiceSettings& settings, std::span<const std::string> isbns)
+{
+    std::string address = AddressStart(settings, "/api_lowest.php");
+    address.append("&ISBN=");
+    const std::size_t count = std::min(isbns.size(), kLowestBatchLimit);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            address += ',';
+        address.append(PercentEncode(isbns[i]));
+    }
     return address;
 }
 

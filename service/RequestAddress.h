@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ std::string SearchAddress(const ServiceSettings& settings, std::string_view keyw
 
 // base + "/api_search.php?auth_code=" code + "&ISBN=" isbn.
 std::string DetailsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// base + "/api_editions.php?auth_code=" code + "&ISBN=" isbn: the other editions of the book's work.
+std::string EditionsAddress(const ServiceSettings& settings, std::string_view isbn);
+
+// How many ISBNs one batch offers request may name; the service refuses more.
+inline constexpr std::size_t kLowestBatchLimit = 50;
+
+// base + "/api_lowest.php?auth_code=" code + "&ISBN=" the ISBNs, each encoded, joined by commas. Only the
+// first kLowestBatchLimit ISBNs are named.
+std::string LowestAddress(const ServiceSettings& settings, std::span<const std::string> isbns);
 
 // base + "/api_stores.php?auth_code=" code: what each store charges to send an order.
 std::string StoresAddress(const ServiceSettings& settings);

@@ -13,13 +13,23 @@ std::string WithTarget(std::string strLine, const std::optional<Price>& target)
     return strLine + ", target " + FormatPrice(*target);
 }
 
-void AddTargets(
-    CPriceMemory& memory, const std::vector<std::string>& isbns, std::vector<std::string>& arrLines)
+std::string WithTarget(
+    std::string strLine, const std::optional<Price>& target, const std::optional<Price>& lowest)
+{
+    if (!target || !lowest || strLine.empty() || lowest->currency != target->currency
+        || lowest->cents > target->cents)
+        return WithTarget(std::move(strLine), target);
+    return strLine + ", at your target " + FormatPrice(*target);
+}
+
+void AddTargets(CPriceMemory& memory, const std::vector<std::string>& isbns,
+    std::vector<std::string>& arrLines, const std::vector<std::optional<Price>>& arrLowest)
 {
     const std::vector<std::optional<Price>> targets = memory.Targets(isbns);
     for (std::size_t i = 0; i < isbns.size() && i < arrLines.size(); ++i)
         if (!isbns[i].empty())
-            arrLines[i] = WithTarget(std::move(arrLines[i]), targets[i]);
+            arrLines[i] = WithTarget(
+                std::move(arrLines[i]), targets[i], i < arrLowest.size() ? arrLowest[i] : std::nullopt);
 }
 
 std::string BookCurrency(const std::vector<RecordedLook>& looks, const PriceRules& rules)

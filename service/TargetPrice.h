@@ -16,10 +16,15 @@ namespace folioquest {
 // The price line with the target after it: "Lowest seen: $41.50 used at Shop B, 14 Dec 2026, target
 // $40.00"; "Target $40.00" alone for a book without a line; the line unchanged without a target.
 std::string WithTarget(std::string strLine, const std::optional<Price>& target);
+// The same, marked when the latest lowest price has come down to the target (same currency): "$38.00 used
+// at Shop B, at your target $40.00".
+std::string WithTarget(
+    std::string strLine, const std::optional<Price>& target, const std::optional<Price>& lowest);
 
-// Adds each book's target to its line (arrLines in the order of isbns; "" names no book).
-void AddTargets(
-    CPriceMemory& memory, const std::vector<std::string>& isbns, std::vector<std::string>& arrLines);
+// Adds each book's target to its line (arrLines in the order of isbns; "" names no book), marked where the
+// book's latest lowest price (arrLowest, in the same order; missing ones are none) is at the target.
+void AddTargets(CPriceMemory& memory, const std::vector<std::string>& isbns,
+    std::vector<std::string>& arrLines, const std::vector<std::optional<Price>>& arrLowest = {});
 
 // The currency a book's prices are written in: that of the latest priced offer that counts, else of the
 // latest priced offer at all, else "$".

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 // folioquest-check: shows how the client reads a search results document, a book details document,
-// a stores document or a saved list file, and which request addresses it sends, without starting the
-// window.
+// a stores, editions or batch offers document or a saved list file, and which request addresses it
+// sends, without starting the window.
 #include "service/BookDetailsReader.h"
+#include "service/EditionsDocumentReader.h"
+#include "service/LowestDocumentReader.h"
 #include "service/RequestAddress.h"
 #include "service/SavedList.h"
 #include "service/SearchResultsReader.h"
@@ -35,8 +37,12 @@ const char* const kUsage = R"(Usage:
   folioquest-check details FILE
   folioquest-check savedlist FILE [--resave OUT]
   folioquest-check stores FILE
+  folioquest-check editions FILE
+  folioquest-check lowest FILE
   folioquest-check address search KEYWORDS PAGE
   folioquest-check address details ISBN
+  folioquest-check address editions ISBN
+  folioquest-check address lowest ISBN...
 
 Prints how the Folioquest client reads FILE, as one JSON object, or the request address it sends
 (with the access code shown as REDACTED).
@@ -152,6 +158,46 @@ int CheckStores(const std::vector<std::string>& args)
     return 0;
 }
 
+int CheckEditions(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "");
+    if (split.positional.size() != 1)
+        throw UsageError { "editions takes one FILE" };
+    const EditionsDocumentContents document = ReadEditionsDocumentFile(split.positional[0]);
+    json editions = json::array();
+    for (const EditionListing& edition : document.editions)
+        editions.push_back(
+            { { "isbn", edition.isbn }, { "title", edition.title }, { "published", edition.published },
+                { "relation", edition.relation }, { "lowest", OrNull(edition.lowest) } });
+    json object;
+    object["readable"] = document.readable;
+    object["editions"] = editions;
+    object["problems"] = document.problems;
+    Print(object);
+    return 0;
+}
+
+int CheckLowest(const std::vector<std::string>& args)
+{
+    const Arguments split = SplitArguments(args, "");
+    if (split.positional.size() != 1)
+        throw UsageError { "lowest takes one FILE" };
+    const LowestDocumentContents document = ReadLowestDocumentFile(split.positional[0]);
+    json books = json::array();
+    for (const BookOffersListing& book : document.books) {
+        json offers = json::array();
+        for (const ListedOffer& offer : book.offers)
+            offers.push_back({ { "note", offer.note }, { "store", offer.store }, { "price", offer.price } });
+        books.push_back({ { "isbn", book.isbn }, { "offers", offers } });
+    }
+    json object;
+    object["readable"] = document.readable;
+    object["books"] = books;
+    object["problems"] = document.problems;
+    Print(object);
+    return 0;
+}
+
 int CheckSavedList(const std::vector<std::string>& args)
 {
     const Arguments split = SplitArguments(args, "--resave");
@@ -181,8 +227,14 @@ int CheckAddress(const std::vector<std::string>& args)
         address = SearchAddress(settings, words[1], ParsePage(words[2]));
     else if (words.size() == 2 && words[0] == "details")
         address = DetailsAddress(settings, words[1]);
+    else if (words.size() == 2 && words[0] == "editions")
+        address = EditionsAddress(settings, words[1]);
+    else if (words.size() >= 2 && words.size() <= 1 + kLowestBatchLimit && words[0] == "lowest")
+        address = LowestAddress(settings, std::vector<std::string>(words.begin() + 1, words.end()));
     else
-        throw UsageError { "address takes \"search KEYWORDS PAGE\" or \"details ISBN\"" };
+        throw UsageError { "address takes \"search KEYWORDS PAGE\", \"details ISBN\", \"editions ISBN\" or "
+                           "\"lowest ISBN...\" (at most "
+            + std::to_string(kLowestBatchLimit) + " ISBNs)" };
     std::cout << RedactAccessCode(address, settings.accessCode) << '\n';
     return 0;
 }
@@ -201,6 +253,10 @@ int Run(const std::vector<std::string>& args)
         return CheckSavedList(rest);
     if (command == "stores")
         return CheckStores(rest);
+    if (command == "editions")
+        return CheckEditions(rest);
+    if (command == "lowest")
+        return CheckLowest(rest);
     if (command == "address")
         return CheckAddress(rest);
     throw UsageError { "unknown command: " + command };

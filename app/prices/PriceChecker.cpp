@@ -213,8 +213,9 @@ void CPriceChecker::Settle(const Settings& settings, Run& run)
         std::vector<RecordedLook> arrHistory = arrBefore[i];
         arrHistory.push_back({ seen, std::move(arrSeen[i]) });
         book.target = arrTargets[i];
-        book.strLine
-            = WithTarget(PriceLine(HistoryOf(arrHistory, rules), LocalDate(seen), rules), book.target);
+        const PriceHistory history = HistoryOf(arrHistory, rules);
+        book.strLine = WithTarget(PriceLine(history, LocalDate(seen), rules), book.target,
+            history.latest.lowest ? history.latest.lowest->price : std::nullopt);
         if (!settings.bAlerts)
             continue;
         const std::vector<RecordedLook>& looks = arrBefore[i];

@@ -67,11 +67,15 @@ CPriceNotes::ListPrices CPriceNotes::PricesFor(const std::vector<std::string>& a
     std::vector<std::optional<PriceHistory>> arrHistories
         = m_pMemory->Histories(ExtractIsbns(arrBooks), m_rules);
     arrHistories.resize(arrBooks.size());
+    std::vector<std::optional<Price>> arrLowest(arrHistories.size());
     for (std::size_t nRow = 0; nRow < arrHistories.size(); ++nRow)
-        if (const std::optional<PriceHistory>& history = arrHistories[nRow])
+        if (const std::optional<PriceHistory>& history = arrHistories[nRow]) {
             prices.arrNotes[nRow] = PriceLine(*history, LocalDate(history->latest.seen), m_rules);
+            if (history->latest.lowest)
+                arrLowest[nRow] = history->latest.lowest->price;
+        }
     prices.strTotal = TermTotalLine(TotalOfTerm(arrHistories), m_rules);
-    AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes);
+    AddTargets(*m_pMemory, ExtractIsbns(arrBooks), prices.arrNotes, arrLowest);
     return prices;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The commands on the remembered prices of the saved book that is current: "Tell me below…" (its target
+// The commands on the remembered prices of the saved book that is current: "Target price…" (its target
 // price, Ctrl+T) and "Price history" (the picture of its prices with their table, Ctrl+H).
 #include <QKeySequence>
 #include <QObject>

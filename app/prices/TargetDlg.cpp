@@ -31,7 +31,7 @@ CTargetDlg::CTargetDlg(const std::string& strTitle, std::string strCurrency,
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_strCurrency(std::move(strCurrency))
 {
-    setWindowTitle(QStringLiteral("Tell me below"));
+    setWindowTitle(QStringLiteral("Target price"));
     setFont(DialogFont(nDpi));
     const QString strCurrencyText = QString::fromStdString(m_strCurrency);
 

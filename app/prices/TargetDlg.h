@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Folioquest team
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// "Tell me below…": sets or clears a saved book's target price, an amount in the book's currency. OK
+// "Target price…": sets or clears a saved book's target price, an amount in the book's currency. OK
 // stays off while the amount does not read as one; an empty box clears the target.
 #include "service/PriceText.h"
 

@@ -65,7 +65,7 @@ CPreferencesDlg::CPreferencesDlg(
     m_pStores->setVisible(!arrStores.empty());
 
     m_pNotify
-        = new QCheckBox(QStringLiteral("&Tell me on the desktop when a saved book's price drops"), this);
+        = new QCheckBox(QStringLiteral("Tell me on the &desktop when a saved book's price drops"), this);
     m_pNotify->setChecked(true);
     m_pNotify->setAccessibleDescription(QStringLiteral(
         "When checking prices finds a price at or below your target, or below every price seen before"));

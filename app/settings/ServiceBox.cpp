@@ -26,13 +26,16 @@ CServiceBox::CServiceBox(const ServiceSettings& settings, QWidget* pParent)
     m_pAddress->setCursorPosition(0);
     m_pAccessCode = new QLineEdit(this);
     m_pAccessCode->setEchoMode(QLineEdit::Password);
-    m_pAccessCode->setPlaceholderText(QStringLiteral("unchanged"));
+    // Which code is used, never the code itself.
+    const bool bDemoCode = settings.accessCode == kDemoAccessCode;
+    m_pAccessCode->setPlaceholderText(bDemoCode ? QStringLiteral("the demo code of the local book server")
+                                                : QStringLiteral("your own code"));
     m_pAccessCode->setAccessibleName(QStringLiteral("Access code"));
-    m_pAccessCode->setAccessibleDescription(
-        QStringLiteral("Hidden; leave it empty to keep the code you have"));
+    m_pAccessCode->setAccessibleDescription(bDemoCode
+            ? QStringLiteral("Hidden; leave it empty to keep using the demo code of the local book server")
+            : QStringLiteral("Hidden; leave it empty to keep your own code"));
     KeepFocusOfEmptyEditSpoken(*m_pAccessCode);
-    // Alt+T belongs to the box of Preferences that turns desktop notifications on.
-    m_pTest = new QPushButton(QStringLiteral("T&est connection"), this);
+    m_pTest = new QPushButton(QStringLiteral("&Test connection"), this);
     m_pAnswer = new QLabel(this);
     m_pAnswer->setWordWrap(true);
     m_pAnswer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -17,9 +17,20 @@ QString Title()
 
 } // namespace
 
-bool AskYesNo(QWidget* pParent, const QString& strQuestion)
+bool AskYesNo(QWidget* pParent, const QString& strQuestion, bool bNoByDefault)
 {
     QMessageBox box(QMessageBox::Question, Title(), strQuestion, QMessageBox::Yes | QMessageBox::No, pParent);
+    box.setDefaultButton(bNoByDefault ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool ConfirmBookDeletion(QWidget* pParent, const QString& strRowText)
+{
+    QMessageBox box(QMessageBox::Question, Title(),
+        QStringLiteral("Are you sure you wish to delete this book?"), QMessageBox::Yes | QMessageBox::No,
+        pParent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(strRowText.section(QLatin1Char('\n'), 0, 1).trimmed());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

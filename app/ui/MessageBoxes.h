@@ -6,8 +6,11 @@ class QString;
 class QUrl;
 class QWidget;
 
-// A Yes/No question with Yes as the default answer; true for Yes.
-bool AskYesNo(QWidget* pParent, const QString& strQuestion);
+// A Yes/No question with Yes as the default answer (Enter), or No with bNoByDefault; true for Yes.
+bool AskYesNo(QWidget* pParent, const QString& strQuestion, bool bNoByDefault = false);
+// "Are you sure you wish to delete this book?", with the book's title and authors (the first two lines
+// of its row text) under the words; Yes is the default answer. True for Yes.
+bool ConfirmBookDeletion(QWidget* pParent, const QString& strRowText);
 // An error with an OK button.
 void ShowError(QWidget* pParent, const QString& strText);
 // A warning with an OK button: something went wrong, and the rest went on.

@@ -5,6 +5,7 @@
 #include "app/ui/DialogFont.h"
 #include "app/window/DialogLayout.h"
 #include "resources/Resources.h"
+#include "service/ProgramVersion.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,8 @@ CAboutDlg::CAboutDlg(int nDpi, QWidget* pParent)
     pIcon->setGeometry(QRect(rcIcon.topLeft(), QSize(32, 32)));
     pIcon->setPixmap(folioquest::ApplicationIcon().pixmap(32, 32));
 
-    auto* pName = new QLabel(QStringLiteral("Folioquest, Version 1.0"), this);
+    auto* pName = new QLabel(
+        QStringLiteral("Folioquest, Version ") + QLatin1String(folioquest::ProgramVersion()), this);
     pName->setTextFormat(Qt::PlainText);
     pName->setGeometry(MapDialogRect(QRect(42, 14, 114, 8), units));
 

@@ -131,7 +131,7 @@ ListConfiguration ListConfigurationFor(ListView view, int nLayoutScale)
     switch (view) {
     case ListView::SearchResults:
         return { grown(bLarge ? RectFromEdges(19, 125, 1080, 640) : RectFromEdges(19, 105, 930, 500)), 6,
-            false, { kComparePricesPicture }, { { "", bLarge ? 850 : 700 }, { "", 200 } }, false };
+            false, { kComparePricesPicture }, { { "Book", bLarge ? 850 : 700 }, { "Prices", 200 } }, false };
     case ListView::BookDetails:
         return { grown(bLarge ? RectFromEdges(30, 320, 1080, 710) : RectFromEdges(30, 270, 930, 600)), 1,
             true, { kBuyNowPicture },
@@ -139,7 +139,7 @@ ListConfiguration ListConfigurationFor(ListView view, int nLayoutScale)
     case ListView::SavedList:
         return { grown(bLarge ? RectFromEdges(19, 105, 1085, 710) : RectFromEdges(40, 70, 910, 580)), 5, true,
             { kComparePricesPicture, kRemovePicture },
-            { { "", bLarge ? 770 : 500 }, { "", bLarge ? 150 : 240 }, { "", 2400 } }, false };
+            { { "Book", bLarge ? 770 : 500 }, { "Prices", bLarge ? 150 : 240 }, { "Remove", 2400 } }, false };
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include "app/ui/ModalDialogs.h"
 #include "app/window/KeyboardCues.h"
 #include "app/window/KeywordBox.h"
+#include "app/window/ListFootLine.h"
 #include "app/window/ListSetup.h"
 #include "app/window/LoadingBar.h"
 #include "app/window/MainControls.h"
@@ -28,6 +29,7 @@
 #include "resources/Resources.h"
 #include "service/BookRow.h"
 #include "service/RequestAddress.h"
+#include "service/ResultsWords.h"
 #include "service/SavedList.h"
 #include "service/ServiceCheck.h"
 #include "widgetbase/FocusCues.h"
@@ -154,6 +156,7 @@ void CFolioquestDlg::CreateControls()
     m_infoView->SetSupportMail(Text(m_settings.supportMail));
     connect(m_infoView, &CBitmapCtrl::mailLinkNotOpened, this, &CFolioquestDlg::OnAddressNotOpened);
     m_pAnnouncer = new CAnnouncer(this);
+    m_pFootLine = new CListFootLine(this);
 
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
         return { CurrentRowAddress(), GetBookCommands().IsAvailable(), m_pPlan->CurrentLeftOut() };
@@ -256,6 +259,7 @@ void CFolioquestDlg::HideAllViews()
     m_list->HideAndClear();
     m_infoView->HideAndClear();
     HideViewControls(Controls());
+    m_pFootLine->hide();
     m_mainPicture->SetCaption("");
     if (m_coverPicture) {
         ParkCover();
@@ -501,7 +505,7 @@ void CFolioquestDlg::OpenRow(const std::string& strRowText, bool bSave)
 
 void CFolioquestDlg::AskToDeleteBook(int nRow)
 {
-    if (!AskYesNo(this, QStringLiteral("Are you sure you wish to delete this book?")) || m_ending.IsEnding())
+    if (!ConfirmBookDeletion(this, Text(m_list->GetItemText(nRow, 0))) || m_ending.IsEnding())
         return;
     if (m_viewMode != ViewSavedList || nRow >= m_list->GetItemCount())
         return;
@@ -530,7 +534,10 @@ void CFolioquestDlg::ReadSearchResults(const SearchResults& results)
     m_totalPages = results.totalPages.value_or(0);
     m_pageLabel->setText(DisplayText(PageCaption(m_currentPage, m_totalPages)));
     m_pageLabel->show();
+    EnablePageButtons(Controls(), m_currentPage, m_totalPages);
     m_list->InsertItems(0, results.rows);
+    m_pFootLine->ShowBefore(*m_pPreviousButton, m_list->x(),
+        Text(ResultsCaption(results.foundBooks, results.rows.size(), m_totalPages, m_keywords)));
     // Back: the results come back at the row of the book that was open.
     MakeRowCurrent(*m_list, std::exchange(m_nResultsRowToRestore, -1));
     FocusView();
@@ -549,7 +556,8 @@ void CFolioquestDlg::ReadBookDetails(const BookDetails& details)
     m_mainPicture->SetCaption(m_selectedRowText);
     m_offerLinks = InsertOfferRows(*m_list, details.offers);
     m_arrShownOffers = details.offers;
-    DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules);
+    m_pFootLine->ShowUnder(
+        *m_list, Text(DimUncountedOffers(*m_list, m_arrShownOffers, m_settings.priceRules)), height());
     // The offers come cheapest first: the listener starts on the first.
     FocusView();
     m_pAnnouncer->Say(Text(BookDetailsSpoken(m_selectedRowText, details)));
@@ -653,7 +661,7 @@ void CFolioquestDlg::closeEvent(QCloseEvent* pEvent)
 void CFolioquestDlg::OnClose()
 {
     // The answer may come after the program was told to end meanwhile.
-    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"))
+    if (!m_ending.IsEnding() && AskYesNo(this, QStringLiteral("Are you sure you wish to exit?"), true)
         && !m_ending.IsEnding())
         FinishExit();
 }
@@ -733,5 +741,5 @@ void CFolioquestDlg::ApplyPriceRules(const PriceRules& rules)
     if (m_viewMode == ViewSavedList)
         ShowRememberedPrices();
     else if (m_viewMode == ViewBookDetails)
-        DimUncountedOffers(*m_list, m_arrShownOffers, rules);
+        m_pFootLine->ShowUnder(*m_list, Text(DimUncountedOffers(*m_list, m_arrShownOffers, rules)), height());
 }

@@ -31,6 +31,7 @@ class CAnnouncer;
 class CBitmapCtrl;
 class CKeyboardCues;
 class CLabel;
+class CListFootLine;
 class CLoadingBar;
 class CListCtrlEx;
 class CPictureControl;
@@ -228,6 +229,7 @@ private:
     CPreferencesFlow* m_pPreferences = nullptr;
     CAnnouncer* m_pAnnouncer = nullptr;
     CLoadingBar* m_pLoadingBar = nullptr;
+    CListFootLine* m_pFootLine = nullptr;
     CPlanPart* m_pPlan = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.

@@ -4,6 +4,7 @@
 
 #include "app/ui/MessageBoxes.h"
 #include "service/Isbn.h"
+#include "service/ResultsWords.h"
 
 #include <QLineEdit>
 
@@ -11,6 +12,16 @@ using namespace folioquest;
 
 std::optional<std::string> ReadKeywordBox(QLineEdit& box, QWidget& window)
 {
+    // Nothing to search for: the box asks for words instead of the service answering with no results.
+    if (IsEmptySearch(box.text().toStdString())) {
+        const QString strHint
+            = QString::fromUtf8(kEmptySearchHint.data(), qsizetype(kEmptySearchHint.size()));
+        box.clear();
+        box.setPlaceholderText(strHint);
+        box.setAccessibleDescription(strHint);
+        box.setFocus();
+        return std::nullopt;
+    }
     const IsbnReading scanned = ReadScannedIsbn(box.text().toStdString());
     if (scanned.verdict == IsbnReading::Verdict::BadCheckDigit) {
         ShowError(&window,

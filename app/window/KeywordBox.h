@@ -10,5 +10,6 @@ class QLineEdit;
 class QWidget;
 
 // The ISBN searched for ("" for words), or nothing when what was typed is an ISBN whose check digit is
-// wrong: that is told in a box over window, and the text is selected to be typed again.
+// wrong: that is told in a box over window, and the text is selected to be typed again. Nothing as well
+// for a box with no words: it asks for them with a hint in its place.
 std::optional<std::string> ReadKeywordBox(QLineEdit& box, QWidget& window);

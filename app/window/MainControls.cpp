@@ -129,8 +129,15 @@ void ShowViewControls(const MainControls& c, const ViewEntry& entry)
     c.pSearchButton->setVisible(entry.bSearchBox);
     c.pPreviousButton->setVisible(entry.bPageButtons);
     c.pNextButton->setVisible(entry.bPageButtons);
+    EnablePageButtons(c, 0, 0);
     c.pBackButton->setVisible(entry.bBack);
     c.pProgress->setVisible(entry.bProgress);
+}
+
+void EnablePageButtons(const MainControls& c, unsigned nPage, unsigned nPages)
+{
+    c.pPreviousButton->setEnabled(nPage > 1);
+    c.pNextButton->setEnabled(nPage < nPages);
 }
 
 std::array<std::pair<CPictureControl*, WindowTab>, 3> TabsOf(const MainControls& c)

@@ -64,8 +64,11 @@ QWidget* ControlWithId(const MainControls& controls, int nId);
 // Hides the controls of every view but the list, the information page and the cover, which the window
 // clears itself; the bar stays while it holds the focus (the next view is put up behind it).
 void HideViewControls(const MainControls& controls);
-// Shows the buttons, the keyword box and the bar that entry's view puts up.
+// Shows the buttons, the keyword box and the bar that entry's view puts up; the page buttons disabled
+// until a page has come.
 void ShowViewControls(const MainControls& controls, const folioquest::ViewEntry& entry);
+// <<Previous enabled past the first page, Next >> before the last one.
+void EnablePageButtons(const MainControls& controls, unsigned nPage, unsigned nPages);
 
 // The main picture of entry's view (none: nothing) at rect, named as the view names it.
 void ShowMainPicture(const MainControls& controls, const folioquest::ViewEntry& entry, const QRect& rect);

@@ -3,6 +3,7 @@
 #include "app/window/OfferRows.h"
 
 #include "listview/ListCtrlEx.h"
+#include "service/ResultsWords.h"
 
 using namespace folioquest;
 
@@ -18,10 +19,12 @@ std::vector<std::string> InsertOfferRows(CListCtrlEx& list, const std::vector<Bo
     return arrLinks;
 }
 
-void DimUncountedOffers(CListCtrlEx& list, const std::vector<BookOffer>& offers, const PriceRules& rules)
+std::string DimUncountedOffers(
+    CListCtrlEx& list, const std::vector<BookOffer>& offers, const PriceRules& rules)
 {
     for (std::size_t nRow = 0; nRow < offers.size() && int(nRow) < list.GetItemCount(); ++nRow)
         list.SetItemDimmed(
             int(nRow), UncountedReason(offers[nRow].store, offers[nRow].note, offers[nRow].price, rules));
     list.viewport()->update();
+    return UncountedOffersLine(offers, rules);
 }

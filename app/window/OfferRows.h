@@ -14,6 +14,6 @@ class CListCtrlEx;
 // Inserts a row for each offer, in order; the offers' links, row by row.
 std::vector<std::string> InsertOfferRows(CListCtrlEx& list, const std::vector<folioquest::BookOffer>& offers);
 
-// Dims the rows of the offers the rules do not count.
-void DimUncountedOffers(
+// Dims the rows of the offers the rules do not count; the line that says why, "" when every offer counts.
+std::string DimUncountedOffers(
     CListCtrlEx& list, const std::vector<folioquest::BookOffer>& offers, const folioquest::PriceRules& rules);

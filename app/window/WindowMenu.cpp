@@ -35,7 +35,7 @@ void CWindowMenu::ShowAt(const QPoint& ptGlobal, bool bFromKeyboard, const RowCo
             emit addressCopied();
         });
     if (row.bSavedBook) {
-        menu.addAction(QStringLiteral("&Tell me below\u2026\tCtrl+T"), this, &CWindowMenu::targetAsked);
+        menu.addAction(QStringLiteral("&Target price\u2026\tCtrl+T"), this, &CWindowMenu::targetAsked);
         menu.addAction(QStringLiteral("Price &history\tCtrl+H"), this, &CWindowMenu::historyAsked);
     }
     if (!menu.isEmpty())

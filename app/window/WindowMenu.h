@@ -21,7 +21,7 @@ class CWindowMenu : public QObject
 
 public:
     // What the current row offers: its web address (an offer, a saved book), and whether it is a saved book
-    // with its "Tell me below…" and "Price history".
+    // with its "Target price…" and "Price history".
     struct RowCommands
     {
         std::optional<QString> address;

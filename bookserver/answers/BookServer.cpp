@@ -5,6 +5,7 @@
 #include "bookserver/answers/AccessCode.h"
 #include "bookserver/answers/Documents.h"
 #include "bookserver/catalogue/CataloguePool.h"
+#include "bookserver/editions/EditionDocuments.h"
 #include "bookserver/offers/OfferSource.h"
 #include "service/AnswerCache.h"
 #include "service/AsciiText.h"
@@ -27,6 +28,8 @@ constexpr const char* kHtmlType = "text/html; charset=UTF-8";
 constexpr std::string_view kSearchPath = "/api_search_book.php";
 constexpr std::string_view kDetailsPath = "/api_search.php";
 constexpr std::string_view kStoresPath = "/api_stores.php";
+constexpr std::string_view kEditionsPath = "/api_editions.php";
+constexpr std::string_view kLowestPath = "/api_lowest.php";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -183,6 +186,8 @@ public:
         , m_settings(std::move(settings))
         , m_covers(kCoverCacheSize)
         , m_searches(m_settings.searchCacheEntries)
+        , m_editionLists(m_settings.searchCacheEntries)
+        , m_offerAnswers(m_settings.searchCacheEntries)
     {
     }
 
@@ -222,6 +227,10 @@ private:
                 return Details(req, false);
             if (req.path == kStoresPath)
                 return StoreTerms(req, false);
+            if (req.path == kEditionsPath)
+                return Editions(req, false);
+            if (req.path == kLowestPath)
+                return Lowest(req, false);
             if (CoverIsbn(req.path) || StoreOffer(req.path))
                 return std::nullopt;
             return NotFound();
@@ -240,6 +249,10 @@ private:
                 return *Details(req, true);
             if (req.path == kStoresPath)
                 return *StoreTerms(req, true);
+            if (req.path == kEditionsPath)
+                return *Editions(req, true);
+            if (req.path == kLowestPath)
+                return *Lowest(req, true);
             if (const auto isbn = CoverIsbn(req.path))
                 return Cover(*isbn);
             if (const auto offer = StoreOffer(req.path))
@@ -351,14 +364,111 @@ private:
         const auto book = catalogue->FindBook(*isbn);
         if (!book)
             return Message(kNoResultsMessage);
-        std::vector<Offer> offers = catalogue->Offers(*isbn);
+        return Xml(BookDetailsDocument(*book, OffersNow(catalogue, *isbn), BaseAddress(req)));
+    }
+
+    // The book's offers as a details answer lists them, cheapest first.
+    std::vector<Offer> OffersNow(const CCataloguePool::CLease& catalogue, const std::string& isbn)
+    {
+        std::vector<Offer> offers = catalogue->Offers(isbn);
         // Feeds change while the server runs: the store is asked every time and answers for the feeds as
         // they are now (PostgreSQL keeps what it read only while no feed has changed).
         if (m_settings.offerSource)
-            offers = MergeOffers(std::move(offers), FeedOffersFor(*isbn));
+            offers = MergeOffers(std::move(offers), FeedOffersFor(isbn));
         else
             SortCheapestFirst(offers);
-        return Xml(BookDetailsDocument(*book, offers, BaseAddress(req)));
+        return offers;
+    }
+
+    // Answers that depend on the catalogue alone never change, and are kept; with feeds, prices do.
+    std::optional<std::string> KeptOffersAnswer(const std::string& key)
+    {
+        return m_settings.offerSource ? std::nullopt : m_offerAnswers.Find(key);
+    }
+
+    void KeepOffersAnswer(const std::string& key, const std::string& document)
+    {
+        if (!m_settings.offerSource)
+            m_offerAnswers.Store(key, document);
+    }
+
+    // The other editions of the book's work, newest first, each with its cheapest new or used offer.
+    std::optional<HttpAnswer> Editions(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pIsbn = req.Param("ISBN");
+        if (!pIsbn)
+            return Message("The ISBN parameter is missing.");
+        const auto isbn = NormaliseIsbn(*pIsbn);
+        if (!isbn)
+            return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+        const std::string key = "editions\n" + *isbn;
+        if (auto document = KeptOffersAnswer(key))
+            return Xml(std::move(*document));
+        if (!bMayWait)
+            return std::nullopt;
+
+        auto catalogue = m_catalogue.Borrow();
+        std::optional<std::vector<OtherEdition>> editions = m_editionLists.Find(*isbn);
+        if (!editions) {
+            editions = catalogue->Editions(*isbn);
+            m_editionLists.Store(*isbn, *editions);
+        }
+        std::vector<ListedEdition> listed;
+        listed.reserve(editions->size());
+        for (OtherEdition& edition : *editions) {
+            std::optional<std::string> lowest = LowestNewOrUsed(OffersNow(catalogue, edition.book.isbn));
+            listed.push_back(ListedEdition { std::move(edition), std::move(lowest) });
+        }
+        std::string document = EditionsDocument(listed);
+        KeepOffersAnswer(key, document);
+        return Xml(std::move(document));
+    }
+
+    // Every offer of each book named, in the order asked; books the catalogue does not hold are left out.
+    std::optional<HttpAnswer> Lowest(const HttpRequest& req, bool bMayWait)
+    {
+        if (!Authorised(req))
+            return Message(kInvalidAccessCodeMessage);
+        const std::string* pIsbns = req.Param("ISBN");
+        if (!pIsbns)
+            return Message("The ISBN parameter is missing.");
+        std::vector<std::string> isbns;
+        std::string key = "lowest";
+        std::size_t named = 0;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = pIsbns->find(',', start);
+            const std::string_view text = std::string_view(*pIsbns).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (++named > kLowestBatchLimit)
+                return Message(
+                    "The ISBN parameter names more than " + std::to_string(kLowestBatchLimit) + " ISBNs.");
+            const auto isbn = NormaliseIsbn(text);
+            if (!isbn)
+                return Message("The ISBN parameter is not a list of valid ISBN-10 or ISBN-13, separated by "
+                               "commas.");
+            if (std::find(isbns.begin(), isbns.end(), *isbn) == isbns.end()) {
+                key += '\n' + *isbn;
+                isbns.push_back(*isbn);
+            }
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        if (auto document = KeptOffersAnswer(key))
+            return Xml(std::move(*document));
+        if (!bMayWait)
+            return std::nullopt;
+
+        auto catalogue = m_catalogue.Borrow();
+        std::vector<OfferedBook> books;
+        for (const std::string& isbn : isbns)
+            if (catalogue->FindBook(isbn))
+                books.push_back(OfferedBook { isbn, OffersNow(catalogue, isbn) });
+        std::string document = LowestDocument(books);
+        KeepOffersAnswer(key, document);
+        return Xml(std::move(document));
     }
 
     // Every store whose shipping terms are known: the shipped ones, unless the offers' store keeps
@@ -434,6 +544,8 @@ private:
     BookServerSettings m_settings;
     CAnswerCache<std::string> m_covers;
     CAnswerCache<std::string> m_searches;
+    CAnswerCache<std::vector<OtherEdition>> m_editionLists; // by ISBN-13: the catalogue never changes
+    CAnswerCache<std::string> m_offerAnswers; // editions and batch offers while no feed can change them
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
 };

@@ -15,6 +15,24 @@ struct Book
     std::string title;
     std::string authors; // "First Author, Second Author"
     std::string published;
+    // Books with the same work key are editions of one work; empty: the book stands alone.
+    std::string work = {};
+    std::string edition = {}; // the edition's label: "3", "Third Edition", "International", "eBook"
+};
+
+// A relation a catalogue source states between two of its books: `other` seen from `isbn`.
+struct EditionLink
+{
+    std::string isbn;
+    std::string other;
+    std::string relation; // "newer edition", "older edition", "other format" or "other market"
+};
+
+// Another edition of a book's work, and how it stands to the book.
+struct OtherEdition
+{
+    Book book;
+    std::string relation;
 };
 
 struct Offer

@@ -3,6 +3,7 @@
 #include "bookserver/catalogue/Catalogue.h"
 
 #include "bookserver/catalogue/FtsQuery.h"
+#include "bookserver/editions/EditionRelation.h"
 #include "service/Isbn.h"
 #include "service/PercentEncoding.h"
 
@@ -104,6 +105,26 @@ CCatalogue::CCatalogue(
             -1, &shippedTerms, nullptr)
         == SQLITE_OK)
         m_shippedTerms.reset(shippedTerms);
+    // Catalogues from before works were kept simply have no editions.
+    sqlite3_stmt* workOfBook = nullptr;
+    sqlite3_stmt* editionsOfWork = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT b.id, w.work, w.edition, b.published FROM books AS b JOIN works AS w ON w.book_id = b.id"
+            " WHERE b.isbn = ?1",
+            -1, &workOfBook, nullptr)
+            == SQLITE_OK
+        && sqlite3_prepare_v2(db,
+               "SELECT b.isbn, b.title, b.authors, b.published, w.edition, l.relation FROM works AS w"
+               " JOIN books AS b ON b.id = w.book_id"
+               " LEFT JOIN edition_links AS l ON l.book_id = ?2 AND l.other_id = b.id"
+               " WHERE w.work = ?1 AND b.id <> ?2",
+               -1, &editionsOfWork, nullptr)
+            == SQLITE_OK) {
+        m_workOfBook.reset(workOfBook);
+        m_editionsOfWork.reset(editionsOfWork);
+    } else {
+        sqlite3_finalize(workOfBook);
+    }
 }
 
 Book CCatalogue::ReadBook(sqlite3_stmt* statement)
@@ -263,6 +284,40 @@ std::vector<Offer> CCatalogue::Offers(std::string_view isbn13)
         offers.push_back(Offer { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
     }
     return offers;
+}
+
+std::vector<OtherEdition> CCatalogue::Editions(std::string_view isbn13)
+{
+    std::vector<OtherEdition> editions;
+    if (!m_workOfBook)
+        return editions;
+    sqlite3_int64 id = 0;
+    std::string work;
+    EditionFacts book;
+    {
+        CStatementUse use(m_workOfBook.get());
+        BindText(m_workOfBook.get(), 1, isbn13);
+        if (sqlite3_step(m_workOfBook.get()) != SQLITE_ROW)
+            return editions;
+        id = sqlite3_column_int64(m_workOfBook.get(), 0);
+        work = ColumnText(m_workOfBook.get(), 1);
+        book = EditionFacts { ColumnText(m_workOfBook.get(), 2), ColumnText(m_workOfBook.get(), 3) };
+    }
+    CStatementUse use(m_editionsOfWork.get());
+    BindText(m_editionsOfWork.get(), 1, work);
+    sqlite3_bind_int64(m_editionsOfWork.get(), 2, id);
+    while (sqlite3_step(m_editionsOfWork.get()) == SQLITE_ROW) {
+        sqlite3_stmt* row = m_editionsOfWork.get();
+        OtherEdition edition { ReadBook(row), {} };
+        edition.book.work = work;
+        edition.book.edition = ColumnText(row, 4);
+        edition.relation = sqlite3_column_type(row, 5) == SQLITE_NULL ? std::string(DeriveEditionRelation(
+                               book, EditionFacts { edition.book.edition, edition.book.published }))
+                                                                      : ColumnText(row, 5);
+        editions.push_back(std::move(edition));
+    }
+    SortNewestFirst(editions);
+    return editions;
 }
 
 std::vector<ShippingTerms> CCatalogue::ShippedTerms()

@@ -39,6 +39,10 @@ public:
     // The name of the store whose short name (slug) or name is given; nothing for an unknown store.
     std::optional<std::string> StoreName(std::string_view slugOrName);
     std::vector<Offer> Offers(std::string_view isbn13);
+    // The other editions of the book's work, newest first, each with its relation to the book: the one a
+    // source stated, else what the edition labels and years say. None for a book of no work, an unknown
+    // book, and in catalogues built before works were kept.
+    std::vector<OtherEdition> Editions(std::string_view isbn13);
     // The shipping terms the catalogue ships with, by store name; none in catalogues built before they
     // were kept.
     std::vector<ShippingTerms> ShippedTerms();
@@ -78,6 +82,8 @@ private:
     SqliteStatement m_storeOffer;
     SqliteStatement m_coverByIsbn;
     SqliteStatement m_shippedTerms; // null in catalogues without terms
+    SqliteStatement m_workOfBook; // null in catalogues without works, as is the next
+    SqliteStatement m_editionsOfWork;
     SqliteStatement m_firstShippedPrice;
     SqliteStatement m_bookCount;
     SqliteStatement m_nextTerm; // null when this SQLite has no fts5vocab

@@ -34,6 +34,13 @@ CREATE TABLE store_terms(
   freeover TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE covers(book_id INTEGER PRIMARY KEY REFERENCES books(id), jpeg BLOB NOT NULL);
 CREATE TABLE common_words(term TEXT PRIMARY KEY) WITHOUT ROWID;
+CREATE TABLE works(book_id INTEGER PRIMARY KEY REFERENCES books(id), work TEXT NOT NULL, edition TEXT NOT NULL);
+CREATE INDEX works_by_work ON works(work);
+CREATE TABLE edition_links(
+  book_id INTEGER NOT NULL REFERENCES books(id),
+  other_id INTEGER NOT NULL REFERENCES books(id),
+  relation TEXT NOT NULL,
+  PRIMARY KEY(book_id, other_id)) WITHOUT ROWID;
 CREATE VIRTUAL TABLE books_fts USING fts5(
   title, authors, content='books', content_rowid='id',
   tokenize='unicode61 remove_diacritics 2', prefix='2 3');
@@ -83,6 +90,12 @@ CCatalogueBuilder::CCatalogueBuilder(
     m_insertOffer = PrepareStatement(
         db, "INSERT INTO offers(book_id, position, store, note, price) VALUES(?1, ?2, ?3, ?4, ?5)");
     m_insertCover = PrepareStatement(db, "INSERT INTO covers(book_id, jpeg) VALUES(?1, ?2)");
+    m_insertWork = PrepareStatement(db, "INSERT INTO works(book_id, work, edition) VALUES(?1, ?2, ?3)");
+    // A link between books the catalogue does not hold inserts nothing.
+    m_insertLink = PrepareStatement(db,
+        "INSERT OR REPLACE INTO edition_links(book_id, other_id, relation)"
+        " SELECT a.id, b.id, ?3 FROM books AS a, books AS b WHERE a.isbn = ?1 AND b.isbn = ?2 AND a.id <> "
+        "b.id");
 
     auto meta = PrepareStatement(db, "INSERT INTO meta(key, value) VALUES(?1, ?2)");
     BindText(meta.get(), 1, "kind");
@@ -103,6 +116,8 @@ CCatalogueBuilder::~CCatalogueBuilder()
     m_insertIndex.reset();
     m_insertOffer.reset();
     m_insertCover.reset();
+    m_insertWork.reset();
+    m_insertLink.reset();
     m_db.reset();
     std::error_code ec;
     std::filesystem::remove(m_temporary, ec);
@@ -150,12 +165,27 @@ void CCatalogueBuilder::AddBook(
         StepDone(db, m_insertOffer.get());
     }
 
+    if (!book.work.empty()) {
+        sqlite3_bind_int64(m_insertWork.get(), 1, id);
+        BindText(m_insertWork.get(), 2, book.work);
+        BindText(m_insertWork.get(), 3, book.edition);
+        StepDone(db, m_insertWork.get());
+    }
+
     if (!coverJpeg.empty()) {
         sqlite3_bind_int64(m_insertCover.get(), 1, id);
         sqlite3_bind_blob(
             m_insertCover.get(), 2, coverJpeg.data(), static_cast<int>(coverJpeg.size()), SQLITE_TRANSIENT);
         StepDone(db, m_insertCover.get());
     }
+}
+
+void CCatalogueBuilder::AddEditionLink(const EditionLink& link)
+{
+    BindText(m_insertLink.get(), 1, link.isbn);
+    BindText(m_insertLink.get(), 2, link.other);
+    BindText(m_insertLink.get(), 3, link.relation);
+    StepDone(m_db.get(), m_insertLink.get());
 }
 
 void CCatalogueBuilder::Finish()
@@ -174,6 +204,8 @@ void CCatalogueBuilder::Finish()
     m_insertIndex.reset();
     m_insertOffer.reset();
     m_insertCover.reset();
+    m_insertWork.reset();
+    m_insertLink.reset();
     if (sqlite3_close(m_db.release()) != SQLITE_OK)
         throw SqliteError("cannot close the new catalogue");
     std::filesystem::rename(m_temporary, m_target);

@@ -29,8 +29,12 @@ public:
     void AddStore(std::string_view slug, std::string_view name);
     // The shipping terms of a store added before (its name in terms is not used).
     void SetStoreTerms(std::string_view slug, const ShippingTerms& terms);
-    // Offers keep their order; only storeSlug, note and price are used. An empty cover stores none.
+    // Offers keep their order; only storeSlug, note and price are used. An empty cover stores none. A
+    // book with a work key is an edition of that work.
     void AddBook(const Book& book, const std::vector<Offer>& offers, std::string_view coverJpeg);
+    // A relation a source states between two books added before; one between books the catalogue does
+    // not hold is left out, a later one between the same two replaces it.
+    void AddEditionLink(const EditionLink& link);
     // Builds the keyword index and replaces the target. Without it the temporary file is removed.
     void Finish();
 
@@ -44,6 +48,8 @@ private:
     SqliteStatement m_insertIndex;
     SqliteStatement m_insertOffer;
     SqliteStatement m_insertCover;
+    SqliteStatement m_insertWork;
+    SqliteStatement m_insertLink;
     bool m_bFinished = false;
 };
 

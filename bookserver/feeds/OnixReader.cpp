@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/feeds/OnixReader.h"
 
+#include "bookserver/editions/EditionRelation.h"
 #include "bookserver/feeds/FeedText.h"
 #include "service/Isbn.h"
 #include "service/PriceText.h"
@@ -71,6 +72,14 @@ constexpr Tag kPrice { "Price", "price" };
 constexpr Tag kPriceType { "PriceType", "x462" };
 constexpr Tag kPriceAmount { "PriceAmount", "j151" };
 constexpr Tag kCurrencyCode { "CurrencyCode", "j152" };
+constexpr Tag kEditionNumber { "EditionNumber", "b057" };
+constexpr Tag kEditionStatement { "EditionStatement", "b058" };
+constexpr Tag kRelatedMaterial { "RelatedMaterial", "relatedmaterial" };
+constexpr Tag kRelatedWork { "RelatedWork", "relatedwork" };
+constexpr Tag kWorkRelationCode { "WorkRelationCode", "x454" };
+constexpr Tag kWorkIdentifier { "WorkIdentifier", "workidentifier" };
+constexpr Tag kRelatedProduct { "RelatedProduct", "relatedproduct" };
+constexpr Tag kProductRelationCode { "ProductRelationCode", "x455" };
 
 // ProductIDType: ISBN-13, and GTIN-13 (a book's is its ISBN-13).
 constexpr std::string_view kIsbn13Type = "15";
@@ -79,6 +88,26 @@ constexpr std::string_view kWorkPageRole = "02";
 constexpr std::string_view kPublicationDateRole = "01";
 constexpr std::string_view kDistinctiveTitle = "01";
 constexpr std::string_view kProductLevel = "01";
+// WorkRelationCode: the product is a manifestation of the work.
+constexpr std::string_view kManifestationOf = "01";
+
+// The ISBN-13 digits of a ProductIdentifier of type ISBN-13 or a GTIN-13 of a book; empty for one of
+// another type, nothing for one that should hold an ISBN-13 and does not.
+std::optional<std::string> IdentifierIsbn(std::string_view type, std::string_view value)
+{
+    if (type != kIsbn13Type && type != kGtin13Type)
+        return std::string();
+    std::string digits;
+    for (char c : value)
+        if (c != '-' && c != ' ')
+            digits += c;
+    const bool bookland = digits.starts_with("978") || digits.starts_with("979");
+    if (type == kGtin13Type && !bookland)
+        return std::string();
+    if (!IsValidIsbn13(digits) || !bookland)
+        return std::nullopt;
+    return digits;
+}
 
 std::vector<std::string> Words(std::string_view text)
 {
@@ -339,21 +368,15 @@ bool COnixReader::Next(OnixProduct& product)
         for (const TiXmlElement* identifier = elements.First(root, kProductIdentifier); identifier;
              identifier = elements.Following(identifier, kProductIdentifier)) {
             const std::string type = elements.Text(identifier, kProductIDType);
-            if (type != kIsbn13Type && type != kGtin13Type)
-                continue;
             const std::string value = elements.Text(identifier, kIDValue);
-            std::string digits;
-            for (char c : value)
-                if (c != '-' && c != ' ')
-                    digits += c;
-            const bool bookland = digits.starts_with("978") || digits.starts_with("979");
-            if (type == kGtin13Type && !bookland)
-                continue;
-            if (!IsValidIsbn13(digits) || !bookland)
+            const std::optional<std::string> digits = IdentifierIsbn(type, value);
+            if (!digits)
                 return Refuse(product.line,
                     product.Where() + ", ProductIdentifier: " + Quoted(value) + " is not an ISBN-13");
+            if (digits->empty())
+                continue;
             if (product.isbn.empty() || type == kIsbn13Type)
-                product.isbn = digits;
+                product.isbn = *digits;
         }
 
         const TiXmlElement* descriptive = elements.First(root, kDescriptiveDetail);
@@ -423,6 +446,48 @@ bool COnixReader::Next(OnixProduct& product)
                 return Refuse(
                     product.line, product.Where() + ", PublishingDate: " + Quoted(text) + " is not a date");
             product.published = *published;
+        }
+
+        const std::string editionNumber = elements.Text(descriptive, kEditionNumber);
+        const std::string editionStatement = elements.Text(descriptive, kEditionStatement);
+        product.edition = editionNumber + (editionNumber.empty() || editionStatement.empty() ? "" : " ")
+            + editionStatement;
+
+        for (const TiXmlElement* material = elements.First(root, kRelatedMaterial); material;
+             material = elements.Following(material, kRelatedMaterial)) {
+            for (const TiXmlElement* work = elements.First(material, kRelatedWork); work;
+                 work = elements.Following(work, kRelatedWork)) {
+                if (!product.work.empty() || elements.Text(work, kWorkRelationCode) != kManifestationOf)
+                    continue;
+                // The first identifier names the work; others are the same work in other schemes.
+                if (const TiXmlElement* identifier = elements.First(work, kWorkIdentifier))
+                    product.work = elements.Text(identifier, kIDValue);
+            }
+            for (const TiXmlElement* related = elements.First(material, kRelatedProduct); related;
+                 related = elements.Following(related, kRelatedProduct)) {
+                // A related product may be related in more than one way; the first that makes it an
+                // edition of this work counts.
+                std::optional<std::string_view> relation;
+                for (const TiXmlElement* code = elements.First(related, kProductRelationCode);
+                     code && !relation; code = elements.Following(code, kProductRelationCode))
+                    relation = OnixProductRelation(code->GetText() ? code->GetText() : "");
+                if (!relation)
+                    continue;
+                std::string isbn;
+                for (const TiXmlElement* identifier = elements.First(related, kProductIdentifier); identifier;
+                     identifier = elements.Following(identifier, kProductIdentifier)) {
+                    const std::string type = elements.Text(identifier, kProductIDType);
+                    const std::string value = elements.Text(identifier, kIDValue);
+                    const std::optional<std::string> digits = IdentifierIsbn(type, value);
+                    if (!digits)
+                        return Refuse(product.line,
+                            product.Where() + ", RelatedProduct: " + Quoted(value) + " is not an ISBN-13");
+                    if (!digits->empty() && (isbn.empty() || type == kIsbn13Type))
+                        isbn = *digits;
+                }
+                if (!isbn.empty())
+                    product.related.push_back(OnixRelatedProduct { isbn, std::string(*relation) });
+            }
         }
 
         for (const TiXmlElement* supply = elements.First(root, kProductSupply); supply;

@@ -45,6 +45,14 @@ struct OnixSupply
     std::string link; // the supplier's page for the work (WebsiteRole 02)
 };
 
+// A product a record names as another edition of its work (RelatedProduct), and how it stands to the
+// record's product: "newer edition", "older edition", "other format" or "other market".
+struct OnixRelatedProduct
+{
+    std::string isbn;
+    std::string relation;
+};
+
 struct OnixProduct
 {
     std::uint64_t number = 0; // 1 for the message's first product
@@ -57,6 +65,11 @@ struct OnixProduct
     std::string published; // the publication date: "2019-03-15", "2019-03" or "2019"
     std::string link; // the publisher's page for the work (WebsiteRole 02)
     std::vector<OnixSupply> supplies;
+    // The work the product is a manifestation of (RelatedWork, WorkRelationCode 01): its first
+    // WorkIdentifier's IDValue; empty when the record names none.
+    std::string work;
+    std::string edition; // EditionNumber and EditionStatement: "3", "3 International edition"
+    std::vector<OnixRelatedProduct> related; // RelatedProduct codes 03, 05, 06, 13, 27, 32 and 33
 
     // "product 3 (RecordReference \"com.example.123\")", for messages.
     std::string Where() const;

@@ -3,6 +3,7 @@
 #include "bookserver/import/CatalogueImport.h"
 
 #include "bookserver/catalogue/CatalogueBuilder.h"
+#include "bookserver/editions/EditionRelation.h"
 #include "bookserver/feeds/FeedText.h"
 #include "bookserver/feeds/OnixReader.h"
 #include "service/AsciiText.h"
@@ -67,7 +68,8 @@ public:
                     + std::to_string(m_nColumns));
         for (const auto& [column, name] :
             { std::pair { m_nTitle, "title" }, std::pair { m_nAuthors, "author" },
-                std::pair { m_nPublished, "published" }, std::pair { m_nIsbn, "isbn" } }) {
+                std::pair { m_nPublished, "published" }, std::pair { m_nIsbn, "isbn" },
+                std::pair { m_nWork, "work" }, std::pair { m_nEdition, "edition" } }) {
             if (column == kNone)
                 continue;
             if (!IsValidUtf8(fields[column]))
@@ -94,6 +96,10 @@ public:
             record.book.authors = CleanText(fields[m_nAuthors]);
         if (m_nPublished != kNone)
             record.book.published = CleanText(fields[m_nPublished]);
+        if (m_nWork != kNone)
+            record.book.work = CleanText(fields[m_nWork]);
+        if (m_nEdition != kNone)
+            record.book.edition = CleanText(fields[m_nEdition]);
         return true;
     }
 
@@ -135,6 +141,8 @@ private:
                 : name == "author" || name == "authors"                           ? &m_nAuthors
                 : name == "published" || name == "publish date" || name == "year" ? &m_nPublished
                 : name == "isbn" || name == "isbn13" || name == "isbn-13"         ? &m_nIsbn
+                : name == "work"                                                  ? &m_nWork
+                : name == "edition"                                               ? &m_nEdition
                                                                                   : nullptr;
             if (!column)
                 continue;
@@ -232,6 +240,8 @@ private:
     std::size_t m_nAuthors = kNone;
     std::size_t m_nPublished = kNone;
     std::size_t m_nIsbn = kNone;
+    std::size_t m_nWork = kNone;
+    std::size_t m_nEdition = kNone;
     std::uint64_t m_nLine = 0; // line breaks read so far
     std::uint64_t m_nRow = 0;
     std::string m_strFault;
@@ -269,10 +279,16 @@ public:
         for (const std::string& contributor : product.contributors)
             record.book.authors += (record.book.authors.empty() ? "" : ", ") + CleanText(contributor);
         record.book.published = product.published;
-        if (record.book.title.size() > kMaxTextBytes || record.book.authors.size() > kMaxTextBytes)
+        record.book.work = CleanText(product.work);
+        record.book.edition = CleanText(product.edition);
+        if (record.book.title.size() > kMaxTextBytes || record.book.authors.size() > kMaxTextBytes
+            || record.book.work.size() > kMaxTextBytes || record.book.edition.size() > kMaxTextBytes)
             return Refuse(product.line,
-                product.Where() + ": the title or the contributors are longer than "
+                product.Where() + ": the title, the contributors, the work or the edition are longer than "
                     + std::to_string(kMaxTextBytes) + " bytes");
+        for (const OnixRelatedProduct& related : product.related)
+            if (related.isbn != product.isbn)
+                record.links.push_back(EditionLink { product.isbn, related.isbn, related.relation });
         return true;
     }
 
@@ -321,6 +337,64 @@ std::unique_ptr<CCatalogueSource> OpenCatalogueSource(std::istream& in)
     return ReadCatalogueCsv(in);
 }
 
+void GroupWorks(std::vector<Book*>& books, const std::vector<EditionLink>& links)
+{
+    // Union-find over the books and every ISBN a link names (a book the catalogue does not hold still
+    // joins the editions that name it).
+    std::map<std::string, std::size_t, std::less<>> nodes;
+    std::vector<std::size_t> parent;
+    const auto nodeOf = [&](const std::string& isbn) {
+        const auto [found, added] = nodes.emplace(isbn, parent.size());
+        if (added)
+            parent.push_back(parent.size());
+        return found->second;
+    };
+    const auto find = [&](std::size_t node) {
+        while (parent[node] != node)
+            node = parent[node] = parent[parent[node]];
+        return node;
+    };
+    const auto unite = [&](std::size_t a, std::size_t b) {
+        a = find(a);
+        b = find(b);
+        if (a != b)
+            parent[std::max(a, b)] = std::min(a, b);
+    };
+    std::map<std::string, std::size_t, std::less<>> byWork;
+    for (const Book* book : books) {
+        const std::size_t node = nodeOf(book->isbn);
+        if (!book->work.empty())
+            unite(node, byWork.emplace(book->work, node).first->second);
+    }
+    for (const EditionLink& link : links)
+        unite(nodeOf(link.isbn), nodeOf(link.other));
+
+    std::map<std::size_t, std::string> names; // the least work key of each group that has one
+    std::map<std::size_t, std::string> leastIsbns;
+    std::map<std::size_t, std::size_t> members;
+    for (const auto& [isbn, node] : nodes) {
+        const std::size_t root = find(node);
+        if (!leastIsbns.count(root)) // nodes are in ISBN order
+            leastIsbns.emplace(root, isbn);
+    }
+    for (const Book* book : books) {
+        const std::size_t root = find(nodeOf(book->isbn));
+        ++members[root];
+        if (book->work.empty())
+            continue;
+        const auto [name, added] = names.emplace(root, book->work);
+        if (!added && book->work < name->second)
+            name->second = book->work;
+    }
+    for (Book* book : books) {
+        const std::size_t root = find(nodeOf(book->isbn));
+        if (const auto name = names.find(root); name != names.end())
+            book->work = name->second;
+        else if (members[root] > 1)
+            book->work = leastIsbns[root];
+    }
+}
+
 CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
     const std::vector<std::filesystem::path>& sources, bool withShipped, const CoverRenderer& renderCover)
 {
@@ -341,6 +415,7 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
     std::map<std::string, std::size_t> byIsbn;
     std::vector<std::pair<std::string, std::string>> stores;
     std::vector<std::pair<std::string, ShippingTerms>> storeTerms;
+    std::vector<EditionLink> links;
     if (withShipped) {
         ShippedData shipped = ReadShippedData();
         stores = std::move(shipped.stores);
@@ -367,12 +442,20 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
                 continue;
             }
             ++read;
-            // A later record of a book is the newer one; a shipped book keeps its offers.
+            links.insert(links.end(), record.links.begin(), record.links.end());
+            // A later record of a book is the newer one; a shipped book keeps its offers, and its work
+            // when the record names none.
             const auto [found, added] = byIsbn.emplace(record.book.isbn, entries.size());
             if (added) {
                 entries.push_back(Entry { std::move(record.book), {}, {} });
             } else {
-                entries[found->second].book = std::move(record.book);
+                Book& kept = entries[found->second].book;
+                if (record.book.work.empty()) {
+                    record.book.work = std::move(kept.work);
+                    if (record.book.edition.empty())
+                        record.book.edition = std::move(kept.edition);
+                }
+                kept = std::move(record.book);
                 ++result.replaced;
             }
         }
@@ -395,6 +478,11 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
         return CatalogueOrderKey(a.book.title, a.book.authors)
             < CatalogueOrderKey(b.book.title, b.book.authors);
     });
+    std::vector<Book*> books;
+    books.reserve(entries.size());
+    for (Entry& entry : entries)
+        books.push_back(&entry.book);
+    GroupWorks(books, links);
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     CCatalogueBuilder builder(target, "built", std::to_string(now.time_since_epoch().count()));
     for (const auto& [slug, name] : stores)
@@ -407,6 +495,12 @@ CatalogueBuildResult BuildCatalogue(const std::filesystem::path& target,
             = renderCover && !entry.subject.empty() ? renderCover(entry.book, entry.subject) : std::string();
         builder.AddBook(entry.book, entry.offers, cover);
     }
+    // Each stated relation holds the other way round too, unless the other record states its own.
+    for (const EditionLink& link : links)
+        builder.AddEditionLink(
+            EditionLink { link.other, link.isbn, std::string(InverseEditionRelation(link.relation)) });
+    for (const EditionLink& link : links)
+        builder.AddEditionLink(link);
     builder.Finish();
     result.books = entries.size();
     return result;

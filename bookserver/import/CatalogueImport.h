@@ -21,8 +21,9 @@ namespace folioquest {
 struct SourceRecord
 {
     bool hasIsbn = true;
-    Book book;
+    Book book; // with its work key and edition label when the source gives them
     std::uint64_t line = 0;
+    std::vector<EditionLink> links; // other editions the record names, seen from this book
 };
 
 // A source of books read record by record; faults name the line, the record and the field.
@@ -40,11 +41,14 @@ public:
 std::unique_ptr<CCatalogueSource> OpenCatalogueSource(std::istream& in);
 
 // Comma- (or semicolon-) separated text whose first line names the columns title, author (or authors),
-// published and isbn, in any order; other columns are not read. Fields may be in double quotes.
+// published and isbn, in any order, and optionally work (books with the same value are editions of one
+// work) and edition (a number or words); other columns are not read. Fields may be in double quotes.
 std::unique_ptr<CCatalogueSource> ReadCatalogueCsv(std::istream& in);
 
 // ONIX 3.0 product records: title and subtitle, contributors in their order, the publication date, the
-// ISBN-13. Records of deleted products and without an ISBN-13 give no book.
+// ISBN-13, the edition (EditionNumber, EditionStatement) and the work (RelatedWork) with the products
+// related as its other editions (RelatedProduct). Records of deleted products and without an ISBN-13 give
+// no book.
 std::unique_ptr<CCatalogueSource> ReadCatalogueOnix(std::istream& in);
 
 struct CatalogueBuildResult
@@ -56,6 +60,12 @@ struct CatalogueBuildResult
     std::uint64_t replaced = 0; // books given again by a later record, which was kept
     std::string error; // "FILE:LINE: what is wrong"; empty on success
 };
+
+// Books that are editions of one work share a work key: books with the same key, and books one names the
+// other of as an edition. A group with a key from its sources keeps the least of them; a group formed
+// only by the products its records relate is named by its least ISBN. A book that is no one's edition
+// keeps no key.
+void GroupWorks(std::vector<Book*>& books, const std::vector<EditionLink>& links);
 
 // Builds the catalogue at target from the sources (and the shipped textbooks, with their stores and
 // offers, when withShipped; renderCover draws their covers, when given). On an error nothing changed.

@@ -59,6 +59,13 @@ std::vector<Row> ParseTsv(std::string_view text, std::size_t columns, std::strin
     return rows;
 }
 
+// isbn13, title, authors, published, subject, then the work key and the edition label (empty: the book
+// stands alone).
+constexpr std::size_t kBookColumns = 7;
+
+// Mixed into the shipped data's version: a catalogue of an older layout is rebuilt even from the same data.
+constexpr std::string_view kCatalogueLayout = "works";
+
 // slug, name, shipping, perbook, freeover (empty: never free).
 constexpr std::size_t kStoreColumns = 5;
 
@@ -145,7 +152,8 @@ std::string DollarPrice(std::uint64_t cents)
 
 std::string ShippedDataVersion()
 {
-    std::uint64_t hash = Fnv1a(ShippedBooksTsv());
+    std::uint64_t hash = Fnv1a(kCatalogueLayout);
+    hash = Fnv1a(ShippedBooksTsv(), hash);
     hash = Fnv1a(ShippedStoresTsv(), hash);
     hash = Fnv1a(ShippedOffersTsv(), hash);
     static const char* digits = "0123456789abcdef";
@@ -163,7 +171,7 @@ std::size_t CatalogueOrderKey(std::string_view title, std::string_view authors)
 ShippedData ReadShippedData()
 {
     const auto stores = ParseTsv(ShippedStoresTsv(), kStoreColumns, "stores.tsv");
-    const auto books = ParseTsv(ShippedBooksTsv(), 5, "books.tsv");
+    const auto books = ParseTsv(ShippedBooksTsv(), kBookColumns, "books.tsv");
     const auto offerRows = ParseTsv(ShippedOffersTsv(), 4, "offers.tsv");
 
     ShippedData data;
@@ -182,9 +190,10 @@ ShippedData ReadShippedData()
     for (const Row& row : books) {
         if (!IsValidIsbn13(row[0]))
             throw std::runtime_error("books.tsv holds an invalid ISBN-13 " + std::string(row[0]));
-        data.books.push_back(ShippedBook {
-            Book { std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3]) },
-            std::string(row[4]), offers[row[0]] });
+        Book book { std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3]) };
+        book.work = std::string(row[5]);
+        book.edition = std::string(row[6]);
+        data.books.push_back(ShippedBook { std::move(book), std::string(row[4]), offers[row[0]] });
     }
     return data;
 }

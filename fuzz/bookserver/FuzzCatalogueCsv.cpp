@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const folioquest::Book& book = record.book;
         if (!folioquest::IsValidIsbn13(book.isbn) || book.title.empty())
             std::abort();
-        for (const std::string* text : { &book.title, &book.authors, &book.published })
+        for (const std::string* text :
+            { &book.title, &book.authors, &book.published, &book.work, &book.edition })
             if (folioquest::HasControlCharacter(*text) || !folioquest::IsValidUtf8(*text))
                 std::abort();
     }

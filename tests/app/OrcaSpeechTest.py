@@ -278,9 +278,10 @@ def main():
         speech.expect_text(f"{found} books found, page 1 of {pages}")
         speech.expect_text(titles[0])
 
-        # The next page and back by the page buttons, which come just before the list.
+        # The next page and back by the page buttons, which come just before the list (<<Previous is
+        # disabled on the first page, and so out of the Tab order).
         speech.begin_step()
-        keys("shift+Tab", "shift+Tab")
+        keys("shift+Tab")
         speech.expect_text("Next page")
         speech.begin_step()
         keys("space")
@@ -327,8 +328,8 @@ def main():
         keys("ctrl+2")
         speech.expect_text("My List, 1 book")
         row = speech.expect(f"the saved book {titles[2]!r} with its lowest price",
-                            lambda s: s.startswith(titles[2]) and re.search(r"\$[0-9.]+ \w+ at .* now", s))
-        if row.index(titles[2]) > row.index(" now"):
+                            lambda s: s.startswith(titles[2]) and re.search(r"\$[0-9.]+ \w+ at ", s))
+        if row.index(titles[2]) > re.search(r"\$[0-9.]+ \w+ at ", row).start():
             raise AssertionError(f"the saved book's price is read before its title: {row!r}")
         speech.expect_text(f"Remove: {titles[2]}")
         said = speech.this_step()
@@ -371,7 +372,7 @@ def main():
         speech.expect_text("My List, 1 book")
         speech.begin_step()
         keys("ctrl+t")
-        speech.expect_text("Tell me below dialog Leave it empty for no target.")
+        speech.expect_text("Target price dialog Leave it empty for no target.")
         speech.expect_text(f"Tell me when \u201c{titles[2]}\u201d is below: text.")
         speech.expect_text("Amount in ")
         speech.begin_step()
@@ -423,14 +424,14 @@ def main():
         speech.expect_text("Preferences dialog")
         speech.expect_text("Service address: text.")
         speech.begin_step()
-        keys("alt+e")
+        keys("alt+t")
         speech.expect_text("notification Asking the book service")
         speech.expect_text("answered and accepts the access code.")
         speech.begin_step()
         keys("alt+c")
         speech.expect_text("Access code: password text.")
         type_text("wrongcode")
-        keys("alt+e")
+        keys("alt+t")
         speech.expect_text("does not accept this access code.")
         speech.begin_step()
         keys("Return")

@@ -267,7 +267,7 @@ TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
     EXPECT_EQ(arrMarked[1], arrLines[1]);
     EXPECT_TRUE(arrMarked.contains(QStringLiteral("# Frequently asked questions")));
     EXPECT_TRUE(arrMarked.contains(QStringLiteral("# How do I remove a book from My List?")));
-    EXPECT_EQ(arrMarked.filter(QRegularExpression(QStringLiteral("^# "))).size(), 10);
+    EXPECT_EQ(arrMarked.filter(QRegularExpression(QStringLiteral("^# "))).size(), 18);
     // Moving to another computer takes the list and the prices it remembers.
     EXPECT_TRUE(strHelp.contains(
         QStringLiteral("and the prices it has seen are in prices.sqlite beside it. Copy both "
@@ -277,6 +277,38 @@ TEST(PictureTextTest, PicturesOfTextCarryTheirWords)
     EXPECT_TRUE(folioquest::PictureText(129).contains(QStringLiteral("Start Searching For Book!")));
     // A picture that shows no words of its own has none.
     EXPECT_TRUE(folioquest::PictureText(130).isEmpty());
+}
+
+// The help page answers what the program does beyond a search: each question a heading of the words
+// screen readers get, its answer naming the command as the menu names it.
+TEST(PictureTextTest, HelpPageAnswersTheMenusCommands)
+{
+    const QStringList arrMarked = folioquest::PictureTextWithHeadings(149).split(QLatin1Char('\n'));
+    const struct
+    {
+        const char* szQuestion;
+        std::vector<const char*> arrAnswerWords;
+    } kQuestions[] = {
+        { "Where are the other commands?",
+            { "menu button at the top right of the tab band", "F10", "right-click" } },
+        { "How do I add a whole booklist?", { "Add a booklist\u2026", "Add to My List" } },
+        { "How do I check the prices of My List?", { "Check prices now" } },
+        { "How do I hear when a price comes down?", { "Target price\u2026", "Ctrl+T", "at your target" } },
+        { "How has a book's price changed?", { "Price history", "Ctrl+H" } },
+        { "How do I take My List to a spreadsheet?", { "Export My List\u2026", "CSV" } },
+        { "What can I change in Preferences?", { "Test connection", "leave out" } },
+        { "What is the plan?", { "The plan\u2026", "shipping" } },
+    };
+    for (const auto& q : kQuestions) {
+        SCOPED_TRACE(q.szQuestion);
+        const qsizetype nAt = arrMarked.indexOf(QStringLiteral("# ") + QString::fromUtf8(q.szQuestion));
+        ASSERT_GE(nAt, 0);
+        ASSERT_LT(nAt + 1, arrMarked.size());
+        const QString& strAnswer = arrMarked[nAt + 1];
+        EXPECT_FALSE(strAnswer.startsWith(QStringLiteral("# ")));
+        for (const char* szWords : q.arrAnswerWords)
+            EXPECT_TRUE(strAnswer.contains(QString::fromUtf8(szWords))) << strAnswer.toStdString();
+    }
 }
 
 } // namespace

@@ -71,7 +71,8 @@ TEST(PriceMemory, TwoLooksGiveTheLatestLowestAndTheDrop)
     ASSERT_TRUE(history.previous);
     EXPECT_EQ(history.previous->lowest->price, (Price { "$", 875 }));
     EXPECT_EQ(history.Drop(), (Price { "$", 125 }));
-    EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }), "$7.50 used at Shop B now, down $1.25");
+    EXPECT_EQ(PriceLine(history, CalendarDate { 2026, 12, 14 }),
+        "$7.50 used at Shop B, down $1.25 from its last used price");
     // Every offer of every look is kept, the unreadable price as its text.
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers"), 5);
     EXPECT_EQ(Count(path, "SELECT count(*) FROM offers WHERE price = 'n/a' AND cents IS NULL"), 1);
@@ -106,17 +107,16 @@ TEST(PriceMemory, LinesForRisesUnreadablePricesAndMissingNotes)
     };
     const CalendarDate date { 2026, 12, 4 };
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "$9.00"), look(1, "$8.00") }, date),
-        "$9.00 new at Shop A now, up $1.00");
+        "$9.00 new at Shop A, up $1.00 from its last new price");
+    EXPECT_EQ(PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date), "$8.00 new at Shop A");
     EXPECT_EQ(
-        PriceLine(PriceHistory { look(2, "$8.00"), look(1, "$8.00") }, date), "$8.00 new at Shop A now");
-    EXPECT_EQ(
-        PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date), "$8.00 at Shop A now");
+        PriceLine(PriceHistory { look(2, "$8.00", ""), look(1, std::nullopt) }, date), "$8.00 at Shop A");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, std::nullopt), look(1, "$8.00") }, date),
         "No price seen, 4 Dec 2026");
     EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "13.50 CHF") }, date),
-        "12.34 CHF new at Shop A now, down 1.16 CHF");
-    EXPECT_EQ(PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "$13.50") }, date),
-        "12.34 CHF new at Shop A now")
+        "12.34 CHF new at Shop A, down 1.16 CHF from its last new price");
+    EXPECT_EQ(
+        PriceLine(PriceHistory { look(2, "12.34 CHF"), look(1, "$13.50") }, date), "12.34 CHF new at Shop A")
         << "no drop between currencies";
 }
 
@@ -145,9 +145,10 @@ TEST(PriceMemory, TheLowestPriceEverSeenStaysOnTheLineWithItsDate)
     ASSERT_TRUE(histories[0]->lowestSeen);
     EXPECT_EQ(histories[0]->lowestSeen->seen, kDec14 + 5 * kDay + kNoon) << "the latest of equal lows";
     EXPECT_EQ(PriceLine(*histories[0], CalendarDate { 2026, 12, 20 }),
-        "$64.00 new at Student Co-op now, up $14.01 \u00B7 lowest $49.99 on 19 Dec");
+        "$64.00 new at Student Co-op, up $14.01 from its last new price \u00B7 lowest $49.99 on 19 Dec");
     EXPECT_EQ(PriceLine(*histories[1], CalendarDate { 2026, 12, 15 }),
-        "$50.00 new at Student Co-op now, down $2.00 \u00B7 lowest $45.00 on 14 Dec 2025");
+        "$50.00 new at Student Co-op, down $2.00 from its last new price \u00B7 lowest $45.00 on 14 Dec "
+        "2025");
     // The rental is not counted: it is no low either.
     EXPECT_EQ(histories[1]->lowestSeen->lowest->store, "Student Co-op");
 }

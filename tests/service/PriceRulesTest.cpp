@@ -114,8 +114,9 @@ TEST(PriceRules, AMemorysLooksCountOnlyWhatTheRulesCountAndDropWithinOneConditio
     const std::vector<std::optional<PriceHistory>> histories
         = memory.Histories({ "111", "222", "333", "444" }, rules);
     ASSERT_TRUE(histories[0] && histories[1] && histories[2]);
-    EXPECT_EQ(PriceLine(*histories[0], date, rules), "$39.00 used at Quad now, down $2.50");
-    EXPECT_EQ(PriceLine(*histories[1], date, rules), "$45.00 used at Quad now");
+    EXPECT_EQ(
+        PriceLine(*histories[0], date, rules), "$39.00 used at Quad, down $2.50 from its last used price");
+    EXPECT_EQ(PriceLine(*histories[1], date, rules), "$45.00 used at Quad");
     EXPECT_EQ(PriceLine(*histories[2], date, rules), "No new or used price seen, 14 Dec 2026");
     EXPECT_EQ(TotalOfTerm(histories), (TermTotal { 4, { Price { "$", 8400 } }, 1, 1 }));
     EXPECT_EQ(TermTotalLine(TotalOfTerm(histories), rules),
@@ -127,7 +128,8 @@ TEST(PriceRules, AMemorysLooksCountOnlyWhatTheRulesCountAndDropWithinOneConditio
     const PriceRules withRentals = Rules(true, true, true);
     const std::optional<PriceHistory> renting = memory.History("111", withRentals);
     ASSERT_TRUE(renting);
-    EXPECT_EQ(PriceLine(*renting, date, withRentals), "$30.00 rental at Rentaleaf now, down $1.00");
+    EXPECT_EQ(PriceLine(*renting, date, withRentals),
+        "$30.00 rental at Rentaleaf, down $1.00 from its last rental price");
 }
 
 TEST(PriceRules, TermTotalLines)

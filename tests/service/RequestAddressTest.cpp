@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace folioquest;
 
 namespace {
@@ -91,6 +94,42 @@ TEST(RequestAddress, DetailsAddress)
         "http://books.example/"
         "api_search.php?auth_code=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123&ISBN=978-0-03-010567-8");
     EXPECT_TRUE(DetailsAddress(Settings(), "1 2&x").ends_with("&ISBN=1%202%26x"));
+}
+
+TEST(RequestAddress, EditionsAddress)
+{
+    EXPECT_EQ(EditionsAddress(Settings(), "9780134093413"),
+        "http://books.example/"
+        "api_editions.php?auth_code=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123&ISBN=9780134093413");
+    EXPECT_TRUE(EditionsAddress(Settings(), "1,2&x").ends_with("&ISBN=1%2C2%26x"));
+}
+
+TEST(RequestAddress, LowestAddressJoinsEncodedIsbnsByCommas)
+{
+    const struct
+    {
+        std::vector<std::string> isbns;
+        const char* ending;
+    } cases[] = {
+        { {}, "/api_lowest.php?auth_code=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123&ISBN=" },
+        { { "9780134093413" }, "&ISBN=9780134093413" },
+        { { "9780134093413", "9780321775658" }, "&ISBN=9780134093413,9780321775658" },
+        // A comma or ampersand inside one ISBN cannot split it or add a key.
+        { { "1,2", "3&x=4" }, "&ISBN=1%2C2,3%26x%3D4" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(LowestAddress(Settings(), c.isbns).ends_with(c.ending))
+            << LowestAddress(Settings(), c.isbns);
+}
+
+TEST(RequestAddress, LowestAddressNamesAtMostTheBatchLimit)
+{
+    std::vector<std::string> isbns;
+    for (std::size_t i = 0; i < kLowestBatchLimit + 1; ++i)
+        isbns.push_back(std::to_string(1000 + i));
+    const std::string address = LowestAddress(Settings(), isbns);
+    EXPECT_TRUE(address.ends_with(",1049")) << address;
+    EXPECT_EQ(std::count(address.begin(), address.end(), ','), static_cast<long>(kLowestBatchLimit - 1));
 }
 
 TEST(RequestAddress, TrailingSlashOfTheBaseIsNotDoubled)

@@ -204,3 +204,53 @@ TEST_F(FolioquestCheck, StoresShowsTheTermsThatReadAndNamesTheOthers)
             << name;
     EXPECT_EQ(run({ "stores" }).exitCode, 2);
 }
+
+TEST_F(FolioquestCheck, EditionsAndBatchOffersShowWhatReadsAndNameTheRest)
+{
+    EXPECT_EQ(
+        runJson({ "editions", Fixture("editions-two.xml") }), json::parse(R"({"readable": true, "editions": [
+        {"isbn": "9780000010032", "title": "Campbell Biology", "published": "2020", "relation": "newer edition",
+         "lowest": null},
+        {"isbn": "9780000010025", "title": "Campbell Biology", "published": "2013", "relation": "older edition",
+         "lowest": "$24.00"}],
+        "problems": ["edition 3 (9780000010049): relation \"sibling\" is none of the known ones"]})"));
+    EXPECT_EQ(runJson({ "lowest", Fixture("lowest-two.xml") }), json::parse(R"({"readable": true, "books": [
+        {"isbn": "9780000010025", "offers": [{"note": "Used", "store": "South & Sons", "price": "$24.00"}]},
+        {"isbn": "9780000010063", "offers": []}],
+        "problems": ["book 1 (9780000010025), offer 2: price is not a price with its currency"]})"));
+
+    // A refusal says what the service said; anything unreadable is no document.
+    EXPECT_EQ(runJson({ "editions", Fixture("search-message.xml") })["problems"],
+        json::parse(R"(["the service says: No results were found."])"));
+    for (const char* name : { "not-xml.xml", "no-such-file.xml", "stores-terms.xml" }) {
+        EXPECT_EQ(runJson({ "editions", Fixture(name) }),
+            json::parse(R"({"readable": false, "editions": [], "problems": []})"))
+            << name;
+        EXPECT_EQ(runJson({ "lowest", Fixture(name) }),
+            json::parse(R"({"readable": false, "books": [], "problems": []})"))
+            << name;
+    }
+}
+
+TEST_F(FolioquestCheck, EditionsAndBatchOffersAddresses)
+{
+    const std::string service
+        = "FOLIOQUEST_SERVICE_URL=http://books.example FOLIOQUEST_ACCESS_CODE=Secret0123456789Secret01234567";
+    const Outcome editions = run({ "address", "editions", "978-0-00-001001-8" }, service);
+    EXPECT_EQ(editions.exitCode, 0);
+    EXPECT_EQ(
+        editions.out, "http://books.example/api_editions.php?auth_code=REDACTED&ISBN=978-0-00-001001-8\n");
+    const Outcome lowest = run({ "address", "lowest", "9780000010018", "9780000010025" }, service);
+    EXPECT_EQ(lowest.exitCode, 0);
+    EXPECT_EQ(lowest.out,
+        "http://books.example/api_lowest.php?auth_code=REDACTED&ISBN=9780000010018,9780000010025\n");
+
+    std::vector<std::string> tooMany = { "address", "lowest" };
+    tooMany.resize(2 + 51, "9780000010018");
+    for (const auto& args : std::vector<std::vector<std::string>> { { "editions" },
+             { "lowest", "a.xml", "b.xml" }, { "address", "editions" }, { "address", "lowest" }, tooMany }) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos) << testing::PrintToString(args);
+    }
+}

@@ -228,7 +228,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
     ASSERT_EQ(window.ListTexts(), std::vector<std::string> { strOpened });
     const std::string strFirst = dlg.GetList().GetItemNote(0);
     EXPECT_EQ(strFirst.rfind("$", 0), 0u) << strFirst;
-    EXPECT_NE(strFirst.find(" new at North Books now"), std::string::npos) << strFirst;
+    EXPECT_NE(strFirst.find(" new at North Books"), std::string::npos) << strFirst;
     EXPECT_EQ(strFirst.find("down"), std::string::npos);
 
     // A store lowers its price on the running server; the student opens the book from My List again.
@@ -252,7 +252,7 @@ TEST_F(EndToEndTest, MyListShowsTheLowestPriceSeenAndItsDropAndExportsIt)
     EXPECT_EQ(window.ListTexts(0).front(), "South & Sons <Books>") << "the cheapest offer comes first";
     window.ClickControl(IDC_SAVED_TAB);
     const std::string strSecond = dlg.GetList().GetItemNote(0);
-    EXPECT_EQ(strSecond.rfind("$5.25 new at South & Sons <Books> now, down $", 0), 0u) << strSecond;
+    EXPECT_EQ(strSecond.rfind("$5.25 new at South & Sons <Books>, down $", 0), 0u) << strSecond;
 
     // The export writes the list with the prices; the saved list's own file never holds them.
     const auto target = m_folder / "My List.csv";

@@ -205,7 +205,7 @@ TEST(PriceWatch, AScriptedSequenceOfPricesBringsANotificationOnlyForNews)
             ASSERT_TRUE(history);
             EXPECT_EQ(outcome->books[0].strLine,
                 WithTarget(PriceLine(*history, LocalDate(history->latest.seen), settings.service.priceRules),
-                    Price { "$", 3500 }))
+                    Price { "$", 3500 }, history->latest.lowest->price))
                 << "the line the window shows after the check";
         }
         if (step.expected != PriceAlert::None)

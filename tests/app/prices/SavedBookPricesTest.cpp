@@ -87,7 +87,7 @@ TEST_F(SavedBookPricesTest, TargetAndHistoryFromTheMenuAndTheKeys)
     ASSERT_TRUE(WaitUntil([&] { return !texts.isEmpty(); }));
     EXPECT_EQ(list.GetCurrentRow(), 1);
     EXPECT_EQ(texts.mid(0, 4),
-        (QStringList { QStringLiteral("Copy a&ddress"), QStringLiteral("&Tell me below\u2026\tCtrl+T"),
+        (QStringList { QStringLiteral("Copy a&ddress"), QStringLiteral("&Target price\u2026\tCtrl+T"),
             QStringLiteral("Price &history\tCtrl+H"), QString() }));
 
     // Ctrl+T: the box asks in the book's currency; the line shows the target after the price.
@@ -104,7 +104,7 @@ TEST_F(SavedBookPricesTest, TargetAndHistoryFromTheMenuAndTheKeys)
             WaitUntil([&] { return answerer.Seen() && QApplication::activeModalWidget() == nullptr; }));
     }
     EXPECT_EQ(dlg.GetPriceMemory()->Target("9781285740621"), (Price { "$", 3850 }));
-    EXPECT_TRUE(list.GetItemNote(1).starts_with("$45.00 new at Shop now")) << list.GetItemNote(1);
+    EXPECT_TRUE(list.GetItemNote(1).starts_with("$45.00 new at Shop")) << list.GetItemNote(1);
     EXPECT_TRUE(list.GetItemNote(1).ends_with(", target $38.50")) << list.GetItemNote(1);
     EXPECT_EQ(list.GetItemNote(0), "");
 

@@ -189,7 +189,7 @@ TEST_F(RequestsTest, WindowGoingAwayMidDownloadStopsItsWorker)
         SCOPED_TRACE(i);
         {
             WindowHarness window(m_server.Settings());
-            window.Key(Qt::Key_Return);
+            window.Search("alg");
             ASSERT_TRUE(WaitUntil([&] { return m_server.Held() == 1; }));
             ASSERT_TRUE(window.Dlg().IsDownloading());
             if (i % 2 == 0) {

@@ -78,9 +78,29 @@ TEST(PreferencesDlg, TabFollowsTheBoxesFromTheServiceDown)
     }
     EXPECT_EQ(QApplication::focusWidget(), &service.AddressEdit());
 
-    // Alt+E tests the connection; Alt+T stays the notifications' box. Each clicks a moment later.
-    QTest::keyClick(&dlg, Qt::Key_E, Qt::AltModifier);
-    EXPECT_TRUE(WaitUntil([&] { return !service.Answer().text().isEmpty(); }));
+    // Alt+T tests the connection; Alt+D is the notifications' box. Each clicks a moment later.
     QTest::keyClick(&dlg, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([&] { return !service.Answer().text().isEmpty(); }));
+    QTest::keyClick(&dlg, Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(WaitUntil([&] { return !dlg.NotifyBox().isChecked(); }));
+}
+
+// The access code box says which code is used, never the code itself.
+TEST(PreferencesDlg, AccessCodeBoxSaysWhichCodeIsUsed)
+{
+    for (const bool bDemo : { true, false }) {
+        SCOPED_TRACE(bDemo ? "demo code" : "own code");
+        ServiceSettings settings;
+        if (!bDemo)
+            settings.accessCode = "OurSchoolsOwnCode42";
+        CPreferencesDlg dlg(PriceRules {}, {}, nullptr);
+        dlg.ShowService(settings);
+        const QLineEdit& code = dlg.ServiceBox()->AccessCodeEdit();
+        const QString strSaid = code.placeholderText() + QLatin1Char('|') + code.accessibleDescription();
+        EXPECT_FALSE(strSaid.contains(QStringLiteral("unchanged")));
+        EXPECT_EQ(strSaid.contains(QStringLiteral("demo code")), bDemo) << strSaid.toStdString();
+        EXPECT_FALSE(strSaid.contains(QString::fromStdString(settings.accessCode)));
+        EXPECT_TRUE(code.text().isEmpty());
+        EXPECT_EQ(dlg.ServiceBox()->Settings().accessCode, settings.accessCode) << "kept when left empty";
+    }
 }

@@ -111,8 +111,7 @@ TEST_F(TermTest, OffersThatDoNotCountAreDimmedAndSaidSo)
     EXPECT_EQ(list.GetItemDimReason(0), "Not counted: a store left out");
 
     dlg.ShowSavedList();
-    EXPECT_EQ(list.GetItemNote(0).rfind("$12.50 used at South & Sons <Books> now", 0), 0u)
-        << list.GetItemNote(0);
+    EXPECT_EQ(list.GetItemNote(0).rfind("$12.50 used at South & Sons <Books>", 0), 0u) << list.GetItemNote(0);
 }
 
 TEST_F(TermTest, MyListShowsTheTermsTotal)

@@ -341,7 +341,7 @@ TEST_F(KeyboardAccessTest, AboutAndExitFromTheKeyboard)
         EXPECT_TRUE(dlg.isVisible());
     }
     // Escape asks before the program ends.
-    const SeenBox box = window.Answering(PressKey(Qt::Key_Return), [&] { Keys(window, { Qt::Key_Escape }); });
+    const SeenBox box = window.Answering(PressKey(Qt::Key_Y), [&] { Keys(window, { Qt::Key_Escape }); });
     ASSERT_TRUE(box.bSeen);
     EXPECT_FALSE(dlg.isVisible());
 }

@@ -8,6 +8,7 @@
 #include "app/window/SplashScreen.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -46,7 +47,11 @@ TEST(AboutDlgTest, NamesTheProgramAndItsVersionAndClosesWithOk)
     QStringList texts;
     for (const QLabel* pLabel : about.findChildren<QLabel*>())
         texts << pLabel->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Folioquest, Version 1.0")));
+    // The build's one version, the package's too: three numbers.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Folioquest, Version " FOLIOQUEST_PROJECT_VERSION)))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QStringLiteral(FOLIOQUEST_PROJECT_VERSION)
+                    .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
 
     auto* pOk = about.findChild<QPushButton*>();
     ASSERT_NE(pOk, nullptr);

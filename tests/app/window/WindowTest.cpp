@@ -199,6 +199,7 @@ TEST_F(WindowTest, SearchPictureStartsASearchWithoutRepaintingTheBand)
 {
     WindowHarness window(Unreachable());
     CFolioquestDlg& dlg = window.Dlg();
+    window.TypeKeywords("algebra");
     PaintRecorder painted(dlg);
     Settle(painted);
     const SeenBox box
@@ -458,8 +459,8 @@ TEST_F(ExitTest, EscapeAndYesCleansUpAndSavesTheList)
 {
     WindowHarness window;
     CFolioquestDlg& dlg = window.Dlg();
-    // Enter answers with the default button, Yes.
-    const SeenBox box = window.Answering(PressKey(Qt::Key_Return), [&] { window.Key(Qt::Key_Escape); });
+    // Y answers Yes.
+    const SeenBox box = window.Answering(PressKey(Qt::Key_Y), [&] { window.Key(Qt::Key_Escape); });
     ASSERT_TRUE(box.bSeen);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(Exists("search.xml") || Exists("descr.xml") || Exists("bookicon.jpg"));

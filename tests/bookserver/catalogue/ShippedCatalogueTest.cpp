@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempDir.h"
 #include "bookserver/catalogue/Catalogue.h"
+#include "bookserver/catalogue/ShippedData.h"
 #include "bookserver/import/CatalogueSources.h"
 #include "service/Isbn.h"
 #include "service/PriceText.h"
@@ -119,6 +120,135 @@ TEST_F(ShippedCatalogueTest, WellKnownTextbooksAreFound)
         ASSERT_FALSE(page.books.empty()) << c.keywords;
         EXPECT_EQ(page.books[0].title.rfind(c.firstTitle, 0), 0u)
             << c.keywords << " -> " << page.books[0].title;
+    }
+}
+
+namespace {
+
+// The rows of a shipped TSV text, its header first, each as its fields.
+std::vector<std::vector<std::string>> TsvRows(std::string_view text)
+{
+    std::vector<std::vector<std::string>> rows;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty())
+            continue;
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields.emplace_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            if (tab == std::string_view::npos)
+                break;
+            start = tab + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::set<std::string> AuthorsOf(const std::string& authors)
+{
+    std::set<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = authors.find(", ", start)) != std::string::npos; start = comma + 2)
+        names.insert(authors.substr(start, comma - start));
+    names.insert(authors.substr(start));
+    return names;
+}
+
+} // namespace
+
+TEST_F(ShippedCatalogueTest, EditionsOfOneWorkShareItsNameAndNoBookIsInTwoWorks)
+{
+    const auto rows = TsvRows(folioquest::ShippedBooksTsv());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0],
+        (std::vector<std::string> {
+            "isbn13", "title", "authors", "published", "subject", "work", "edition" }));
+    std::set<std::string> isbns;
+    std::map<std::string, std::vector<std::vector<std::string>>> works;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto& book = rows[i];
+        ASSERT_EQ(book.size(), 7u) << "line " << i + 1;
+        EXPECT_TRUE(folioquest::IsValidIsbn13(book[0])) << book[0];
+        // One line a book, so one work a book.
+        EXPECT_TRUE(isbns.insert(book[0]).second) << book[0] << " is on two lines";
+        if (!book[5].empty())
+            works[book[5]].push_back(book);
+    }
+    std::size_t inWorks = 0;
+    for (const auto& [work, editions] : works) {
+        inWorks += editions.size();
+        EXPECT_TRUE(std::regex_match(work, std::regex("[a-z0-9]+(-[a-z0-9]+)*"))) << work;
+        EXPECT_GE(editions.size(), 2u) << work << " names one book: a book without others leaves it empty";
+        std::set<std::string> named;
+        for (const auto& edition : editions) {
+            EXPECT_FALSE(edition[6].empty()) << edition[1] << " does not say which edition of " << work;
+            EXPECT_TRUE(named.insert(edition[6]).second) << work << " has two editions named " << edition[6];
+            if (editions.size() < 2)
+                continue;
+            // A book filed under another work's name shares no author with its editions.
+            const auto authors = AuthorsOf(edition[2]);
+            EXPECT_TRUE(std::any_of(editions.begin(), editions.end(),
+                [&](const auto& other) {
+                    if (&other == &edition)
+                        return false;
+                    const auto theirs = AuthorsOf(other[2]);
+                    return std::any_of(authors.begin(), authors.end(),
+                        [&](const std::string& a) { return theirs.count(a) > 0; });
+                }))
+                << edition[1] << " shares no author with the other editions of " << work;
+        }
+    }
+    EXPECT_GE(works.size(), 30u);
+    EXPECT_GE(inWorks, 60u);
+}
+
+TEST_F(ShippedCatalogueTest, EveryOfferIsForAShippedBookAndEveryBookHasOne)
+{
+    std::set<std::string> books;
+    for (const auto& row : TsvRows(folioquest::ShippedBooksTsv()))
+        books.insert(row[0]);
+    std::set<std::string> offered;
+    const auto offers = TsvRows(folioquest::ShippedOffersTsv());
+    for (std::size_t i = 1; i < offers.size(); ++i) {
+        EXPECT_TRUE(books.count(offers[i][0])) << "an offer for " << offers[i][0] << ", which is no book";
+        offered.insert(offers[i][0]);
+    }
+    books.erase("isbn13");
+    offered.erase("isbn13");
+    EXPECT_EQ(offered, books);
+}
+
+TEST_F(ShippedCatalogueTest, LiteratureHistoryAndPhilosophyCoursesFindTheirBooks)
+{
+    std::size_t humanities = 0;
+    for (const auto& row : TsvRows(folioquest::ShippedBooksTsv()))
+        humanities += row[4] == "Literature" || row[4] == "History" || row[4] == "Philosophy";
+    EXPECT_GE(humanities, 60u);
+
+    folioquest::CCatalogue catalogue(*s_pDir / "catalogue.sqlite");
+    const struct
+    {
+        const char* keywords;
+        const char* author;
+        std::size_t atLeast;
+    } cases[] = {
+        { "Jane Austen", "Jane Austen", 6 },
+        { "austen pride prejudice", "Jane Austen", 2 },
+        { "homer odyssey", "Homer", 4 },
+        { "plato republic", "Plato", 2 },
+        { "shakespeare hamlet", "William Shakespeare", 2 },
+        { "toni morrison", "Toni Morrison", 3 },
+        { "dickens", "Charles Dickens", 5 },
+    };
+    for (const auto& c : cases) {
+        const auto page = catalogue.Search(c.keywords, 1);
+        EXPECT_GE(page.totalBooks, c.atLeast) << c.keywords;
+        for (const auto& book : page.books)
+            EXPECT_NE(book.authors.find(c.author), std::string::npos) << c.keywords << " -> " << book.title;
     }
 }
 

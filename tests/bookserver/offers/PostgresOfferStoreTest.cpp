@@ -6,6 +6,7 @@
 // output, and two server processes sharing one database.
 #include "bookserver/offers/PostgresOfferStore.h"
 #include "ChildProcess.h"
+#include "EditionsFixture.h"
 #include "PostgresCluster.h"
 #include "ServerHarness.h"
 #include "TempDir.h"
@@ -525,6 +526,38 @@ TEST_F(PostgresOffers, ADatabaseOfTheSecondSchemaGetsTermsFromOffersInitWithItsF
         << stores->body;
     EXPECT_NE(
         stores->body.find("<name>Campus Corner Books</name><shipping>$3.99</shipping>"), std::string::npos);
+}
+
+TEST_F(PostgresOffers, EditionsAndBatchOffersAnswerTheSharedFeedsAsTheEmbeddedStoreDoes)
+{
+    editions::BuildEditionsCatalogue(m_dir / "editions.sqlite");
+    folioquest::CPostgresOfferStore postgres(Url(), "", 2);
+    folioquest::CSqliteOfferStore embedded(m_dir / "editions.offers.sqlite");
+    CServerHarness postgresNode({}, false, &postgres, m_dir / "editions.sqlite");
+    CServerHarness embeddedNode({}, false, &embedded, m_dir / "editions.sqlite");
+    const auto answers = [](CServerHarness& node) {
+        const auto others = node.Get(folioquest::EditionsAddress(node.Settings(), editions::kEleventh));
+        const auto lowest = node.Get(
+            folioquest::LowestAddress(node.Settings(), std::vector { editions::kTwelfth, editions::kTenth }));
+        return (others ? others->body : std::string("no answer")) + (lowest ? lowest->body : "no answer");
+    };
+    const auto feed = [](folioquest::COfferSource& offers, const std::string& price) {
+        auto writer = offers.BeginFeed("Feed Books");
+        writer->Add(folioquest::FeedOffer { editions::kTwelfth, "Used", price, "https://feed.example/12" });
+        writer->Commit();
+    };
+    EXPECT_EQ(answers(postgresNode), answers(embeddedNode));
+    // Each new feed counts from the next request on, the kept reads of the database notwithstanding.
+    for (const std::string price : { "$9.00", "$7.00" }) {
+        feed(postgres, price);
+        feed(embedded, price);
+        const std::string answered = answers(postgresNode);
+        EXPECT_EQ(answered, answers(embeddedNode));
+        EXPECT_NE(answered.find("<lowest>" + price + "</lowest>"), std::string::npos) << answered;
+        EXPECT_NE(answered.find("<note>Used</note><store>Feed Books</store><price>" + price + "</price>"),
+            std::string::npos)
+            << answered;
+    }
 }
 
 TEST_F(PostgresOffers, PoolOpensAtMostItsSizeAndReusesConnections)
