@@ -34,6 +34,7 @@ constexpr std::array<Option, 3> kOptions { {
 
 constexpr std::string_view kRefreshListOption = "--refresh-list";
 constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kPlanListOption = "--plan-list";
 
 // What a saved row's ISBN may look like: digits, an X, hyphens.
 bool LooksLikeIsbn(std::string_view text)
@@ -102,6 +103,21 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments)
             return { { kind, {} }, {} };
         return Mistake(std::string(option) + " goes with no other argument");
     }
+    // It takes a file or none, and nothing else goes with it.
+    if (const auto plan = std::find_if(arguments.begin(), arguments.end(),
+            [](const std::string& strArgument) { return strArgument.starts_with(kPlanListOption); });
+        plan != arguments.end()) {
+        const std::string_view rest = std::string_view(*plan).substr(kPlanListOption.size());
+        if (arguments.size() == 1 && rest.empty())
+            return { { CommandLine::Kind::PlanList, {} }, {} };
+        if (arguments.size() == 1 && rest.size() > 1 && rest.front() == '=')
+            return { { CommandLine::Kind::PlanList, std::string(rest.substr(1)) }, {} };
+        if (arguments.size() == 2 && rest.empty() && plan == arguments.begin() && !arguments[1].empty()
+            && !arguments[1].starts_with('-'))
+            return { { CommandLine::Kind::PlanList, arguments[1] }, {} };
+        if (rest.empty() || rest.front() == '=')
+            return Mistake(std::string(kPlanListOption) + " goes with no other argument than its file");
+    }
     CommandLine command;
     std::size_t nAsked = 0;
     bool bValue = true;
@@ -156,15 +172,18 @@ constexpr std::string_view kUsage
     = "Usage: folioquest --export-list FILE.csv\n"
       "       folioquest --import-list FILE\n"
       "       folioquest --refresh-list\n"
+      "       folioquest --plan-list [FILE.csv]\n"
       "       folioquest --open-book ISBN\n"
       "       folioquest --help\n"
       "Without an option, the window opens. --export-list writes the saved list with the lowest prices seen\n"
       "to FILE.csv. --import-list adds the books of a booklist (the ISBNs of a text or CSV file) to the\n"
       "saved list. --refresh-list checks the price of every saved book, prints a line for each and tells\n"
-      "of drops on the desktop. --open-book opens a saved book's details (a notification's action). --help\n"
-      "prints this text. The saved list is \"MyList.arc\" in the current folder when there is one, else the\n"
-      "one the desktop menu's Folioquest uses (in ~/.local/share/folioquest). Each works without a window;\n"
-      "when Folioquest runs in that folder, that copy does the work.\n";
+      "of drops on the desktop. --plan-list checks the prices too, then prints the cheapest way to buy the\n"
+      "saved books with shipping, store by store, and writes it to FILE.csv when one is named. --open-book\n"
+      "opens a saved book's details (a notification's action). --help prints this text. The saved list is\n"
+      "\"MyList.arc\" in the current folder when there is one, else the one the desktop menu's Folioquest\n"
+      "uses (in ~/.local/share/folioquest). Each works without a window; when Folioquest runs in that\n"
+      "folder, that copy does the work.\n";
 
 } // namespace
 
@@ -217,7 +236,8 @@ std::optional<std::string> EnterListFolder(
     namespace fs = std::filesystem;
     std::error_code ec;
     // A file named on the command line is where the student was; an ISBN to open stays as it is.
-    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList)
+    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList
+        || (command.kind == CommandLine::Kind::PlanList && !command.strPath.empty()))
         command.strPath = fs::absolute(command.strPath, ec).string();
     const fs::path workingDir = fs::current_path(ec);
     const fs::path folder = ListFolder(workingDir, DataFolder(pszXdgDataHome, pszHome));

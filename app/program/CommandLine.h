@@ -3,9 +3,9 @@
 #pragma once
 // The program's command-line options: `--export-list FILE.csv` writes the saved list with its remembered
 // prices, `--import-list FILE` adds the books of a booklist to it, `--refresh-list` checks the price of every
-// saved book, `--help` prints the usage. Each works without a window; when a copy
-// of the program runs in the folder, that copy does it (see CSingleInstance), so nothing writes the list
-// behind its back.
+// saved book, `--plan-list [FILE.csv]` then prints the cheapest way to buy them with shipping, `--help`
+// prints the usage. Each works without a window; when a copy of the program runs in the folder, that copy
+// does it (see CSingleInstance), so nothing writes the list behind its back.
 #include "service/PriceRules.h"
 
 #include <iosfwd>
@@ -25,6 +25,7 @@ struct CommandLine
         ExportList,
         ImportList,
         RefreshList, // checks the price of every saved book (no file)
+        PlanList, // checks the prices, then prints the purchase plan (and writes it to strPath, if named)
         OpenBook, // a notification's action: opens a saved book's details (strPath holds its ISBN)
         Usage, // an option of ours, not understood
         Help, // the usage asked for

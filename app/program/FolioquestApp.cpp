@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program/FolioquestApp.h"
 
+#include "app/plan/PlanPart.h"
 #include "app/platform/DesktopOpener.h"
 #include "app/platform/SessionServices.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
 #include "app/program/DesktopScale.h"
+#include "app/program/PlanCommand.h"
 #include "app/program/Translations.h"
 #include "app/settings/LanguageBox.h"
 #include "app/settings/SettingsLoader.h"
@@ -51,6 +53,28 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
     case InstanceRequest::Verb::RefreshList:
         if (!dlg.CheckPrices([reply](const std::string& strLines, bool bComplete) {
                 reply({ bComplete ? 0 : 1, QString::fromStdString(strLines), {} });
+            }))
+            reply({ 1, {},
+                QStringLiteral(
+                    "folioquest: the window is checking prices already; try again once it is done\n") });
+        return;
+    case InstanceRequest::Verb::PlanList:
+        if (!dlg.GetPriceMemory()) {
+            reply({ 2, {},
+                QStringLiteral(
+                    "folioquest: prices are not remembered (Preferences), so there is no plan to make\n") });
+            return;
+        }
+        if (!dlg.CheckPrices([&dlg, reply, strPath](const std::string& strLines, bool bComplete) {
+                // The check's end has the plan made anew, with the stores' terms asked again: that plan
+                // answers.
+                QObject::connect(
+                    &dlg.GetPlan(), &CPlanPart::planned, &dlg,
+                    [&dlg, reply, strPath, strLines, bComplete] {
+                        reply(ReplyOf(PlanListOutcome(
+                            *dlg.GetPlan().Plan(), dlg.GetPriceRules(), strLines, bComplete, strPath)));
+                    },
+                    Qt::SingleShotConnection);
             }))
             reply({ 1, {},
                 QStringLiteral(

@@ -3,6 +3,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
 #include "app/program/FolioquestApp.h"
+#include "app/program/PlanCommand.h"
 #include "app/program/RefreshCommand.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ InstanceRequest RequestFor(const CommandLine& command)
         return { InstanceRequest::Verb::RefreshList, {} };
     case CommandLine::Kind::OpenBook:
         return { InstanceRequest::Verb::OpenBook, QString::fromStdString(command.strPath) };
+    case CommandLine::Kind::PlanList:
+        return { InstanceRequest::Verb::PlanList, command.strPath.empty() ? QString() : strPath };
     default:
         return {};
     }
@@ -72,6 +75,8 @@ int main(int argc, char** argv)
         // The work without a window is done here, with the folder's lock held.
         if (command.kind == CommandLine::Kind::RefreshList)
             return RunRefreshList(*pInstance, std::cout, std::cerr);
+        if (command.kind == CommandLine::Kind::PlanList)
+            return RunPlanList(command.strPath, std::cout, std::cerr);
         if (command.kind != CommandLine::Kind::Window && command.kind != CommandLine::Kind::OpenBook)
             return RunCommand(command, std::cout, std::cerr);
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/FolioquestDlg.h"
 
+#include "app/plan/PlanPart.h"
 #include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
@@ -94,6 +95,12 @@ CFolioquestDlg::CFolioquestDlg(
     });
     connect(m_pPrices.get(), &CSavedPrices::pricesChanged, this, [this] { ShowRememberedPrices(); });
     connect(m_pPrices.get(), &CSavedPrices::bookAsked, this, &CFolioquestDlg::OpenSavedBook);
+    m_pPlan = new CPlanPart(
+        *this, m_nDpi, *m_pTotalLine, *m_pPrices, *m_pAnnouncer, [this] { return m_savedBooks; },
+        [this] { return m_settings; });
+    connect(m_pMenu, &CWindowMenu::planAsked, m_pPlan, &CPlanPart::ShowPlan);
+    connect(m_pMenu, &CWindowMenu::leaveOutAsked, m_pPlan, &CPlanPart::ToggleLeftOut);
+    connect(m_pPlan, &CPlanPart::leftOutChanged, this, [this] { ShowRememberedPrices(); });
     m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
     connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
     connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
@@ -159,7 +166,7 @@ void CFolioquestDlg::CreateControls()
     m_pFootLine = new CListFootLine(this);
 
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
-        return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
+        return { CurrentRowAddress(), GetBookCommands().IsAvailable(), m_pPlan->CurrentLeftOut() };
     });
     m_pMenuButton = new CMenuButton(*this, MenuButtonRect(size(), m_units), *m_pMenu);
     QWidget::setTabOrder(m_infoTab, m_pMenuButton);
@@ -347,7 +354,8 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
-    const CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    prices.strTotal = m_pPlan->Show(prices.arrNotes, prices.strTotal);
     ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (prices.failure && !m_ending.IsUnattended())
@@ -684,6 +692,7 @@ void CFolioquestDlg::StopWorkers()
 {
     m_requests.CancelAndWait();
     m_pBooklist->Close();
+    m_pPlan->CancelAndWait();
     m_pPrices->CancelAndWait();
 }
 

@@ -37,6 +37,7 @@ class CMenuButton;
 class CListCommandStrip;
 class CListCtrlEx;
 class CPictureControl;
+class CPlanPart;
 class CPreferencesFlow;
 class CSavedListFile;
 class CTermTotalLine;
@@ -139,6 +140,7 @@ public:
     CBooklistImporter& GetImporter() const { return m_pBooklist->Importer(); }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
     CSavedBookCommands& GetBookCommands() const { return m_pPrices->Commands(); }
+    CPlanPart& GetPlan() const { return *m_pPlan; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -234,6 +236,7 @@ private:
     CWindowFit* m_pFit = nullptr;
     CMenuButton* m_pMenuButton = nullptr;
     CListCommandStrip* m_pListCommands = nullptr;
+    CPlanPart* m_pPlan = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

@@ -36,6 +36,15 @@ TEST(CommandLineTest, ReadsItsOptionsAndTheToolkitsAndRefusesTheRest)
         { { "--export-list" }, { Kind::Usage, {} } },
         { { "--export-list", "a.csv", "extra" }, { Kind::Usage, {} } },
         { { "--export-list", "a.csv", "--import-list", "b.txt" }, { Kind::Usage, {} } },
+        // The plan takes a file or none.
+        { { "--plan-list" }, { Kind::PlanList, {} } },
+        { { "--plan-list", "plan.csv" }, { Kind::PlanList, "plan.csv" } },
+        { { "--plan-list=plan.csv" }, { Kind::PlanList, "plan.csv" } },
+        { { "--plan-list", "a.csv", "b.csv" }, { Kind::Usage, {} } },
+        { { "--plan-list", "--refresh-list" }, { Kind::Usage, {} } },
+        { { "--plan-list=" }, { Kind::Usage, {} } },
+        { { "a.csv", "--plan-list" }, { Kind::Usage, {} } },
+        { { "--plan-listing" }, { Kind::Usage, {} } },
     };
     for (const ParseCase& parse : cases) {
         std::string strArguments;
