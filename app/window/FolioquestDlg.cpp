@@ -23,6 +23,7 @@
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
 #include "app/window/WindowBackground.h"
+#include "app/window/WindowCommands.h"
 #include "app/window/WindowFit.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
@@ -171,21 +172,8 @@ void CFolioquestDlg::CreateControls()
     m_pMenuButton = new CMenuButton(*this, MenuButtonRect(size(), m_units), *m_pMenu);
     QWidget::setTabOrder(m_infoTab, m_pMenuButton);
     m_pListCommands = new CListCommandStrip(*this, *m_pMenu, *m_list, *m_pTotalLine);
-    connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
-    connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
-    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
-    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { GetBookCommands().ShowHistory(); });
-    connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
-    connect(m_pMenu, &CWindowMenu::addressCopied, this,
-        [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); });
     m_pKeys = new CKeyboardCues(*this);
-    connect(m_pKeys, &CKeyboardCues::tabAsked, this, [this](int nTab) { ChangeTab(WindowTab(nTab)); });
-    // Back wherever Back is shown.
-    connect(m_pKeys, &CKeyboardCues::backAsked, this, [this] {
-        if (m_pBackButton->isVisible())
-            OnCommand(IDC_BACK);
-    });
-    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(); });
+    ConnectWindowCommands(*this, *m_pMenu, *m_pKeys, *m_pAnnouncer);
 }
 
 void CFolioquestDlg::FocusView()
