@@ -82,7 +82,8 @@ StoreTermsByName TermsInCurrency(const std::vector<StoreShipping>& stores, const
 
 TermPlan MakeTermPlan(const std::vector<std::string>& rows,
     const std::vector<std::vector<RecordedLook>>& looks, const std::vector<bool>& leftOut,
-    const std::vector<StoreShipping>& stores, const PriceRules& rules)
+    const std::vector<StoreShipping>& stores, const PriceRules& rules,
+    const std::vector<std::optional<Price>>& targets)
 {
     TermPlan plan;
     plan.bTermsKnown = !stores.empty();
@@ -94,7 +95,8 @@ TermPlan MakeTermPlan(const std::vector<std::string>& rows,
             continue;
         const std::size_t book = plan.books.size();
         const bool bLooked = row < looks.size() && !looks[row].empty();
-        plan.books.push_back({ *isbn, PlanRowTitle(rows[row]), bLooked });
+        plan.books.push_back(
+            { *isbn, PlanRowTitle(rows[row]), bLooked, row < targets.size() ? targets[row] : std::nullopt });
         if (row < leftOut.size() && leftOut[row])
             plan.leftOut.push_back({ book, LeftOutReason::ByStudent });
         else if (!bLooked)
@@ -140,7 +142,15 @@ TermPlan TermPlanFromMemory(
     const std::vector<std::string>& rows, CPriceMemory& memory, const PriceRules& rules)
 {
     const std::vector<std::string> isbns = ExtractIsbns(rows);
-    return MakeTermPlan(rows, memory.LooksOf(isbns), memory.LeftOutOfPlan(isbns), memory.StoreTerms(), rules);
+    return MakeTermPlan(rows, memory.LooksOf(isbns), memory.LeftOutOfPlan(isbns), memory.StoreTerms(), rules,
+        memory.Targets(isbns));
+}
+
+std::string AtTargetText(const TermPlanBook& book, const Price& price)
+{
+    if (!book.target || book.target->currency != price.currency || price.cents > book.target->cents)
+        return {};
+    return ", at your target " + FormatPrice(*book.target);
 }
 
 std::optional<std::int64_t> PlanSaving(const TermPlan& plan)
@@ -234,7 +244,8 @@ std::string PlanReport(const TermPlan& plan, const PriceRules& rules)
             const PlanOffer& offer = plan.OfferOf(best, book);
             out += "  " + plan.BookOf(book).isbn + " " + plan.BookOf(book).title + ": "
                 + FormatPrice(offer.price)
-                + (offer.condition.empty() ? std::string() : " (" + offer.condition + ")") + "\n";
+                + (offer.condition.empty() ? std::string() : " (" + offer.condition + ")")
+                + AtTargetText(plan.BookOf(book), offer.price) + "\n";
         }
     }
     out += PlanLeftOutLines(plan, rules);

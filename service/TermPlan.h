@@ -24,6 +24,7 @@ struct TermPlanBook
     std::string isbn;
     std::string title;
     bool bLookedAt = false; // a look at its offers is remembered
+    std::optional<Price> target; // the price the student waits for, if any
 };
 
 // Why a saved book is not in the plan's orders.
@@ -60,10 +61,15 @@ StoreTermsByName TermsInCurrency(const std::vector<StoreShipping>& stores, const
 
 // rows: the saved list; looks[i]: every look kept of the ISBN of rows[i] (oldest first); leftOut[i]: the
 // student left rows[i] out of the plan. A row that names no book is no book; of rows naming one ISBN the
-// first counts.
+// first counts. targets[i], where given: the target price of rows[i].
 TermPlan MakeTermPlan(const std::vector<std::string>& rows,
     const std::vector<std::vector<RecordedLook>>& looks, const std::vector<bool>& leftOut,
-    const std::vector<StoreShipping>& stores, const PriceRules& rules);
+    const std::vector<StoreShipping>& stores, const PriceRules& rules,
+    const std::vector<std::optional<Price>>& targets = {});
+
+// ", at your target $40.00" when the plan buys book at or below its target (in the target's currency);
+// else empty.
+std::string AtTargetText(const TermPlanBook& book, const Price& price);
 
 // Asks the service what its stores charge to send an order and keeps the answer in memory: a stores
 // document replaces the terms kept; an answer that is no stores document (a service without the request)

@@ -113,7 +113,8 @@ void CPlanDlg::SetPlan(std::shared_ptr<const TermPlan> pPlan, const PriceRules& 
         for (const std::size_t nBook : store.books) {
             const PlanOffer& offer = plan.OfferOf(best, nBook);
             auto* pBook = new QTreeWidgetItem(pStore);
-            pBook->setText(0, PlanText(plan.BookOf(nBook).title));
+            pBook->setText(
+                0, PlanText(plan.BookOf(nBook).title + AtTargetText(plan.BookOf(nBook), offer.price)));
             pBook->setText(1, PlanText(offer.condition));
             pBook->setText(2, PlanText(FormatPrice(offer.price)));
             pBook->setData(0, kPlanAddressRole, QStringList { PlanText(offer.link) });

@@ -75,9 +75,9 @@ void CPlanWorker::Make(const Request& request, const std::shared_ptr<Run>& pRun)
         return;
     if (!m_terms)
         m_terms = m_memory.StoreTerms();
-    auto pPlan = std::make_shared<const TermPlan>(
-        MakeTermPlan(request.arrRows, m_memory.LooksOf(ExtractIsbns(request.arrRows)), request.arrLeftOut,
-            *m_terms, request.settings.priceRules));
+    const std::vector<std::string> isbns = ExtractIsbns(request.arrRows);
+    auto pPlan = std::make_shared<const TermPlan>(MakeTermPlan(request.arrRows, m_memory.LooksOf(isbns),
+        request.arrLeftOut, *m_terms, request.settings.priceRules, m_memory.Targets(isbns)));
     if (pRun->bCancelled)
         return;
     QMetaObject::invokeMethod(

@@ -209,3 +209,24 @@ TEST(TermPlan, ExportGainsThePlansStoreWithStoreTerms)
     EXPECT_NE(csv.find(",North\r\n"), std::string::npos) << csv;
     EXPECT_EQ(csv.find(",South\r\n"), std::string::npos) << "the plan buys both at North: " << csv;
 }
+
+// A book the plan buys at or below its target says so; one above it, in another currency or without a
+// target does not.
+TEST(TermPlan, SaysWhichBooksItBuysAtTheirTarget)
+{
+    const std::vector<std::string> rows
+        = { PlanRow("Algebra", "9780000000001"), PlanRow("Biology", "9780000000002"),
+              PlanRow("Chemistry", "9780000000003"), PlanRow("Drawing", "9780000000004") };
+    const std::vector<std::vector<RecordedLook>> looks = { PlanLooked({ PlanSeen("North", "New", "$20.00") }),
+        PlanLooked({ PlanSeen("North", "New", "$25.00") }),
+        PlanLooked({ PlanSeen("North", "New", "$10.00") }),
+        PlanLooked({ PlanSeen("North", "New", "$12.00") }) };
+    const std::vector<std::optional<Price>> targets
+        = { ParsePrice("$20.00"), ParsePrice("$24.99"), ParsePrice("10.00 EUR"), std::nullopt };
+    const TermPlan plan = MakeTermPlan(rows, looks, {}, kTwoStoreTerms, PriceRules {}, targets);
+    const std::string report = PlanReport(plan, PriceRules {});
+    EXPECT_NE(report.find("Algebra: $20.00 (New), at your target $20.00\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Biology: $25.00 (New)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Chemistry: $10.00 (New)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Drawing: $12.00 (New)\n"), std::string::npos) << report;
+}
