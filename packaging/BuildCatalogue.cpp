@@ -4,9 +4,8 @@
 // command line, so that an installed server opens it at once instead of building it on first start.
 // Used while building the package; not installed.
 #include "bookserver/covers/CoverRenderer.h"
+#include "bookserver/covers/OffscreenGui.h"
 #include "bookserver/import/CatalogueSources.h"
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
@@ -24,10 +23,7 @@ int main(int argc, char** argv)
     const std::filesystem::path target = argv[1];
 
     // Covers are set in type, which needs a QGuiApplication; no screen is used.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = { argv[0], nullptr };
-    QGuiApplication application(qtArgc, qtArgv);
+    const COffscreenGui gui(argv[0]);
 
     try {
         // A file left from an earlier build may hold older data: always start afresh.

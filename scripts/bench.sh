@@ -63,12 +63,13 @@ run window "$build/bench/app/folioquest_window_bench"
 run window-large "$build/bench/app/folioquest_window_bench" --layout-dpi=120
 run requests "$build/bench/app/folioquest_requests_bench"
 run term "$build/bench/app/folioquest_term_bench"
+run mylist-plan "$build/bench/app/folioquest_mylist_plan_bench"
 run price-chart "$build/bench/app/folioquest_price_chart_bench"
 run watch "$build/bench/app/folioquest_watch_bench"
 echo "bench: all benchmarks took $((SECONDS - total)) s" >&2
 
 echo "| benchmark | measured | floor | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
-for name in service plan listview picture bookserver connections feeds postgres window window-large requests term price-chart watch; do
+for name in service plan listview picture bookserver connections feeds postgres window window-large requests term mylist-plan price-chart watch; do
   sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" | grep '^| ' || echo "| $name: no figures (see $logs/$name.log) | — | — | — | — | no |"
 done

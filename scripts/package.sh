@@ -37,7 +37,20 @@ debs=("$build"/package/folioquest_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package.sh: no package was made" >&2; exit 1; }
 deb=${debs[0]}
 
-# Debian's package checker: errors fail the build; warnings are shown.
-lintian --info --display-info --fail-on error "$deb" >&2
+# Debian's package checker: errors fail the build. Its summary: each tag once, with how often it was
+# found, then the verdict (`lintian --info PACKAGE` explains the tags).
+set +e
+report=$(lintian --display-info --fail-on error "$deb")
+status=$?
+set -e
+if [ -n "$report" ]; then
+  printf '%s\n' "$report" |
+    awk '/^[EWIPXO]: / { print $1 " " $3; next } { print }' | sort | uniq -c | sort -k1,1nr -k2 >&2
+fi
+count() { printf '%s\n' "$report" | grep -c "^$1: " || true; }
+verdict=passed
+[ "$status" -eq 0 ] || verdict="failed (exit status $status)"
+echo "lintian: $(count E) errors, $(count W) warnings, $(count I) notes: $verdict" >&2
+[ "$status" -eq 0 ] || exit "$status"
 
 echo "$deb"

@@ -33,16 +33,18 @@ ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\." -E 'Purch
 cmake --preset bench
 cmake --build --preset bench
 
-# The screen reader test, against the release build's two programs: Orca's waits want programs that start
+# The screen reader tests, against the release build's two programs: Orca's waits want programs that start
 # at once, and a sanitizer's start-up is too slow for them on a small machine. 77: Orca or Xvfb missing.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-status=0
-timeout 180 "$python" tests/app/OrcaSpeechTest.py build/bench/app/folioquest build/bench/bookserver/folioquest-bookserver \
-  || status=$?
-if [ "$status" -eq 77 ]; then
-  echo "screen reader test skipped: Orca or Xvfb is not installed"
-elif [ "$status" -ne 0 ]; then
-  echo "screen reader test failed ($status)" >&2
-  exit 1
-fi
+for script in tests/app/OrcaSpeechTest.py tests/app/plan/PlanOrcaTest.py; do
+  status=0
+  timeout 240 "$python" "$script" build/bench/app/folioquest build/bench/bookserver/folioquest-bookserver \
+    || status=$?
+  if [ "$status" -eq 77 ]; then
+    echo "screen reader test $script skipped: Orca or Xvfb is not installed"
+  elif [ "$status" -ne 0 ]; then
+    echo "screen reader test $script failed ($status)" >&2
+    exit 1
+  fi
+done

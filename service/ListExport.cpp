@@ -5,6 +5,7 @@
 #include "BookRow.h"
 #include "ExportTarget.h"
 #include "FileReplace.h"
+#include "TermPlan.h"
 
 #include <cstdio>
 
@@ -61,16 +62,23 @@ std::string CsvField(std::string_view text)
     return quoted + "\"";
 }
 
+std::string SpreadsheetCell(std::string_view text)
+{
+    return LooksLikeAFormula(text) ? CsvField("'" + std::string(text)) : CsvField(text);
+}
+
 std::string SavedListCsv(const std::vector<std::string>& books,
     const std::vector<std::optional<PriceHistory>>& histories,
-    const std::function<CalendarDate(std::int64_t)>& toDate)
+    const std::function<CalendarDate(std::int64_t)>& toDate, const std::vector<std::string>* planStores)
 {
-    std::string out
-        = "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest\r\n";
+    std::string out = "title,author,published,ISBN,lowest price,store,condition,seen,link,previous lowest";
+    out += planStores ? ",plan store\r\n" : "\r\n";
     for (std::size_t i = 0; i < books.size(); ++i) {
         const BookFields fields = SplitBookRow(books[i]);
         std::vector<std::string> cells = { fields.title, fields.author, fields.published, fields.isbn };
-        cells.resize(10);
+        cells.resize(planStores ? 11 : 10);
+        if (planStores && i < planStores->size())
+            cells[10] = (*planStores)[i];
         if (i < histories.size() && histories[i]) {
             const PriceHistory& history = *histories[i];
             const std::optional<SeenOffer>& lowest = history.latest.lowest;
@@ -107,9 +115,24 @@ ListExportResult ExportSavedList(const std::string& path, const std::vector<std:
         return result;
     }
     PriceHistories prices { std::vector<std::optional<PriceHistory>>(books.size()), std::nullopt };
-    if (pMemory)
+    std::optional<std::vector<std::string>> planStores;
+    if (pMemory) {
         prices = pMemory->ReadHistories(ExtractIsbns(books), rules);
-    const std::string text = SavedListCsv(books, prices.books);
+        if (!pMemory->StoreTerms().empty())
+            planStores = PlanStoresOfRows(TermPlanFromMemory(books, *pMemory, rules), books);
+        // The plan's store is worth a column only where shipping moves a book away from its lowest price's
+        // store; otherwise the store column says it already.
+        bool bMoved = false;
+        for (std::size_t i = 0; planStores && i < books.size(); ++i) {
+            const std::optional<PriceHistory>& history = prices.books[i];
+            const std::string lowest = history && history->latest.lowest ? history->latest.lowest->store : "";
+            bMoved = bMoved || (*planStores)[i] != lowest;
+        }
+        if (!bMoved)
+            planStores.reset();
+    }
+    const std::string text
+        = SavedListCsv(books, prices.books, LocalDate, planStores ? &*planStores : nullptr);
     result.failure = WriteThenReplace(target.path,
         [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
     if (!result.failure && prices.missing)

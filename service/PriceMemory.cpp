@@ -49,6 +49,25 @@ CREATE TABLE IF NOT EXISTS targets(
   currency TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
+// The plan's tables came later still; a file only read may not have them yet.
+constexpr const char* kPlanSchema = R"sql(
+CREATE TABLE IF NOT EXISTS store_terms(
+  position INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  shipping TEXT NOT NULL,
+  perbook TEXT NOT NULL,
+  freeover TEXT);
+CREATE TABLE IF NOT EXISTS left_out_of_plan(isbn TEXT PRIMARY KEY) WITHOUT ROWID;
+)sql";
+
+bool HasTable(sqlite3* db, std::string_view name)
+{
+    const SqliteStatement select
+        = PrepareStatement(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    BindText(select.get(), 1, name);
+    return Step(db, select.get()) && sqlite3_column_int64(select.get(), 0) > 0;
+}
+
 bool IsDamage(int code)
 {
     const int primary = code & 0xFF;
@@ -311,6 +330,7 @@ CPriceMemory::~CPriceMemory()
 
 void CPriceMemory::RecordLater(std::string isbn, std::vector<BookOffer> offers, std::int64_t seen)
 {
+    ++m_nChanges;
     {
         const std::lock_guard lock(m_pendingMutex);
         m_arrPending.push_back({ std::move(isbn), std::move(offers), seen });
@@ -406,6 +426,7 @@ bool CPriceMemory::OpenChecked()
         ExecuteSql(m_pDb,
             "CREATE TABLE IF NOT EXISTS notified(isbn TEXT PRIMARY KEY, cents INTEGER NOT NULL,"
             " currency TEXT NOT NULL, day INTEGER NOT NULL)");
+        ExecuteSql(m_pDb, kPlanSchema);
     }
     return true;
 }
@@ -497,6 +518,7 @@ bool CPriceMemory::Record(std::string_view isbn, const std::vector<BookOffer>& o
 
 bool CPriceMemory::RecordAll(const std::vector<NewLook>& looks)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     const bool bRecorded = !WithDatabase([&](sqlite3* db) {
         CTransaction transaction(db, "BEGIN IMMEDIATE");
@@ -643,6 +665,7 @@ std::vector<std::optional<Price>> CPriceMemory::Targets(const std::vector<std::s
 
 bool CPriceMemory::SetTarget(std::string_view isbn, std::optional<Price> target)
 {
+    ++m_nChanges;
     const std::lock_guard lock(m_mutex);
     return !WithDatabase([&](sqlite3* db) {
         const SqliteStatement change = PrepareStatement(db,
@@ -687,6 +710,82 @@ bool CPriceMemory::SetNotified(std::string_view isbn, const Notified& notified)
         BindText(upsert.get(), 3, notified.price.currency);
         sqlite3_bind_int64(upsert.get(), 4, notified.day);
         Step(db, upsert.get());
+    });
+}
+
+std::vector<StoreShipping> CPriceMemory::StoreTerms()
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<StoreShipping> terms;
+    WithDatabase([&](sqlite3* db) {
+        terms.clear();
+        if (!HasTable(db, "store_terms"))
+            return;
+        const SqliteStatement select = PrepareStatement(
+            db, "SELECT name, shipping, perbook, freeover FROM store_terms ORDER BY position");
+        while (Step(db, select.get())) {
+            StoreShipping store { ColumnText(select.get(), 0), ColumnText(select.get(), 1),
+                ColumnText(select.get(), 2), std::nullopt };
+            if (sqlite3_column_type(select.get(), 3) != SQLITE_NULL)
+                store.freeOver = ColumnText(select.get(), 3);
+            terms.push_back(std::move(store));
+        }
+    });
+    return terms;
+}
+
+bool CPriceMemory::SetStoreTerms(const std::vector<StoreShipping>& terms)
+{
+    ++m_nChanges;
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        CTransaction transaction(db, "BEGIN IMMEDIATE");
+        ExecuteSql(db, "DELETE FROM store_terms");
+        const SqliteStatement insert = PrepareStatement(db,
+            "INSERT INTO store_terms(position, name, shipping, perbook, freeover) VALUES(?1, ?2, ?3, ?4, "
+            "?5)");
+        for (std::size_t i = 0; i < terms.size(); ++i) {
+            const CStatementUse use(insert.get());
+            sqlite3_bind_int64(insert.get(), 1, std::int64_t(i));
+            BindText(insert.get(), 2, terms[i].name);
+            BindText(insert.get(), 3, terms[i].shipping);
+            BindText(insert.get(), 4, terms[i].perBook);
+            if (terms[i].freeOver)
+                BindText(insert.get(), 5, *terms[i].freeOver);
+            Step(db, insert.get());
+        }
+        transaction.Commit();
+    });
+}
+
+std::vector<bool> CPriceMemory::LeftOutOfPlan(const std::vector<std::string>& isbns)
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<bool> leftOut(isbns.size(), false);
+    WithDatabase([&](sqlite3* db) {
+        leftOut.assign(isbns.size(), false);
+        if (!HasTable(db, "left_out_of_plan"))
+            return;
+        const SqliteStatement select = PrepareStatement(db, "SELECT 1 FROM left_out_of_plan WHERE isbn = ?1");
+        for (std::size_t i = 0; i < isbns.size(); ++i) {
+            const CStatementUse use(select.get());
+            BindText(select.get(), 1, isbns[i]);
+            leftOut[i] = Step(db, select.get());
+        }
+    });
+    return leftOut;
+}
+
+bool CPriceMemory::SetLeftOutOfPlan(std::string_view isbn, bool bLeftOut)
+{
+    ++m_nChanges;
+    const std::lock_guard lock(m_mutex);
+    return !WithDatabase([&](sqlite3* db) {
+        const SqliteStatement change = PrepareStatement(db,
+            bLeftOut ? "INSERT OR IGNORE INTO left_out_of_plan(isbn) VALUES(?1)"
+                     : "DELETE FROM left_out_of_plan WHERE isbn = ?1");
+        BindText(change.get(), 1, isbn);
+        Step(db, change.get());
     });
 }
 

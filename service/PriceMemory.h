@@ -7,7 +7,9 @@
 #include "BookDetailsReader.h"
 #include "PriceRules.h"
 #include "PriceText.h"
+#include "StoresDocumentReader.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -149,6 +151,20 @@ public:
     std::optional<Notified> LastNotified(std::string_view isbn);
     bool SetNotified(std::string_view isbn, const Notified& notified);
 
+    // The stores' shipping terms as the service last gave them, in its order; none when never given.
+    std::vector<StoreShipping> StoreTerms();
+    // Replaces the terms kept with these. False when they could not be kept.
+    bool SetStoreTerms(const std::vector<StoreShipping>& terms);
+
+    // Whether each book (in the order of isbns) is left out of the purchase plan.
+    std::vector<bool> LeftOutOfPlan(const std::vector<std::string>& isbns);
+    // Leaves the book out of the plan, or puts it back. False when it could not be kept.
+    bool SetLeftOutOfPlan(std::string_view isbn, bool bLeftOut);
+
+    // A count that grows with every change asked of the memory (a look, a target, the terms, a book left
+    // out): a plan made at one count is still the plan while the count stays. Thread-safe.
+    std::uint64_t Changes() const { return m_nChanges.load(); }
+
     // Where a file that was not a readable price memory was put, else empty. A fresh one took its place.
     std::string SetAsidePath();
     // Why the memory cannot be used at all (a folder that cannot be written), else empty.
@@ -183,6 +199,7 @@ private:
     // Nothing when it ran, else why the memory could not be used.
     template <typename Operation> std::optional<std::string> WithDatabase(Operation operation);
 
+    std::atomic<std::uint64_t> m_nChanges { 0 };
     std::mutex m_mutex;
     std::string m_strPath;
     Access m_access = Access::ReadWrite;

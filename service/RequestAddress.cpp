@@ -64,6 +64,11 @@ std::string LowestAddress(const ServiceSettings& settings, std::span<const std::
     return address;
 }
 
+std::string StoresAddress(const ServiceSettings& settings)
+{
+    return AddressStart(settings, "/api_stores.php");
+}
+
 std::optional<std::uint32_t> ParsePageNumber(std::string_view text)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)

@@ -32,6 +32,9 @@ inline constexpr std::size_t kLowestBatchLimit = 50;
 // first kLowestBatchLimit ISBNs are named.
 std::string LowestAddress(const ServiceSettings& settings, std::span<const std::string> isbns);
 
+// base + "/api_stores.php?auth_code=" code: what each store charges to send an order.
+std::string StoresAddress(const ServiceSettings& settings);
+
 // A page number as SearchAddress writes it ("%u"): decimal digits only (leading zeros allowed), at most
 // 4294967295. Nothing for any other text.
 std::optional<std::uint32_t> ParsePageNumber(std::string_view text);

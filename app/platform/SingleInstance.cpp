@@ -36,6 +36,7 @@ constexpr VerbName kVerbs[] = {
     { InstanceRequest::Verb::ImportList, "import-list" },
     { InstanceRequest::Verb::RefreshList, "refresh-list" },
     { InstanceRequest::Verb::OpenBook, "open-book" },
+    { InstanceRequest::Verb::PlanList, "plan-list" },
 };
 
 // The verbs whose request names nothing.
@@ -93,8 +94,10 @@ std::optional<InstanceRequest> DecodeInstanceRequest(const QByteArray& line)
             return request;
         }
         // A file is always named in full: the running copy works in its own folder.
+        // The plan's CSV file is optional.
+        const bool bPathOptional = request.verb == InstanceRequest::Verb::PlanList;
         if (!TakesNoPath(request.verb)
-            && (request.strPath.isEmpty() || QDir::isRelativePath(request.strPath)))
+            && (request.strPath.isEmpty() ? !bPathOptional : QDir::isRelativePath(request.strPath)))
             return std::nullopt;
         if (TakesNoPath(request.verb))
             request.strPath.clear();
@@ -212,6 +215,7 @@ CSingleInstance::Outcome CSingleInstance::Claim(
             // anything else at once.
             const int nAnswerMs = request.verb == InstanceRequest::Verb::ImportList
                     || request.verb == InstanceRequest::Verb::RefreshList
+                    || request.verb == InstanceRequest::Verb::PlanList
                 ? -1
                 : 30000;
             QByteArray buffer;

@@ -23,7 +23,7 @@ namespace folioquest {
 // What a start asks of the copy that runs.
 struct InstanceRequest
 {
-    enum class Verb { Activate, ExportList, ImportList, RefreshList, OpenBook };
+    enum class Verb { Activate, ExportList, ImportList, RefreshList, OpenBook, PlanList };
     Verb verb = Verb::Activate;
     QString strPath; // ExportList, ImportList: an absolute path; OpenBook: the book's ISBN
 

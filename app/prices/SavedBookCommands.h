@@ -27,6 +27,8 @@ public:
     // Makes the two keys on window; they do nothing while no command is available.
     CSavedBookCommands(QWidget& window, int nDpi, CPriceNotes& notes, CurrentBook fnCurrentBook);
 
+    // The row of the saved book that is current; nothing in another view or on no book.
+    std::optional<std::string> CurrentRow() const { return m_fnCurrentBook(); }
     // A saved book is current and prices are remembered.
     bool IsAvailable() const;
     // Asks for the current book's target and keeps the answer.

@@ -33,6 +33,8 @@ constexpr std::array<Option, 3> kOptions { {
 } };
 
 constexpr std::string_view kRefreshListOption = "--refresh-list";
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kPlanListOption = "--plan-list";
 
 // What a saved row's ISBN may look like: digits, an X, hyphens.
 bool LooksLikeIsbn(std::string_view text)
@@ -71,16 +73,56 @@ constexpr std::size_t kMaxBooklistBytes = 4 * 1024 * 1024;
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+namespace {
+
+struct ParsedCommandLine
 {
-    // It takes no file, and nothing else goes with it.
-    if (std::find(arguments.begin(), arguments.end(), kRefreshListOption) != arguments.end())
-        return arguments.size() == 1 ? CommandLine { CommandLine::Kind::RefreshList, {} }
-                                     : CommandLine { CommandLine::Kind::Usage, {} };
+    CommandLine command;
+    std::string strMistake; // Usage: what was not understood
+};
+
+ParsedCommandLine Mistake(std::string strMistake)
+{
+    return { { CommandLine::Kind::Usage, {} }, std::move(strMistake) };
+}
+
+// The option an argument names ("--export-list=a.csv": "--export-list").
+std::string OptionName(const std::string& strArgument)
+{
+    return strArgument.starts_with("--") ? strArgument.substr(0, strArgument.find('=')) : strArgument;
+}
+
+ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments)
+{
+    // Neither takes a file, and nothing else goes with them.
+    for (const auto& [option, kind] : { std::pair { kRefreshListOption, CommandLine::Kind::RefreshList },
+             std::pair { kHelpOption, CommandLine::Kind::Help } }) {
+        if (std::find(arguments.begin(), arguments.end(), option) == arguments.end())
+            continue;
+        if (arguments.size() == 1)
+            return { { kind, {} }, {} };
+        return Mistake(std::string(option) + " goes with no other argument");
+    }
+    // It takes a file or none, and nothing else goes with it.
+    if (const auto plan = std::find_if(arguments.begin(), arguments.end(),
+            [](const std::string& strArgument) { return strArgument.starts_with(kPlanListOption); });
+        plan != arguments.end()) {
+        const std::string_view rest = std::string_view(*plan).substr(kPlanListOption.size());
+        if (arguments.size() == 1 && rest.empty())
+            return { { CommandLine::Kind::PlanList, {} }, {} };
+        if (arguments.size() == 1 && rest.size() > 1 && rest.front() == '=')
+            return { { CommandLine::Kind::PlanList, std::string(rest.substr(1)) }, {} };
+        if (arguments.size() == 2 && rest.empty() && plan == arguments.begin() && !arguments[1].empty()
+            && !arguments[1].starts_with('-'))
+            return { { CommandLine::Kind::PlanList, arguments[1] }, {} };
+        if (rest.empty() || rest.front() == '=')
+            return Mistake(std::string(kPlanListOption) + " goes with no other argument than its file");
+    }
     CommandLine command;
     std::size_t nAsked = 0;
     bool bValue = true;
     std::size_t nToolkit = 0;
+    std::string strFirstOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (const std::size_t nLength = ToolkitOptionLength(arguments, i); nLength > 0) {
             nToolkit += nLength;
@@ -88,8 +130,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         const std::size_t nAskedBefore = nAsked;
+        const std::string& strArgument = arguments[i];
         for (const Option& option : kOptions) {
-            const std::string& strArgument = arguments[i];
             if (strArgument == option.name) {
                 ++nAsked;
                 command.kind = option.kind;
@@ -103,31 +145,67 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             }
         }
         // Anything neither ours nor the toolkit's is not understood.
-        if (nAsked == nAskedBefore)
-            return { CommandLine::Kind::Usage, {} };
+        if (nAsked == nAskedBefore) {
+            if (!strArgument.starts_with('-') || strArgument == "-")
+                return Mistake("unexpected argument \"" + strArgument + "\"");
+            return Mistake("unknown option " + OptionName(strArgument));
+        }
+        if (nAsked == 1)
+            strFirstOption = OptionName(strArgument);
+        else
+            return Mistake(strFirstOption + " and " + OptionName(strArgument) + " cannot go together");
     }
     if (nAsked == 0)
         return {};
+    const std::string strValue = command.kind == CommandLine::Kind::OpenBook ? "an ISBN" : "a file";
     // One option and its file, nothing else.
-    if (nAsked > 1 || !bValue || command.strPath.empty() || arguments.size() - nToolkit > 2)
-        return { CommandLine::Kind::Usage, {} };
+    if (!bValue || command.strPath.empty())
+        return Mistake(strFirstOption + " needs " + strValue);
+    if (arguments.size() - nToolkit > 2)
+        return Mistake("too many arguments");
     if (command.kind == CommandLine::Kind::OpenBook && !LooksLikeIsbn(command.strPath))
-        return { CommandLine::Kind::Usage, {} };
-    return command;
+        return Mistake("\"" + command.strPath + "\" is not an ISBN");
+    return { command, {} };
 }
 
-CommandOutcome UsageOutcome()
+constexpr std::string_view kUsage
+    = "Usage: folioquest --export-list FILE.csv\n"
+      "       folioquest --import-list FILE\n"
+      "       folioquest --refresh-list\n"
+      "       folioquest --plan-list [FILE.csv]\n"
+      "       folioquest --open-book ISBN\n"
+      "       folioquest --help\n"
+      "Without an option, the window opens. --export-list writes the saved list with the lowest prices seen\n"
+      "to FILE.csv. --import-list adds the books of a booklist (the ISBNs of a text or CSV file) to the\n"
+      "saved list. --refresh-list checks the price of every saved book, prints a line for each and tells\n"
+      "of drops on the desktop. --plan-list checks the prices too, then prints the cheapest way to buy the\n"
+      "saved books with shipping, store by store, and writes it to FILE.csv when one is named. --open-book\n"
+      "opens a saved book's details (a notification's action). --help prints this text. The saved list is\n"
+      "\"MyList.arc\" in the current folder when there is one, else the one the desktop menu's Folioquest\n"
+      "uses (in ~/.local/share/folioquest). Each works without a window; when Folioquest runs in that\n"
+      "folder, that copy does the work.\n";
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
-    return { 2, {},
-        "Usage: folioquest --export-list FILE.csv\n"
-        "       folioquest --import-list FILE\n"
-        "       folioquest --refresh-list\n"
-        "--export-list writes the saved list with the lowest prices seen to FILE.csv. --import-list adds\n"
-        "the books of a booklist (the ISBNs of a text or CSV file) to the saved list. --refresh-list checks\n"
-        "the price of every saved book, prints a line for each and tells of drops on the desktop. The saved\n"
-        "list is \"MyList.arc\" in the current folder when there is one, else the one the desktop menu's\n"
-        "Folioquest uses (in ~/.local/share/folioquest). Each works without a window; when Folioquest runs\n"
-        "in that folder, that copy does the work.\n" };
+    return ParseArguments(arguments).command;
+}
+
+std::string CommandLineMistake(const std::vector<std::string>& arguments)
+{
+    return ParseArguments(arguments).strMistake;
+}
+
+CommandOutcome UsageOutcome(const std::string& strMistake)
+{
+    // The usage first, as it always was; the mistake last, where the terminal's cursor is.
+    return { 2, {}, std::string(kUsage) + "\nfolioquest: " + strMistake + "\n" };
+}
+
+CommandOutcome HelpOutcome()
+{
+    return { 0, std::string(kUsage), {} };
 }
 
 CommandOutcome ExportListOutcome(const std::string& strPath, const std::vector<std::string>& books,
@@ -158,7 +236,8 @@ std::optional<std::string> EnterListFolder(
     namespace fs = std::filesystem;
     std::error_code ec;
     // A file named on the command line is where the student was; an ISBN to open stays as it is.
-    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList)
+    if (command.kind == CommandLine::Kind::ExportList || command.kind == CommandLine::Kind::ImportList
+        || (command.kind == CommandLine::Kind::PlanList && !command.strPath.empty()))
         command.strPath = fs::absolute(command.strPath, ec).string();
     const fs::path workingDir = fs::current_path(ec);
     const fs::path folder = ListFolder(workingDir, DataFolder(pszXdgDataHome, pszHome));
@@ -177,7 +256,7 @@ std::optional<std::string> EnterListFolder(
 
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
-    CommandOutcome outcome = UsageOutcome();
+    CommandOutcome outcome = UsageOutcome("nothing to do without a window");
     // As the window does: the list and the prices of the current folder, the settings of this user.
     const ServiceSettings settings = LoadServiceSettings();
     std::error_code ec;

@@ -3,9 +3,9 @@
 #pragma once
 // The program's command-line options: `--export-list FILE.csv` writes the saved list with its remembered
 // prices, `--import-list FILE` adds the books of a booklist to it, `--refresh-list` checks the price of every
-// saved book. Each works without a window; when a copy
-// of the program runs in the folder, that copy does it (see CSingleInstance), so nothing writes the list
-// behind its back.
+// saved book, `--plan-list [FILE.csv]` then prints the cheapest way to buy them with shipping, `--help`
+// prints the usage. Each works without a window; when a copy of the program runs in the folder, that copy
+// does it (see CSingleInstance), so nothing writes the list behind its back.
 #include "service/PriceRules.h"
 
 #include <iosfwd>
@@ -25,8 +25,10 @@ struct CommandLine
         ExportList,
         ImportList,
         RefreshList, // checks the price of every saved book (no file)
+        PlanList, // checks the prices, then prints the purchase plan (and writes it to strPath, if named)
         OpenBook, // a notification's action: opens a saved book's details (strPath holds its ISBN)
         Usage, // an option of ours, not understood
+        Help, // the usage asked for
     };
     Kind kind = Kind::Window;
     std::string strPath;
@@ -37,6 +39,10 @@ struct CommandLine
 // Reads the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// What is wrong with arguments that ParseCommandLine reads as Usage ("unknown option --frob"); empty for
+// any others.
+std::string CommandLineMistake(const std::vector<std::string>& arguments);
+
 // What a finished task prints and ends with.
 struct CommandOutcome
 {
@@ -45,7 +51,10 @@ struct CommandOutcome
     std::string strErr;
 };
 
-CommandOutcome UsageOutcome();
+// The usage and the mistake on standard error, exit 2.
+CommandOutcome UsageOutcome(const std::string& strMistake);
+// The usage asked for: on standard output, exit 0.
+CommandOutcome HelpOutcome();
 
 // Writes books and what pMemory remembers of them (as the rules count) to strPath: 0 written, 1 not written
 // or written without the remembered prices. strListFile names the list the books are from.

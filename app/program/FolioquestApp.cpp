@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program/FolioquestApp.h"
 
+#include "app/plan/PlanPart.h"
 #include "app/platform/DesktopOpener.h"
+#include "app/platform/SessionServices.h"
 #include "app/platform/ShutdownSignals.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
 #include "app/program/DesktopScale.h"
+#include "app/program/PlanCommand.h"
 #include "app/program/Translations.h"
 #include "app/settings/LanguageBox.h"
 #include "app/settings/SettingsLoader.h"
@@ -55,6 +58,28 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
                 QStringLiteral(
                     "folioquest: the window is checking prices already; try again once it is done\n") });
         return;
+    case InstanceRequest::Verb::PlanList:
+        if (!dlg.GetPriceMemory()) {
+            reply({ 2, {},
+                QStringLiteral(
+                    "folioquest: prices are not remembered (Preferences), so there is no plan to make\n") });
+            return;
+        }
+        if (!dlg.CheckPrices([&dlg, reply, strPath](const std::string& strLines, bool bComplete) {
+                // The check's end has the plan made anew, with the stores' terms asked again: that plan
+                // answers.
+                QObject::connect(
+                    &dlg.GetPlan(), &CPlanPart::planned, &dlg,
+                    [&dlg, reply, strPath, strLines, bComplete] {
+                        reply(ReplyOf(PlanListOutcome(
+                            *dlg.GetPlan().Plan(), dlg.GetPriceRules(), strLines, bComplete, strPath)));
+                    },
+                    Qt::SingleShotConnection);
+            }))
+            reply({ 1, {},
+                QStringLiteral(
+                    "folioquest: the window is checking prices already; try again once it is done\n") });
+        return;
     case InstanceRequest::Verb::OpenBook:
         dlg.OpenSavedBook(strPath);
         reply({});
@@ -66,12 +91,16 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
                 QStringLiteral("folioquest: cannot read \"%1\" as a booklist\n").arg(request.strPath) });
             return;
         }
-        const bool bStarted
-            = dlg.AddBooklist(*text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
-                  // The start that asked hears of the books once they are on disk.
-                  dlg.WaitForSavedList();
-                  reply({ bComplete ? 0 : 1, QString::fromStdString(strSummary), {} });
-              });
+        const bool bStarted = dlg.AddBooklist(
+            *text, [&dlg, reply](const std::string& strSummary, bool bComplete) {
+                // The start that asked hears of the books once they are on disk.
+                dlg.WaitForSavedList();
+                const QString strList = QDir::current().absoluteFilePath(QString::fromLatin1(kSavedListFile));
+                reply({ bComplete ? 0 : 1,
+                    QString::fromStdString(strSummary)
+                        + QStringLiteral("The saved list is \"%1\".\n").arg(strList),
+                    {} });
+            });
         if (!bStarted)
             reply({ 1, {},
                 QStringLiteral(
@@ -86,6 +115,8 @@ void Serve(CFolioquestDlg& dlg, const InstanceRequest& request, const CSingleIns
 void CFolioquestApp::PrepareProcess()
 {
     folioquest::PrepareUnscaled();
+    folioquest::PrepareSessionBus();
+    folioquest::QuietMissingRuntimeFolder();
 }
 
 void CFolioquestApp::PrepareWindowSystem()

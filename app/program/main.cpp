@@ -3,6 +3,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/program/CommandLine.h"
 #include "app/program/FolioquestApp.h"
+#include "app/program/PlanCommand.h"
 #include "app/program/RefreshCommand.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ InstanceRequest RequestFor(const CommandLine& command)
         return { InstanceRequest::Verb::RefreshList, {} };
     case CommandLine::Kind::OpenBook:
         return { InstanceRequest::Verb::OpenBook, QString::fromStdString(command.strPath) };
+    case CommandLine::Kind::PlanList:
+        return { InstanceRequest::Verb::PlanList, command.strPath.empty() ? QString() : strPath };
     default:
         return {};
     }
@@ -39,10 +42,15 @@ InstanceRequest RequestFor(const CommandLine& command)
 
 int main(int argc, char** argv)
 {
-    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.kind == CommandLine::Kind::Usage) {
-        std::cerr << UsageOutcome().strErr;
-        return 2;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandLine command = ParseCommandLine(arguments);
+    if (command.kind == CommandLine::Kind::Usage || command.kind == CommandLine::Kind::Help) {
+        const CommandOutcome outcome = command.kind == CommandLine::Kind::Help
+            ? HelpOutcome()
+            : UsageOutcome(CommandLineMistake(arguments));
+        std::cout << outcome.strOut;
+        std::cerr << outcome.strErr;
+        return outcome.nExitCode;
     }
     if (command.kind != CommandLine::Kind::Window) {
         if (const std::optional<std::string> failure
@@ -67,6 +75,8 @@ int main(int argc, char** argv)
         // The work without a window is done here, with the folder's lock held.
         if (command.kind == CommandLine::Kind::RefreshList)
             return RunRefreshList(*pInstance, std::cout, std::cerr);
+        if (command.kind == CommandLine::Kind::PlanList)
+            return RunPlanList(command.strPath, std::cout, std::cerr);
         if (command.kind != CommandLine::Kind::Window && command.kind != CommandLine::Kind::OpenBook)
             return RunCommand(command, std::cout, std::cerr);
     }

@@ -29,4 +29,10 @@ void CTermTotalLine::SetTotal(const QString& strTotal)
     setText(strTotal);
     // The label's text is its name: screen readers say the total itself.
     setAccessibleName(strTotal);
+    emit totalChanged();
+}
+
+int CTermTotalLine::TextWidth() const
+{
+    return fontMetrics().horizontalAdvance(text()) + std::max(indent(), 0) + 2 * margin();
 }

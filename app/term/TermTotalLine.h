@@ -16,4 +16,9 @@ public:
     // Under the list's window rectangle rcList, across its width, within the window's client height.
     void Place(const QRect& rcList, int nClientHeight);
     void SetTotal(const QString& strTotal);
+    // The width the whole total needs, margins aside.
+    int TextWidth() const;
+
+signals:
+    void totalChanged();
 };

@@ -4,6 +4,7 @@
 
 #include "app/editions/EditionsFlow.h"
 #include "app/editions/ResultPrices.h"
+#include "app/plan/PlanPart.h"
 #include "app/savedlist/ListExportFlow.h"
 #include "app/savedlist/SavedListFile.h"
 #include "app/settings/PreferencesFlow.h"
@@ -24,6 +25,7 @@
 #include "app/window/SplashScreen.h"
 #include "app/window/SpokenText.h"
 #include "app/window/WindowBackground.h"
+#include "app/window/WindowCommands.h"
 #include "app/window/WindowFit.h"
 #include "controls/BitmapCtrl.h"
 #include "controls/Label.h"
@@ -105,6 +107,12 @@ CFolioquestDlg::CFolioquestDlg(
         [this](const std::string& strIsbn) { return m_pEditions->CheapestEditionOf(strIsbn); });
     m_pResultPrices = new CResultPrices(
         *m_list, settingsNow, [this] { return m_viewMode == ViewSearchResults; }, this);
+    m_pPlan = new CPlanPart(
+        *this, m_nDpi, *m_pTotalLine, *m_pPrices, *m_pAnnouncer, [this] { return m_savedBooks; },
+        [this] { return m_settings; });
+    connect(m_pMenu, &CWindowMenu::planAsked, m_pPlan, &CPlanPart::ShowPlan);
+    connect(m_pMenu, &CWindowMenu::leaveOutAsked, m_pPlan, &CPlanPart::ToggleLeftOut);
+    connect(m_pPlan, &CPlanPart::leftOutChanged, this, [this] { ShowRememberedPrices(); });
     m_pBooklist = new CBooklistFlow(m_settings, *this, [this] { return m_savedBooks; });
     connect(m_pMenu, &CWindowMenu::booklistAsked, m_pBooklist, &CBooklistFlow::Ask);
     connect(m_pBooklist, &CBooklistFlow::booksFound, this, [this](const std::vector<std::string>& arrRows) {
@@ -170,26 +178,13 @@ void CFolioquestDlg::CreateControls()
     m_pFootLine = new CListFootLine(this);
 
     m_pMenu = new CWindowMenu(*this, m_nDpi, *m_list, [this]() -> CWindowMenu::RowCommands {
-        return { CurrentRowAddress(), GetBookCommands().IsAvailable() };
+        return { CurrentRowAddress(), GetBookCommands().IsAvailable(), m_pPlan->CurrentLeftOut() };
     });
     m_pMenuButton = new CMenuButton(*this, MenuButtonRect(size(), m_units), *m_pMenu);
     QWidget::setTabOrder(m_infoTab, m_pMenuButton);
     m_pListCommands = new CListCommandStrip(*this, *m_pMenu, *m_list, *m_pTotalLine);
-    connect(m_pMenu, &CWindowMenu::exportAsked, this, &CFolioquestDlg::OnExportList);
-    connect(m_pMenu, &CWindowMenu::preferencesAsked, this, [this] { EditPreferences(); });
-    connect(m_pMenu, &CWindowMenu::targetAsked, this, [this] { GetBookCommands().SetTarget(); });
-    connect(m_pMenu, &CWindowMenu::historyAsked, this, [this] { GetBookCommands().ShowHistory(); });
-    connect(m_pMenu, &CWindowMenu::checkPricesAsked, this, [this] { CheckPrices(); });
-    connect(m_pMenu, &CWindowMenu::addressCopied, this,
-        [this] { m_pAnnouncer->SayWhenActive(QStringLiteral("Address copied")); });
     m_pKeys = new CKeyboardCues(*this);
-    connect(m_pKeys, &CKeyboardCues::tabAsked, this, [this](int nTab) { ChangeTab(WindowTab(nTab)); });
-    // Back wherever Back is shown.
-    connect(m_pKeys, &CKeyboardCues::backAsked, this, [this] {
-        if (m_pBackButton->isVisible())
-            OnCommand(IDC_BACK);
-    });
-    connect(m_pKeys, &CKeyboardCues::menuAsked, this, [this] { m_pMenu->ShowAtFocus(); });
+    ConnectWindowCommands(*this, *m_pMenu, *m_pKeys, *m_pAnnouncer);
 }
 
 void CFolioquestDlg::FocusView()
@@ -358,7 +353,8 @@ void CFolioquestDlg::ShowSavedList(int nCurrentRow)
 
 std::string CFolioquestDlg::ShowRememberedPrices()
 {
-    const CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    CSavedPrices::RowPrices prices = m_pPrices->PricesOf(m_savedBooks);
+    prices.strTotal = m_pPlan->Show(prices.arrNotes, prices.strTotal);
     ShowRowPrices(Controls(), prices.arrNotes, Text(prices.strTotal), height());
     // Prices that could not be remembered or read are said once, where the prices are shown.
     if (prices.failure && !m_ending.IsUnattended())
@@ -701,6 +697,7 @@ void CFolioquestDlg::StopWorkers()
     m_pEditions->CancelAndWait();
     m_pResultPrices->CancelAndWait();
     m_pBooklist->Close();
+    m_pPlan->CancelAndWait();
     m_pPrices->CancelAndWait();
 }
 

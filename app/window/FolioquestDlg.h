@@ -38,6 +38,7 @@ class CMenuButton;
 class CListCommandStrip;
 class CListCtrlEx;
 class CPictureControl;
+class CPlanPart;
 class CPreferencesFlow;
 class CResultPrices;
 class CSavedListFile;
@@ -92,6 +93,10 @@ public:
     // nCurrentRow: the row made current (and shown) before the list takes the focus; -1 for the first.
     void ShowSavedList(int nCurrentRow = -1);
     void ShowInformationPage();
+    // A tab pressed: its view opens.
+    void ChangeTab(folioquest::WindowTab tab);
+    // The menu's export: written to the file its dialog chose, and said.
+    void OnExportList(const QString& strPath);
     // Writes the saved list with its remembered prices to a CSV file; nothing, or what went wrong.
     std::optional<std::string> ExportList(const std::string& strPath);
     // Looks up the ISBNs of a booklist's text and adds the books found to the saved list. fnTold gets the
@@ -141,6 +146,7 @@ public:
     CBooklistImporter& GetImporter() const { return m_pBooklist->Importer(); }
     CBitmapCtrl& GetInfoView() const { return *m_infoView; }
     CSavedBookCommands& GetBookCommands() const { return m_pPrices->Commands(); }
+    CPlanPart& GetPlan() const { return *m_pPlan; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -175,8 +181,6 @@ private:
     // The line under each saved book that has been looked at (its lowest price seen), and the total,
     // which it returns.
     std::string ShowRememberedPrices();
-    // A tab pressed: its view opens.
-    void ChangeTab(folioquest::WindowTab tab);
     // The tab of the view entered: highlighted, with the band drawn again.
     void ShowTab(folioquest::WindowTab tab);
     // Does what trigger on row nRow (at nColumn, -1 for keys) does in the view shown; returns it.
@@ -191,8 +195,6 @@ private:
     // A message of the service in place of results or offers; one that refuses the access code is no
     // row: a box says where to change it.
     void ShowServiceMessage(const std::string& strMessage);
-    // The menu's export: written to the file its dialog chose, and said.
-    void OnExportList(const QString& strPath);
 
     // The workers that hand results to the window end, and are waited for.
     void StopWorkers();
@@ -238,6 +240,7 @@ private:
     CWindowFit* m_pFit = nullptr;
     CMenuButton* m_pMenuButton = nullptr;
     CListCommandStrip* m_pListCommands = nullptr;
+    CPlanPart* m_pPlan = nullptr;
 
     // The view shown; the request flow knows whether its cover is still coming.
     ViewMode m_viewMode = ViewHome;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 CListCommandStrip::CListCommandStrip(
@@ -42,7 +43,21 @@ CListCommandStrip::CListCommandStrip(
         pBefore = pButton;
         m_arrButtons.push_back(pButton);
         m_arrNeedsBook.push_back(command.bSavedBook);
+        m_arrCommands.push_back(command);
     }
+    m_pMore = new QToolButton(this);
+    m_pMore->setText(QStringLiteral("More\u2026"));
+    m_pMore->setAccessibleName(QStringLiteral("More My List commands"));
+    m_pMore->setAutoRaise(true);
+    m_pMore->setFocusPolicy(Qt::TabFocus);
+    m_pMore->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    connect(m_pMore, &QToolButton::clicked, this, &CListCommandStrip::ShowMore);
+    pLayout->addWidget(m_pMore);
+    QWidget::setTabOrder(pBefore, m_pMore);
+    connect(&totalLine, &CTermTotalLine::totalChanged, this, [this] {
+        if (isVisible())
+            Follow();
+    });
     connect(list.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateEnabled(); });
     totalLine.installEventFilter(this);
     hide();
@@ -82,7 +97,13 @@ void CListCommandStrip::Follow()
         return;
     }
     const QRect rcLine = m_totalLine.geometry();
-    const int nWidth = std::min(sizeHint().width(), rcLine.width());
+    // As many buttons as leave the total its whole text, the rest under More.
+    const int nRoom = rcLine.width() - m_totalLine.TextWidth() - 8;
+    std::size_t nShown = m_arrButtons.size();
+    int nWidth = ShowFirst(nShown);
+    while (nWidth > nRoom && nShown > 0)
+        nWidth = ShowFirst(--nShown);
+    nWidth = std::min(nWidth, rcLine.width());
     setGeometry(rcLine.right() + 1 - nWidth, rcLine.top(), nWidth, rcLine.height());
     // The total is not drawn under the strip.
     m_totalLine.setContentsMargins(0, 0, nWidth, 0);
@@ -96,4 +117,31 @@ void CListCommandStrip::UpdateEnabled()
     const bool bSavedBook = m_menu.CurrentRow().bSavedBook;
     for (std::size_t n = 0; n < m_arrButtons.size(); ++n)
         m_arrButtons[n]->setEnabled(!m_arrNeedsBook[n] || bSavedBook);
+}
+
+int CListCommandStrip::ShowFirst(std::size_t nShown)
+{
+    for (std::size_t n = 0; n < m_arrButtons.size(); ++n)
+        m_arrButtons[n]->setVisible(n < nShown);
+    m_pMore->setVisible(nShown < m_arrButtons.size());
+    layout()->activate();
+    return layout()->sizeHint().width();
+}
+
+void CListCommandStrip::ShowMore()
+{
+    QMenu menu(this);
+    const bool bSavedBook = m_menu.CurrentRow().bSavedBook;
+    for (std::size_t n = 0; n < m_arrButtons.size(); ++n) {
+        if (m_arrButtons[n]->isVisible())
+            continue;
+        const CWindowMenu::Command command = m_arrCommands[n];
+        QAction* pAction = menu.addAction(command.strText, this, [this, command] { m_menu.Run(command); });
+        pAction->setEnabled(!m_arrNeedsBook[n] || bSavedBook);
+    }
+    // Opened by a key, the menu starts on its first item, so Enter takes it.
+    if (!m_pMore->underMouse())
+        menu.setActiveAction(menu.actions().value(0));
+    menu.exec(m_pMore->mapToGlobal(QPoint(m_pMore->width(), 0))
+        - QPoint(menu.sizeHint().width(), menu.sizeHint().height()));
 }

@@ -36,6 +36,7 @@ const std::vector<CWindowMenu::Command>& CWindowMenu::Commands()
         { QStringLiteral("Add a &booklist\u2026"), true, false, &CWindowMenu::booklistAsked },
         { QStringLiteral("&Export My List\u2026"), true, false, &CWindowMenu::OnExportList },
         { QStringLiteral("&Check prices now"), true, false, &CWindowMenu::checkPricesAsked },
+        { QStringLiteral("The pla&n\u2026\tCtrl+P"), true, false, &CWindowMenu::planAsked },
     };
     return arrCommands;
 }
@@ -68,6 +69,11 @@ void CWindowMenu::ShowAt(
         menu.addAction(command.strText, this, [this, &command] { Run(command); });
         bRowCommands = bRowCommands || command.bSavedBook;
     }
+    // The current saved book's place in the plan, beside the plan.
+    if (row.leftOutOfPlan)
+        menu.addAction(*row.leftOutOfPlan ? QStringLiteral("P&ut back in the plan\tCtrl+L")
+                                          : QStringLiteral("&Leave out of the plan\tCtrl+L"),
+            this, &CWindowMenu::leaveOutAsked);
     if (bFromKeyboard)
         menu.setActiveAction(menu.actions().constFirst());
     menu.exec(bLeftOfPoint ? ptGlobal - QPoint(menu.sizeHint().width(), 0) : ptGlobal);

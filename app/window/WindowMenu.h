@@ -3,8 +3,9 @@
 #pragma once
 // The main window's menu, opened by a right click on the window, from the keyboard (Shift+F10, the menu
 // key) over the control with the focus, and under the menu button (F10): the commands of the current row
-// at its top, then About, Preferences, a booklist to add and the export of the saved list. My List's own
-// commands are also its strip's.
+// at its top, then About, Preferences, a booklist to add, the export of the saved list, the price check and
+// the purchase plan (with the current saved book's place in it). My List's own commands are also its
+// strip's.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -27,6 +28,8 @@ public:
     {
         std::optional<QString> address;
         bool bSavedBook = false;
+        // A saved book's place in the purchase plan: left out or not; nothing for no saved book.
+        std::optional<bool> leftOutOfPlan = std::nullopt;
     };
 
     // One command of the menu, in the menu's words (its mnemonic, the key after a tab).
@@ -71,6 +74,8 @@ signals:
     void targetAsked();
     void historyAsked();
     void checkPricesAsked();
+    void planAsked();
+    void leaveOutAsked();
     // An address was put on the clipboard (the menu closes without a word otherwise).
     void addressCopied();
 

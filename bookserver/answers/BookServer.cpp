@@ -4,6 +4,7 @@
 
 #include "bookserver/answers/AccessCode.h"
 #include "bookserver/answers/Documents.h"
+#include "bookserver/answers/StatusPage.h"
 #include "bookserver/catalogue/CataloguePool.h"
 #include "bookserver/editions/EditionDocuments.h"
 #include "bookserver/offers/OfferSource.h"
@@ -11,9 +12,11 @@
 #include "service/AsciiText.h"
 #include "service/Isbn.h"
 #include "service/RequestAddress.h"
+#include "service/UtcTime.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +33,7 @@ constexpr std::string_view kDetailsPath = "/api_search.php";
 constexpr std::string_view kStoresPath = "/api_stores.php";
 constexpr std::string_view kEditionsPath = "/api_editions.php";
 constexpr std::string_view kLowestPath = "/api_lowest.php";
+constexpr std::string_view kStatusPath = "/";
 constexpr std::size_t kLoggedValueBytes = 120;
 constexpr std::size_t kCoverCacheSize = 256;
 constexpr std::size_t kCachedKeywordBytes = 512; // longer keywords are searched, not kept
@@ -198,6 +202,8 @@ public:
         m_strFallbackBase = "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
     }
 
+    void SetConnectionCount(std::function<std::size_t()> count) { m_fnConnections = std::move(count); }
+
     HttpHandlers Handlers()
     {
         HttpHandlers handlers;
@@ -231,7 +237,7 @@ private:
                 return Editions(req, false);
             if (req.path == kLowestPath)
                 return Lowest(req, false);
-            if (CoverIsbn(req.path) || StoreOffer(req.path))
+            if (CoverIsbn(req.path) || StoreOffer(req.path) || req.path == kStatusPath)
                 return std::nullopt;
             return NotFound();
         } catch (...) {
@@ -257,6 +263,8 @@ private:
                 return Cover(*isbn);
             if (const auto offer = StoreOffer(req.path))
                 return Store(offer->first, offer->second);
+            if (req.path == kStatusPath)
+                return Status();
             return NotFound();
         } catch (const OfferStoreUnavailable& e) {
             // The catalogue still answers searches; only prices wait for the database.
@@ -540,6 +548,84 @@ private:
         return Page(200, StorePage(*offer, *book));
     }
 
+    // What an admin looks at first; made from the catalogue and the store of offers as they are now, at
+    // most once a statusPageLife, since anyone may ask for it.
+    HttpAnswer Status()
+    {
+        const auto page = [](std::string body) {
+            return HttpAnswer { 200, kHtmlType, "no-store", std::move(body) };
+        };
+        {
+            std::lock_guard lock(m_statusMutex);
+            if (!m_strStatusPage.empty()
+                && std::chrono::steady_clock::now() - m_statusMade < m_settings.statusPageLife)
+                return page(m_strStatusPage);
+        }
+        // One request makes the page; while a slow store of offers keeps it, the others answer the last
+        // one rather than hold a worker thread each.
+        std::unique_lock making(m_makingMutex, std::try_to_lock);
+        if (!making.owns_lock()) {
+            {
+                std::lock_guard lock(m_statusMutex);
+                if (!m_strStatusPage.empty())
+                    return page(m_strStatusPage);
+            }
+            making.lock();
+        }
+        std::string made = StatusPage(CurrentStatus());
+        std::lock_guard lock(m_statusMutex);
+        m_strStatusPage = made;
+        m_statusMade = std::chrono::steady_clock::now();
+        return page(std::move(made));
+    }
+
+    ServiceStatus CurrentStatus()
+    {
+        ServiceStatus status;
+        auto catalogue = m_catalogue.Borrow();
+        status.books = catalogue->BookCount();
+        status.builtAt = catalogue->BuiltAt();
+        // The catalogue never changes while the server runs: its stores are counted once.
+        if (!m_shippedStores)
+            m_shippedStores = catalogue->Stores();
+        std::vector<ShippingTerms> terms = catalogue->ShippedTerms();
+        std::vector<FeedStatus> feeds;
+        if (m_settings.offerSource) {
+            try {
+                feeds = AsPricesFailure([this] { return m_settings.offerSource->Feeds(); });
+                terms = MergeTerms(std::move(terms), FeedTermsNow());
+            } catch (const OfferStoreError& e) {
+                // The page says so without the reason: that goes to the log.
+                Log(std::string("offers cannot be read for the status page: ") + e.what());
+                status.offersUnreadable = true;
+                feeds.clear();
+            }
+        }
+        std::map<std::string, ServiceStatus::Store> stores;
+        for (const CCatalogue::StoreRecord& shipped : *m_shippedStores)
+            stores[shipped.name]
+                = ServiceStatus::Store { shipped.name, shipped.shippedOffers, false, {}, {} };
+        for (const FeedStatus& feed : feeds) {
+            ServiceStatus::Store& store = stores[feed.storeName];
+            store.name = feed.storeName;
+            store.offers = feed.offers;
+            store.fromFeed = true;
+            if (feed.imported)
+                store.imported = UtcTimeText(*feed.imported);
+        }
+        for (ShippingTerms& each : terms) {
+            ServiceStatus::Store& store = stores[each.storeName];
+            store.name = each.storeName;
+            store.terms = std::move(each);
+        }
+        for (auto& [name, store] : stores)
+            status.stores.push_back(std::move(store));
+        if (m_fnConnections)
+            status.openConnections = m_fnConnections();
+        status.madeAt = UtcTimeText(std::chrono::system_clock::now());
+        return status;
+    }
+
     CCataloguePool& m_catalogue;
     BookServerSettings m_settings;
     CAnswerCache<std::string> m_covers;
@@ -548,6 +634,12 @@ private:
     CAnswerCache<std::string> m_offerAnswers; // editions and batch offers while no feed can change them
     std::mutex m_renderMutex; // covers are drawn one at a time
     std::string m_strFallbackBase;
+    std::function<std::size_t()> m_fnConnections;
+    std::mutex m_makingMutex; // held while the status page is made; guards m_shippedStores
+    std::optional<std::vector<CCatalogue::StoreRecord>> m_shippedStores;
+    std::mutex m_statusMutex; // guards the two below
+    std::string m_strStatusPage;
+    std::chrono::steady_clock::time_point m_statusMade;
 };
 
 CBookServer::CBookServer(CCataloguePool& catalogue, BookServerSettings settings)
@@ -565,6 +657,11 @@ HttpHandlers CBookServer::Handlers()
 void CBookServer::SetListeningAddress(const std::string& host, int port)
 {
     m_pImpl->SetListeningAddress(host, port);
+}
+
+void CBookServer::SetConnectionCount(std::function<std::size_t()> count)
+{
+    m_pImpl->SetConnectionCount(std::move(count));
 }
 
 std::string CBookServer::RedactedQuery(const std::multimap<std::string, std::string>& params)

@@ -378,6 +378,31 @@ std::uint64_t CCatalogue::ShippedOfferCount(std::string_view storeName)
     return static_cast<std::uint64_t>(sqlite3_column_int64(count.get(), 0));
 }
 
+std::optional<std::string> CCatalogue::BuiltAt()
+{
+    SqliteStatement built = PrepareStatement(m_db.get(), "SELECT value FROM meta WHERE key = 'built_at'");
+    if (sqlite3_step(built.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return ColumnText(built.get(), 0);
+}
+
+std::vector<CCatalogue::StoreRecord> CCatalogue::Stores()
+{
+    // One pass over the offers for every store at once.
+    SqliteStatement stores = PrepareStatement(m_db.get(),
+        "SELECT s.slug, s.name, coalesce(c.n, 0) FROM stores AS s"
+        " LEFT JOIN (SELECT store, count(*) AS n FROM offers GROUP BY store) AS c ON c.store = s.slug"
+        " ORDER BY s.name");
+    std::vector<StoreRecord> found;
+    int rc;
+    while ((rc = sqlite3_step(stores.get())) == SQLITE_ROW)
+        found.push_back(StoreRecord { ColumnText(stores.get(), 0), ColumnText(stores.get(), 1),
+            static_cast<std::uint64_t>(sqlite3_column_int64(stores.get(), 2)) });
+    if (rc != SQLITE_DONE)
+        throw SqliteError(std::string("the stores cannot be read: ") + sqlite3_errmsg(m_db.get()));
+    return found;
+}
+
 std::uint64_t CCatalogue::BookCount()
 {
     CStatementUse use(m_bookCount.get());

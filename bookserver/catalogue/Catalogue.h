@@ -53,6 +53,17 @@ public:
     std::uint64_t ShippedOfferCount(std::string_view storeName);
     std::optional<std::string> Cover(std::string_view isbn13);
     std::uint64_t BookCount();
+    // When the catalogue was built ("2027-01-03T02:15:04+00:00"); nothing in catalogues built before it
+    // was recorded.
+    std::optional<std::string> BuiltAt();
+    // Every store the catalogue names, by name, with how many offers the catalogue ships for it.
+    struct StoreRecord
+    {
+        std::string slug;
+        std::string name;
+        std::uint64_t shippedOffers = 0;
+    };
+    std::vector<StoreRecord> Stores();
 
     const std::shared_ptr<const CRelevance::Lengths>& BookLengths() const
     {

@@ -2,6 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookserver/catalogue/CatalogueBuilder.h"
 
+#include "service/AsciiText.h"
+#include "service/UtcTime.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace folioquest {
@@ -64,6 +70,14 @@ void StepDone(sqlite3* db, sqlite3_stmt* statement)
         throw SqliteError(std::string("cannot write the catalogue: ") + sqlite3_errmsg(db));
 }
 
+std::chrono::system_clock::time_point BuildTime()
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch && std::strlen(epoch) <= 12 && IsDigits(epoch))
+        return std::chrono::system_clock::time_point(std::chrono::seconds(std::stoll(epoch)));
+    return std::chrono::system_clock::now();
+}
+
 } // namespace
 
 CCatalogueBuilder::CCatalogueBuilder(
@@ -103,6 +117,9 @@ CCatalogueBuilder::CCatalogueBuilder(
     StepDone(db, meta.get());
     BindText(meta.get(), 1, "version");
     BindText(meta.get(), 2, version);
+    StepDone(db, meta.get());
+    BindText(meta.get(), 1, "built_at");
+    BindText(meta.get(), 2, UtcTimeText(BuildTime()));
     StepDone(db, meta.get());
 }
 

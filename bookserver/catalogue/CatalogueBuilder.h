@@ -21,6 +21,7 @@ class CCatalogueBuilder
 {
 public:
     // kind is recorded in the catalogue ("shipped" or "synthetic"); version says which data it came from.
+    // The time it is built is recorded too (SOURCE_DATE_EPOCH's, where set, for a reproducible package).
     CCatalogueBuilder(std::filesystem::path target, std::string_view kind, std::string_view version);
     ~CCatalogueBuilder();
     CCatalogueBuilder(const CCatalogueBuilder&) = delete;

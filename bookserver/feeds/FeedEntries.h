@@ -15,6 +15,7 @@ enum class FeedEntryKind {
     Offers, // one or more offers
     NotABook, // no ISBN-13: some other product of the store, or a record without one
     NotAvailable, // out of stock, not yet published, withdrawn
+    WrongIsbn, // an ISBN whose check digit is wrong: no offer, and said by item (fault holds what)
     Fault, // the entry (or the file) is bad: the whole feed is refused
 };
 
@@ -23,7 +24,7 @@ struct FeedEntry
     FeedEntryKind kind = FeedEntryKind::Offers;
     std::vector<FeedOffer> offers;
     std::uint64_t line = 0; // where the entry starts, or where the file's fault is
-    std::string fault; // "item 3, price: \"abc\" is not a price (12.34 USD)"
+    std::string fault; // "item 3, price: \"abc\" is not a price (12.34 USD)"; for WrongIsbn, what is wrong
     // What the entry says the store charges to send an order, as the service writes prices ("$3.99"),
     // and the subtotal from which it is free; empty when it says nothing.
     std::string shipping = {};

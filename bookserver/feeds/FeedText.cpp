@@ -96,6 +96,17 @@ bool IsCurrencyCodeForm(std::string_view text)
     return text.size() == 3 && std::all_of(text.begin(), text.end(), IsUpper);
 }
 
+std::string CurrencyCode(const Price& price)
+{
+    if (price.currency == "$" || price.currency == "US$")
+        return "USD";
+    if (price.currency == "\xE2\x82\xAC")
+        return "EUR";
+    if (price.currency == "\xC2\xA3")
+        return "GBP";
+    return price.currency;
+}
+
 std::optional<std::string> ShownPrice(const Price& price)
 {
     if (!IsIsoCurrencyCode(price.currency))

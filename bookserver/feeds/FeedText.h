@@ -61,4 +61,7 @@ bool IsCurrencyCodeForm(std::string_view text);
 // ISO 4217 does not have.
 std::optional<std::string> ShownPrice(const Price& price);
 
+// The ISO 4217 code of a price as the service writes it ("$12.34" is USD, "12.34 CHF" CHF).
+std::string CurrencyCode(const Price& price);
+
 } // namespace folioquest

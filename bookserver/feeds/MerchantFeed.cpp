@@ -34,10 +34,14 @@ struct Fault
 {
     std::string text;
 };
+struct WrongIsbn
+{
+    std::string text;
+};
 
 // The item's ISBN-13: from gtin when it has one (a GTIN of a book is its ISBN), else from an id that
 // is an ISBN-13.
-std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
+std::variant<std::string, NotABook, Fault, WrongIsbn> ItemIsbn(const MerchantItem& item)
 {
     const std::string_view gtin = Trimmed(item.gtin);
     if (!gtin.empty()) {
@@ -53,9 +57,14 @@ std::variant<std::string, NotABook, Fault> ItemIsbn(const MerchantItem& item)
                 return Fault { "gtin: " + Quoted(gtin) + " is not an ISBN-13 (its check digit is wrong)" };
             return digits;
         }
-        if (digits.size() == 10)
+        if (digits.size() == 10) {
             if (std::optional<std::string> isbn = NormaliseIsbn(digits))
                 return *isbn;
+            // Nine digits and a check character: an ISBN-10 mistyped, not some other product's code.
+            if (IsDigits(std::string_view(digits).substr(0, 9))
+                && (IsDigit(digits.back()) || digits.back() == 'X' || digits.back() == 'x'))
+                return WrongIsbn { "gtin: " + Quoted(gtin) + " is an ISBN-10 whose check digit is wrong" };
+        }
         return NotABook {};
     }
     std::string digits;
@@ -191,9 +200,14 @@ FeedEntry MerchantItemEntry(const MerchantItem& item, std::uint64_t number, sys_
         entry.fault = "item " + std::to_string(number) + ", " + what;
         return entry;
     };
-    std::variant<std::string, NotABook, Fault> isbn = ItemIsbn(item);
+    std::variant<std::string, NotABook, Fault, WrongIsbn> isbn = ItemIsbn(item);
     if (const Fault* bad = std::get_if<Fault>(&isbn))
         return fault(bad->text);
+    if (const WrongIsbn* wrong = std::get_if<WrongIsbn>(&isbn)) {
+        entry.kind = FeedEntryKind::WrongIsbn;
+        entry.fault = "item " + std::to_string(number) + ", " + wrong->text;
+        return entry;
+    }
     if (std::holds_alternative<NotABook>(isbn)) {
         entry.kind = FeedEntryKind::NotABook;
         return entry;

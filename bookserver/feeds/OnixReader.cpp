@@ -608,6 +608,8 @@ public:
                     continue;
                 if (price.currency.empty())
                     return fault("CurrencyCode: missing, and the header gives no DefaultCurrencyCode");
+                if (!m_options.currency.empty() && price.currency != m_options.currency)
+                    continue;
                 const std::optional<Price> amount = ParsePrice(price.amount);
                 if (!amount || !amount->currency.empty())
                     return fault("PriceAmount: " + Quoted(price.amount) + " is not an amount (12.34)");

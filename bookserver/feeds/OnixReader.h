@@ -104,6 +104,8 @@ struct OnixPriceListOptions
     std::string country;
     // The offers' web address, "{isbn}" standing for the ISBN-13; empty: the record's page for the work.
     std::string linkTemplate;
+    // Only prices in this ISO 4217 currency ("USD"); empty: every currency.
+    std::string currency = {};
 };
 
 // The consumer prices (recommended or fixed retail, with or without tax) of every product that is

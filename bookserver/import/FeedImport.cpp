@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace folioquest {
@@ -268,9 +269,14 @@ public:
             case FeedEntryKind::NotAvailable:
                 ++m_nNotAvailable;
                 continue;
+            case FeedEntryKind::WrongIsbn:
+                m_arrWrongIsbns.push_back(std::move(entry.fault));
+                continue;
             case FeedEntryKind::Offers:
                 break;
             }
+            for (const FeedOffer& offer : entry.offers)
+                CountCurrency(offer.price);
             // A store's terms hold for all its items, those the catalogue lacks too.
             if (!entry.shipping.empty())
                 CountTerms(entry.shipping, entry.freeOver);
@@ -319,6 +325,10 @@ public:
     std::uint64_t Skipped() const { return m_nSkipped; }
     std::uint64_t NotBooks() const { return m_nNotBooks; }
     std::uint64_t NotAvailable() const { return m_nNotAvailable; }
+    std::size_t WrongIsbnCount() const { return m_arrWrongIsbns.size(); }
+    std::vector<std::string> TakeWrongIsbns() { return std::move(m_arrWrongIsbns); }
+    // The ISO 4217 codes of every offer the feed gave, in alphabetical order.
+    const std::set<std::string>& Currencies() const { return m_currencies; }
     // The first bad entry's line and what is wrong with it; 0 when every entry was good.
     std::uint64_t BadLine() const { return m_nBadLine; }
     const std::string& Fault() const { return m_strFault; }
@@ -344,6 +354,13 @@ private:
             m_arrTerms.push_back(TermsCount { shipping, freeOver, 1 });
     }
 
+    void CountCurrency(const std::string& price)
+    {
+        // The service writes few currencies; a feed of every one is still a short set.
+        if (const std::optional<Price> parsed = ParsePrice(price))
+            m_currencies.insert(CurrencyCode(*parsed));
+    }
+
     static constexpr std::size_t kMaxDistinctTerms = 64;
 
     std::ifstream m_in;
@@ -354,6 +371,8 @@ private:
     std::uint64_t m_nSkipped = 0;
     std::uint64_t m_nNotBooks = 0;
     std::uint64_t m_nNotAvailable = 0;
+    std::vector<std::string> m_arrWrongIsbns;
+    std::set<std::string> m_currencies;
     std::uint64_t m_nBadLine = 0;
     std::string m_strFault;
 };
@@ -365,7 +384,19 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
 {
     FeedImportResult result;
     const std::string name = options.feedName.empty() ? feedPath.string() : options.feedName;
-    CFeedReader reader(feedPath, catalogue, options);
+    // A price list for many countries lists each book in many currencies. Without a country asked for,
+    // the store keeps the currency its offers are in (its feed's, else its shipped offers'); a store
+    // without offers has none, and a list in several currencies is refused.
+    FeedImportOptions read = options;
+    const bool bOneCurrency = options.format == FeedFormat::Onix && options.onix.country.empty();
+    if (bOneCurrency) {
+        const FeedPriceSample feed = offers.FeedPrice(storeName);
+        const std::optional<std::string> sample
+            = feed.hasFeed ? feed.firstPrice : catalogue.FirstShippedPrice(storeName);
+        if (const std::optional<Price> price = sample ? ParsePrice(*sample) : std::nullopt)
+            read.onix.currency = CurrencyCode(*price);
+    }
+    CFeedReader reader(feedPath, catalogue, read);
     if (!reader.IsOpen()) {
         result.error = "cannot read " + name;
         return result;
@@ -404,6 +435,16 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
         result.error = name + ":" + std::to_string(reader.BadLine()) + ": " + reader.Fault();
         return result;
     }
+    if (bOneCurrency && read.onix.currency.empty() && reader.Currencies().size() > 1) {
+        std::string currencies;
+        std::size_t nAt = 0;
+        for (const std::string& currency : reader.Currencies())
+            currencies += (nAt++ == 0 ? "" : nAt == reader.Currencies().size() ? " and " : ", ") + currency;
+        result.error = name + ": the feed holds prices in " + currencies + ", and " + std::string(storeName)
+            + " has no offers yet to tell its currency by; choose the prices of one country with --country "
+              "(US, GB, DE, ...)";
+        return result;
+    }
     if (imported == 0 && !options.bAllowEmptying) {
         const std::uint64_t before
             = offers.FeedOfferCount(storeName).value_or(catalogue.ShippedOfferCount(storeName));
@@ -411,8 +452,11 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
             result.error = name + ": the feed gives no offer for a book of the catalogue ("
                 + Counted(reader.Skipped(), "entry", "entries") + " for ISBNs not in the catalogue, "
                 + std::to_string(reader.NotBooks()) + " not books, " + std::to_string(reader.NotAvailable())
-                + " not available), and " + std::string(storeName) + " has "
-                + Counted(before, "offer", "offers")
+                + " not available"
+                + (reader.WrongIsbnCount() > 0
+                        ? ", " + std::to_string(reader.WrongIsbnCount()) + " with a wrong ISBN"
+                        : std::string())
+                + "), and " + std::string(storeName) + " has " + Counted(before, "offer", "offers")
                 + " now; a feed that takes a store from some offers to none is imported only with --force";
             return result;
         }
@@ -432,6 +476,7 @@ FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_v
     result.skipped = reader.Skipped();
     result.notBooks = reader.NotBooks();
     result.notAvailable = reader.NotAvailable();
+    result.wrongIsbns = reader.TakeWrongIsbns();
     return result;
 }
 

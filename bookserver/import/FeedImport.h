@@ -54,6 +54,8 @@ struct FeedImportResult
     std::uint64_t skipped = 0; // entries for ISBNs the catalogue does not hold
     std::uint64_t notBooks = 0; // other products, records without an ISBN-13
     std::uint64_t notAvailable = 0; // out of stock, preorders, withdrawn
+    // Entries skipped for an ISBN whose check digit is wrong, each as "item 3, gtin: ... is wrong".
+    std::vector<std::string> wrongIsbns;
     std::string error; // "FEED:LINE: what is wrong" (or what failed); empty on success
     // The shipping terms the feed carries, which replaced the store's: the most common among its items
     // that give shipping (the first seen of equally common ones); nothing when no item gives any.
@@ -64,7 +66,8 @@ struct FeedImportResult
 
 // Reads the feed and, when every entry is good, makes it storeName's offers. On an error nothing changed.
 // A feed that gives no offer is refused while the store has offers (its feed's or, without one, its
-// shipped ones), unless options.bAllowEmptying.
+// shipped ones), unless options.bAllowEmptying. An ONIX list read without a country gives only prices in
+// the currency of the store's offers; while the store has none, one in several currencies is refused.
 FeedImportResult ImportFeed(const std::filesystem::path& feedPath, std::string_view storeName,
     CCatalogue& catalogue, COfferSource& offers, const FeedImportOptions& options = {});
 

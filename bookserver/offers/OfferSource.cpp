@@ -34,6 +34,11 @@ FeedPriceSample COfferSource::FeedPrice(std::string_view)
     return {};
 }
 
+std::vector<FeedStatus> COfferSource::Feeds()
+{
+    return {};
+}
+
 std::vector<ShippingTerms> MergeTerms(std::vector<ShippingTerms> shipped, FeedTerms feeds)
 {
     const auto named = [](const std::vector<std::string>& stores, const std::string& store) {

@@ -6,6 +6,7 @@
 // the documents never know which kind of store answered.
 #include "bookserver/catalogue/BookRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,6 +66,14 @@ struct FeedPriceSample
     std::optional<std::string> firstPrice; // the feed's first offer's; nothing for an empty feed
 };
 
+// A store's feed as it is now: how many offers it gives, and when it was imported.
+struct FeedStatus
+{
+    std::string storeName;
+    std::uint64_t offers = 0;
+    std::optional<std::chrono::sys_seconds> imported; // nothing where the store of offers kept no time
+};
+
 // Collects a store's new feed; nothing of it is seen until Commit. Dropped without Commit, it
 // changes nothing.
 class COfferFeedWriter
@@ -99,6 +108,8 @@ public:
     virtual void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms);
     // The price of the first offer of storeName's current feed, if it has one. The default: no feed.
     virtual FeedPriceSample FeedPrice(std::string_view storeName);
+    // Every store's current feed, by store name; safe from many threads. The default: none.
+    virtual std::vector<FeedStatus> Feeds();
 };
 
 // The terms of a store with a word in the feeds' terms (kept or forgotten) replace its shipped ones; in

@@ -437,6 +437,26 @@ public:
         return answer;
     }
 
+    std::vector<FeedStatus> ReadFeeds()
+    {
+        PgResult result(PQexec(m_connection.get(),
+            "SELECT store, offers, floor(extract(epoch FROM imported))::bigint FROM feeds ORDER BY store"));
+        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            ThrowFailure(m_connection.get(), result.get(), "the feeds cannot be read", m_strConnection);
+        PGresult* rows = result.get();
+        std::vector<FeedStatus> found;
+        for (int row = 0; row < PQntuples(rows); ++row) {
+            FeedStatus feed;
+            feed.storeName = PQgetvalue(rows, row, 0);
+            feed.offers = static_cast<std::uint64_t>(std::atoll(PQgetvalue(rows, row, 1)));
+            if (!PQgetisnull(rows, row, 2))
+                feed.imported
+                    = std::chrono::sys_seconds(std::chrono::seconds(std::atoll(PQgetvalue(rows, row, 2))));
+            found.push_back(std::move(feed));
+        }
+        return found;
+    }
+
     VersionedTerms ReadTerms()
     {
         PgResult result(PQexecPrepared(m_connection.get(), "terms", 0, nullptr, nullptr, nullptr, 0));
@@ -687,6 +707,11 @@ void CPostgresOfferStore::SetTerms(std::string_view storeName, const std::option
     Execute(owned.get(), "BEGIN", m_strPrimary);
     WriteTerms(owned.get(), std::string(storeName), terms, m_strPrimary);
     Execute(owned.get(), "COMMIT", m_strPrimary);
+}
+
+std::vector<FeedStatus> CPostgresOfferStore::Feeds()
+{
+    return WithReadConnection([](CConnection& connection) { return connection.ReadFeeds(); });
 }
 
 FeedPriceSample CPostgresOfferStore::FeedPrice(std::string_view storeName)

@@ -37,6 +37,8 @@ public:
     FeedTerms Terms() override;
     void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms) override;
     FeedPriceSample FeedPrice(std::string_view storeName) override;
+    // Read where offers are.
+    std::vector<FeedStatus> Feeds() override;
 
     // Read connections open now (idle or in use).
     std::size_t OpenConnections();

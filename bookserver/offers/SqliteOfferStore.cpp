@@ -115,6 +115,8 @@ public:
         , m_stores(PrepareStatement(m_db.get(), "SELECT DISTINCT store FROM feeds"))
         , m_terms(PrepareStatement(
               m_db.get(), "SELECT store, shipping, perbook, freeover FROM store_terms ORDER BY store"))
+        , m_feeds(PrepareStatement(
+              m_db.get(), "SELECT store, first_row, last_row, imported FROM feeds ORDER BY store"))
         , m_feedPrice(PrepareStatement(m_db.get(),
               "SELECT (SELECT price FROM feed_offers WHERE rowid = f.first_row) FROM feeds AS f"
               " WHERE f.store = ?1 ORDER BY f.id DESC LIMIT 1"))
@@ -133,6 +135,27 @@ public:
             else
                 found.terms.push_back(
                     ShippingTerms { ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3) });
+        }
+        Check(rc);
+        return found;
+    }
+
+    std::vector<FeedStatus> ReadFeeds()
+    {
+        std::vector<FeedStatus> found;
+        CStatementUse use(m_feeds.get());
+        int rc;
+        while ((rc = sqlite3_step(m_feeds.get())) == SQLITE_ROW) {
+            sqlite3_stmt* s = m_feeds.get();
+            FeedStatus feed;
+            feed.storeName = ColumnText(s, 0);
+            // A feed's offers are the rows from its first to its last, written in one transaction.
+            const sqlite3_int64 first = sqlite3_column_int64(s, 1);
+            const sqlite3_int64 last = sqlite3_column_int64(s, 2);
+            feed.offers = first > 0 && last >= first ? static_cast<std::uint64_t>(last - first + 1) : 0;
+            if (sqlite3_column_type(s, 3) != SQLITE_NULL)
+                feed.imported = std::chrono::sys_seconds(std::chrono::seconds(sqlite3_column_int64(s, 3)));
+            found.push_back(std::move(feed));
         }
         Check(rc);
         return found;
@@ -210,6 +233,7 @@ private:
     SqliteStatement m_offers;
     SqliteStatement m_stores;
     SqliteStatement m_terms;
+    SqliteStatement m_feeds;
     SqliteStatement m_feedPrice;
 };
 
@@ -422,6 +446,16 @@ FeedPriceSample CSqliteOfferStore::FeedPrice(std::string_view storeName)
         FeedPriceSample sample = reader->ReadFeedPrice(storeName);
         ReturnReader(std::move(reader));
         return sample;
+    });
+}
+
+std::vector<FeedStatus> CSqliteOfferStore::Feeds()
+{
+    return AsOfferStoreError([&] {
+        std::unique_ptr<CReader> reader = BorrowReader();
+        std::vector<FeedStatus> found = reader->ReadFeeds();
+        ReturnReader(std::move(reader));
+        return found;
     });
 }
 

@@ -29,6 +29,7 @@ public:
     FeedTerms Terms() override;
     void SetTerms(std::string_view storeName, const std::optional<ShippingTerms>& terms) override;
     FeedPriceSample FeedPrice(std::string_view storeName) override;
+    std::vector<FeedStatus> Feeds() override;
 
 private:
     class CReader;

@@ -49,8 +49,9 @@ std::string ImportOffersUsage()
            "--format onix: an ONIX for Books 3.0 price list (reference names or short tags): each available\n"
            "product's retail prices, one offer (\"New\") per currency and territory; --country CC takes "
            "only\n"
-           "the prices for that country. Each offer links to the record's page of the work (WebsiteRole "
-           "02),\n"
+           "the prices for that country. Without it, only the prices in the currency of the store's offers\n"
+           "are taken; a list in several currencies for a store without offers is refused. Each offer\n"
+           "links to the record's page of the work (WebsiteRole 02),\n"
            "or to --link TEMPLATE, in which {isbn} stands for the ISBN-13.\n"
            "\n"
            "Entries for books that are not in the catalogue are skipped; any bad entry refuses the whole\n"
@@ -237,6 +238,12 @@ int RunImportOffers(const std::vector<std::string>& arguments, std::ostream& out
             return 1;
         }
         out << ImportedLine(result, storeName, options.format);
+        if (!result.wrongIsbns.empty()) {
+            out << "Not imported, " << CountedItems(result.wrongIsbns.size(), "item", "items")
+                << " with a wrong ISBN:\n";
+            for (const std::string& item : result.wrongIsbns)
+                out << "  " << item << "\n";
+        }
         if (result.terms)
             out << TermsLine(result);
         if (fetch && !fetch->RememberImported())

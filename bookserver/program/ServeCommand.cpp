@@ -16,6 +16,8 @@
 #include "bookserver/program/ServerOptions.h"
 #include "bookserver/program/ShutdownSignal.h"
 
+#include "service/UtcTime.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -31,15 +33,38 @@ namespace {
 // program.
 constexpr std::uint64_t kFilesKeptBack = 256;
 
+// Writes whole lines to the log, each with its time, from any thread.
+class CServeLog
+{
+public:
+    explicit CServeLog(std::ostream& err)
+        : m_err(err)
+    {
+    }
+    void Line(std::string_view line)
+    {
+        const std::string time = UtcTimeText(std::chrono::system_clock::now());
+        std::lock_guard lock(m_mutex);
+        m_err << time << ' ' << line << '\n';
+        m_err.flush();
+    }
+    // One of the server's own notes.
+    void Note(std::string_view note) { Line("folioquest-bookserver: " + std::string(note)); }
+
+private:
+    std::ostream& m_err;
+    std::mutex m_mutex;
+};
+
 // The limits as given, with no more connections than the open-file limit leaves room for.
-HttpLimits LimitsWithinOpenFiles(HttpLimits limits, std::ostream& err)
+HttpLimits LimitsWithinOpenFiles(HttpLimits limits, CServeLog& log)
 {
     if (const std::uint64_t files = RaiseOpenFileLimit(); files > 0) {
         const std::uint64_t most = files > kFilesKeptBack ? files - kFilesKeptBack : 1;
         if (limits.maxConnections > most) {
             limits.maxConnections = static_cast<std::size_t>(most);
-            err << "folioquest-bookserver: at most " << most
-                << " connections at once (the open-file limit is " << files << ")\n";
+            log.Note("at most " + std::to_string(most) + " connections at once (the open-file limit is "
+                + std::to_string(files) + ")");
         }
     }
     return limits;
@@ -60,44 +85,39 @@ int RunServe(
     }
 
     const COffscreenGui gui(programPath);
+    CServeLog log(err);
     try {
         const std::string done
             = EnsureCatalogue(options.cataloguePath, options.syntheticBooks, &CCoverRenderer::RenderJpeg);
         if (!done.empty())
-            err << "folioquest-bookserver: " << done << "\n";
+            log.Note(done);
 
         CCataloguePool catalogue(options.cataloguePath);
         // PostgreSQL is connected to on first use, so the server starts (and searches) while the database
         // is away.
         const std::unique_ptr<COfferSource> feedOffers = OpenOfferStore(
             options.cataloguePath, options.offers, options.offersRead, kBookServerWorkerThreads);
-        if (!options.offers.empty()) {
-            err << "folioquest-bookserver: offers from "
-                << RedactedConnectionString(options.offersRead.empty() ? options.offers : options.offersRead)
-                << "\n";
-        }
-        std::mutex logMutex;
+        if (!options.offers.empty())
+            log.Note("offers from "
+                + RedactedConnectionString(options.offersRead.empty() ? options.offers : options.offersRead));
         BookServerSettings settings;
         settings.accessCode = AccessCodeFromEnvironment();
         settings.renderMissingCover = &CCoverRenderer::RenderJpeg;
         settings.offerSource = feedOffers.get();
         if (!options.quiet)
-            settings.requestLog = [&logMutex, &err](std::string_view line) {
-                std::lock_guard lock(logMutex);
-                err << line << '\n';
-            };
+            settings.requestLog = [&log](std::string_view line) { log.Line(line); };
         CBookServer server(catalogue, std::move(settings));
         // After the answers: the engine's threads stop before what they use goes.
         CHttpEngine engine(
-            server.Handlers(), LimitsWithinOpenFiles(options.limits, err), kBookServerWorkerThreads);
+            server.Handlers(), LimitsWithinOpenFiles(options.limits, log), kBookServerWorkerThreads);
 
         const int port = engine.Bind(options.bindAddress, options.port);
         if (port <= 0) {
-            err << "folioquest-bookserver: cannot listen on " << options.bindAddress << " port "
-                << options.port << "\n";
+            log.Note("cannot listen on " + options.bindAddress + " port " + std::to_string(options.port));
             return 1;
         }
         server.SetListeningAddress(options.bindAddress, port);
+        server.SetConnectionCount([&engine] { return engine.OpenConnections(); });
         const bool ipv6 = options.bindAddress.find(':') != std::string::npos;
         out << "listening on http://" << (ipv6 ? "[" + options.bindAddress + "]" : options.bindAddress) << ":"
             << port << std::endl;
@@ -113,12 +133,12 @@ int RunServe(
         engine.Stop();
         serving.join();
         if (!served) {
-            err << "folioquest-bookserver: serving stopped with an error\n";
+            log.Note("serving stopped with an error");
             return 1;
         }
         return 0;
     } catch (const std::exception& error) {
-        err << "folioquest-bookserver: " << error.what() << "\n";
+        log.Note(error.what());
         return 1;
     }
 }

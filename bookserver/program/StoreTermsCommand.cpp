@@ -39,18 +39,6 @@ std::string StoreTermsUsage()
 
 namespace {
 
-// ISO 4217 code of a price as the service writes it ("$12.34" is USD).
-std::string CurrencyCode(const Price& price)
-{
-    if (price.currency == "$" || price.currency == "US$")
-        return "USD";
-    if (price.currency == "\xE2\x82\xAC")
-        return "EUR";
-    if (price.currency == "\xC2\xA3")
-        return "GBP";
-    return price.currency;
-}
-
 std::string TermsLine(const ShippingTerms& terms)
 {
     return terms.storeName + ": shipping " + terms.shipping + " an order, " + terms.perBook

@@ -57,8 +57,11 @@ def main():
 
     work = tempfile.mkdtemp(prefix="folioquest-scale-")
     read_fd, write_fd = os.pipe()
+    # Without -noreset the server forgets the root window's Xft.dpi whenever its last client goes, which is
+    # between xprop and the program when nothing else holds the display open.
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "2560x1600x24", "-dpi", "96", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "2560x1600x24", "-dpi", "96", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     failures = 0

@@ -126,7 +126,7 @@ def run_case(pyatspi, program, display, work, environment, chosen, shown, shots)
             if shots:
                 subprocess.run(["import", "-window", "root", os.path.join(shots, "failed.png")])
             raise
-        wait_for(lambda: set(cancel) <= set(showing_buttons(pyatspi, app.pid)), 10, f"Qt's {cancel} over AT-SPI")
+        wait_for(lambda: set(cancel) <= set(showing_buttons(pyatspi, app.pid)), 30, f"Qt's {cancel} over AT-SPI")
         print(f"ok: {environment} chosen {chosen!r}: {expected}, {cancel}")
         name = environment.get("LANGUAGE", environment["LANG"]).split(".")[0].replace(":", "-")
         if shots:

@@ -23,6 +23,8 @@ inline std::string EntryText(const folioquest::FeedEntry& entry)
         return "not a book";
     case FeedEntryKind::NotAvailable:
         return "not available";
+    case FeedEntryKind::WrongIsbn:
+        return "wrong ISBN: " + entry.fault;
     case FeedEntryKind::Fault:
         return "fault " + std::to_string(entry.line) + ": " + entry.fault;
     }

@@ -24,6 +24,7 @@ public:
         if (m_nPort <= 0)
             throw std::runtime_error("cannot bind a loopback port");
         m_server.SetListeningAddress("127.0.0.1", m_nPort);
+        m_server.SetConnectionCount([this] { return m_engine.OpenConnections(); });
         m_thread = std::thread([this] {
             m_bServed = m_engine.Serve();
             m_bDone = true;

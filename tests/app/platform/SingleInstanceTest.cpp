@@ -77,3 +77,12 @@ TEST(SingleInstance, AFirstCopyThatDoesNotAnswerIsToldAfterThePatienceRunsOut)
     EXPECT_TRUE(outcome.reply.strErr.contains(QStringLiteral("does not answer")))
         << outcome.reply.strErr.toStdString();
 }
+
+// The plan's request names its CSV file in full, or none at all.
+TEST(SingleInstance, ThePlansRequestNamesItsFileInFullOrNone)
+{
+    for (const InstanceRequest& request : { InstanceRequest { InstanceRequest::Verb::PlanList, {} },
+             InstanceRequest { InstanceRequest::Verb::PlanList, QStringLiteral("/home/s/plan.csv") } })
+        EXPECT_EQ(DecodeInstanceRequest(EncodeInstanceRequest(request)), request);
+    EXPECT_EQ(DecodeInstanceRequest("{\"verb\":\"plan-list\",\"path\":\"plan.csv\"}"), std::nullopt);
+}

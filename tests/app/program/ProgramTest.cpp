@@ -18,7 +18,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <dirent.h>
+
+#include <fstream>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -130,6 +134,9 @@ TEST(ProgramTest, ImportListWithoutARunningCopyAddsTheBooksWithoutAWindow)
         const std::string strOut = program.ReadRest();
         EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
         EXPECT_EQ(strOut.rfind("Added 4 books to My List.\n", 0), 0u) << strOut;
+        EXPECT_TRUE(strOut.ends_with(
+            "The saved list is \"" + (folder / "data" / "folioquest" / "MyList.arc").string() + "\".\n"))
+            << strOut;
         EXPECT_NE(strOut.find("Line 9: 9780000000095 is not known to the book service\n"), std::string::npos)
             << strOut;
     }
@@ -167,6 +174,9 @@ TEST(ProgramTest, ImportListIsHandedToTheRunningCopyAndSurvivesAKill)
         const std::string strOut = program.ReadRest();
         EXPECT_EQ(program.Wait(), 0) << ReadFile(folder / "stderr.txt");
         EXPECT_EQ(strOut.rfind("Added 3 books to My List.\n1 book was in My List already.\n", 0), 0u)
+            << strOut;
+        // Which list changed: the running copy's.
+        EXPECT_TRUE(strOut.ends_with("The saved list is \"" + (folder / "MyList.arc").string() + "\".\n"))
             << strOut;
     }
     // The export asked of the running copy writes what it holds.
@@ -652,6 +662,90 @@ TEST(ProgramTest, AnOptionNotUnderstoodPrintsTheUsageAndEndsWithTwo)
         EXPECT_EQ(ReadFile(folder / "stderr.txt").rfind("Usage: folioquest", 0), 0u)
             << ReadFile(folder / "stderr.txt");
     }
+    // The option is named, after the usage.
+    {
+        CChildProcess program(FOLIOQUEST_PROGRAM, { "--frob" }, Headless(Environment(folder)),
+            (folder / "stderr.txt").string());
+        EXPECT_EQ(program.Wait(), 2);
+        const std::string strErr = ReadFile(folder / "stderr.txt");
+        EXPECT_TRUE(strErr.ends_with("\nfolioquest: unknown option --frob\n")) << strErr;
+    }
+}
+
+TEST(ProgramTest, HelpPrintsTheUsageAndEndsWell)
+{
+    WorkingFolder folder;
+    CChildProcess program(
+        FOLIOQUEST_PROGRAM, { "--help" }, Headless(Environment(folder)), (folder / "stderr.txt").string());
+    const std::string strOut = program.ReadRest();
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(strOut.rfind("Usage: folioquest", 0), 0u) << strOut;
+    EXPECT_NE(strOut.find("--help"), std::string::npos) << strOut;
+    EXPECT_EQ(ReadFile(folder / "stderr.txt"), "");
+}
+
+// The processes whose environment holds the line strMark: a program started with it, and whatever it
+// started that still runs.
+std::vector<pid_t> ProcessesMarked(const std::string& strMark)
+{
+    std::vector<pid_t> found;
+    DIR* pProc = opendir("/proc");
+    if (!pProc)
+        return found;
+    while (const dirent* pEntry = readdir(pProc)) {
+        const pid_t nPid = static_cast<pid_t>(std::atoi(pEntry->d_name));
+        if (nPid <= 0)
+            continue;
+        std::ifstream environ(std::string("/proc/") + pEntry->d_name + "/environ", std::ios::binary);
+        std::string strVariable;
+        while (std::getline(environ, strVariable, '\0'))
+            if (strVariable == strMark)
+                found.push_back(nPid);
+    }
+    closedir(pProc);
+    return found;
+}
+
+// With a display but no session bus, libdbus would start a bus for the display (dbus-launch and a
+// dbus-daemon) that outlives the window: the program starts none. A session without a runtime folder is
+// no reason for a notice either.
+TEST(ProgramTest, WithoutASessionBusTheWindowStartsNoneAndLeavesNothingBehind)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb";
+    WorkingFolder folder;
+    CChildProcess display("/usr/bin/Xvfb",
+        { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" }, {},
+        (folder / "xvfb-stderr.txt").string());
+    const std::optional<std::string> number = display.ReadLine(std::chrono::seconds(30));
+    ASSERT_TRUE(number && !number->empty()) << ReadFile(folder / "xvfb-stderr.txt");
+
+    const std::string strMark = "FOLIOQUEST_TEST_MARK=" + std::to_string(std::random_device()());
+    std::vector<std::string> environment = Environment(folder);
+    environment.insert(environment.end(),
+        { strMark, "QT_QPA_PLATFORM=xcb", "DISPLAY=:" + *number, "WAYLAND_DISPLAY",
+            "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "TMPDIR=" + folder.path().string() });
+    WriteFile(folder / "MyList.arc", folioquest::EncodeSavedList(kTwoBooks));
+    {
+        const int nInotify = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(nInotify, folder.path().c_str(), IN_CLOSE_NOWRITE);
+        CChildProcess program(FOLIOQUEST_PROGRAM, {}, environment, (folder / "stderr.txt").string());
+        const bool bStarted = WaitForRead(nInotify, "MyList.arc", 60000);
+        close(nInotify);
+        ASSERT_TRUE(bStarted) << ReadFile(folder / "stderr.txt");
+        // The window is up, with whatever it asked of the session.
+        EXPECT_FALSE(ProcessesMarked(strMark).empty());
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(), 0);
+    }
+    const std::vector<pid_t> arrLeft = ProcessesMarked(strMark);
+    EXPECT_TRUE(arrLeft.empty()) << arrLeft.size() << " processes the program started still run";
+    for (const pid_t nPid : arrLeft)
+        kill(nPid, SIGKILL);
+    EXPECT_EQ(ReadFile(folder / "stderr.txt").find("XDG_RUNTIME_DIR"), std::string::npos)
+        << ReadFile(folder / "stderr.txt");
+    display.Signal(SIGTERM);
+    display.Wait();
 }
 
 } // namespace

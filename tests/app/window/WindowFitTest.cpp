@@ -314,6 +314,42 @@ TEST_F(WindowFitTest, MyListHasTheMenusMyListCommandsUnderTheList)
     EXPECT_FALSE(pStrip->isVisible());
 }
 
+TEST_F(WindowFitTest, ALongTotalKeepsItsWholeTextAndTheCommandsThatDoNotFitGoUnderMore)
+{
+    WindowHarness window;
+    CFolioquestDlg& dlg = window.Dlg();
+    window.ClickControl(IDC_SAVED_TAB);
+    auto* pStrip = dlg.findChild<CListCommandStrip*>();
+    ASSERT_NE(pStrip, nullptr);
+    CTermTotalLine& total = dlg.GetTermTotal();
+    total.SetTotal(QStringLiteral("4 books; best plan: $112.48 at 2 stores, shipping included; each at its "
+                                  "cheapest: $112.48; 2 never opened, so their prices are not known"));
+    QCoreApplication::processEvents();
+    // The total's text is not under the strip.
+    EXPECT_LE(total.geometry().left() + total.TextWidth(), pStrip->geometry().left());
+    ASSERT_TRUE(pStrip->MoreButton().isVisible());
+    QStringList arrHidden;
+    for (QToolButton* pButton : pStrip->Buttons())
+        if (!pButton->isVisible())
+            arrHidden.append(pButton->text());
+    ASSERT_FALSE(arrHidden.isEmpty());
+
+    // More opens the hidden ones, in the menu's words.
+    const OpenedMenu more = ReadMenuOpenedBy([&] { pStrip->MoreButton().click(); });
+    ASSERT_TRUE(more.bOpened);
+    QStringList arrOffered;
+    for (const QString& strItem : more.arrItems)
+        arrOffered.append(CListCommandStrip::ButtonText(strItem));
+    EXPECT_EQ(arrOffered, arrHidden);
+
+    // A wider window has room for all of them again.
+    Grow(dlg, QSize(700, 0));
+    EXPECT_FALSE(pStrip->MoreButton().isVisible());
+    for (QToolButton* pButton : pStrip->Buttons())
+        EXPECT_TRUE(pButton->isVisible()) << pButton->text().toStdString();
+    EXPECT_LE(total.geometry().left() + total.TextWidth(), pStrip->geometry().left());
+}
+
 TEST(ListTextFontTest, GrowsWithTheLargeLayout)
 {
     EXPECT_EQ(ListTextFont(100), FontFromLogFont(18, FwNormal, QStringLiteral("MS San Serif")));

@@ -77,6 +77,12 @@ TEST(MerchantItem, EachRuleOfAnItem)
              i.id = "9780465026562";
          }),
             "not a book" },
+        // A mistyped ISBN-10 is said as such; ten characters of another kind are no ISBN.
+        { with([](MerchantItem& i) { i.gtin = "0465026568"; }),
+            "wrong ISBN: item 7, gtin: \"0465026568\" is an ISBN-10 whose check digit is wrong" },
+        { with([](MerchantItem& i) { i.gtin = "0-465-02656-X"; }),
+            "wrong ISBN: item 7, gtin: \"0-465-02656-X\" is an ISBN-10 whose check digit is wrong" },
+        { with([](MerchantItem& i) { i.gtin = "04650265AB"; }), "not a book" },
         { with([](MerchantItem& i) { i.gtin = "9780465026563"; }),
             "fault 0: item 7, gtin: \"9780465026563\" is not an ISBN-13 (its check digit is wrong)" },
         { with([](MerchantItem& i) {

@@ -117,24 +117,57 @@ TEST_F(FeedFormatsTest, AStoresMerchantFeedReachesTheOffersTable)
         "not in the catalogue.\n");
 }
 
-TEST_F(FeedFormatsTest, APublishersOnixPriceListReachesTheOffersTable)
+// Items whose ISBN-10 has a wrong check digit give no offer, and the report names each of them.
+TEST_F(FeedFormatsTest, AMerchantFeedsWrongIsbnsAreSaidByItem)
 {
-    const Run run = Import({ "--store", "Example Academic Press", "--format", "onix",
-        TestDataPath("feeds", "onix-prices-short.xml") });
+    const Run run = Import({ "--store", "Example Shop", "--format", "merchant",
+        TestDataPath("feeds", "merchant-wrong-isbn.tsv") });
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out,
-        "Imported 5 offers for Example Academic Press; skipped 1 product without an ISBN-13, 2 not available "
+        "Imported 1 offer for Example Shop; skipped 1 item that is not a book, 0 not in stock and 0 for "
+        "ISBNs "
+        "not in the catalogue.\n"
+        "Not imported, 2 items with a wrong ISBN:\n"
+        "  item 2, gtin: \"0465026568\" is an ISBN-10 whose check digit is wrong\n"
+        "  item 4, gtin: \"0-13-110362-X\" is an ISBN-10 whose check digit is wrong\n");
+    EXPECT_EQ(Offers(fixture::kGodelIsbn).back(), "Example Shop $18.99 (New) https://shop.example/p/geb");
+}
+
+TEST_F(FeedFormatsTest, APublishersOnixPriceListReachesTheOffersTable)
+{
+    // A list for many countries, to a store without offers: which currency its students pay in is not
+    // for the import to guess.
+    const Run several = Import({ "--store", "Example Academic Press", "--format", "onix",
+        TestDataPath("feeds", "onix-prices-short.xml") });
+    EXPECT_EQ(several.exit, 1);
+    EXPECT_EQ(several.out, "");
+    EXPECT_NE(several.err.find(": the feed holds prices in CHF, EUR, GBP and USD, and Example Academic Press "
+                               "has no offers yet to tell its currency by; choose the prices of one country "
+                               "with --country (US, GB, DE, ...)\nThe feed was refused; nothing changed.\n"),
+        std::string::npos)
+        << several.err;
+    EXPECT_EQ(Offers(fixture::kGodelIsbn),
+        (std::vector<std::string> { Shipped("$9.99 (Rental)", fixture::kGodelIsbn) }));
+
+    const Run american = Import({ "--store", "Example Academic Press", "--format", "onix", "--country", "US",
+        TestDataPath("feeds", "onix-prices-short.xml") });
+    EXPECT_EQ(american.exit, 0) << american.err;
+    EXPECT_EQ(american.out,
+        "Imported 2 offers for Example Academic Press; skipped 1 product without an ISBN-13, 2 not available "
         "and 0 for ISBNs not in the catalogue.\n");
     const std::string page = "https://press.example/books/9780465026562";
     EXPECT_EQ(Offers(fixture::kGodelIsbn),
-        (std::vector<std::string> { Shipped("$9.99 (Rental)", fixture::kGodelIsbn),
-            "Example Academic Press $22.00 (New) " + page, "Example Academic Press 35.00 CHF (New) " + page,
-            "Example Academic Press \xC2\xA3"
-            "17.99 (New) "
-                + page,
-            "Example Academic Press \xE2\x82\xAC"
-            "24.90 (New) "
-                + page }));
+        (std::vector<std::string> {
+            Shipped("$9.99 (Rental)", fixture::kGodelIsbn), "Example Academic Press $22.00 (New) " + page }));
+
+    // The next list without a country: the store's offers are in dollars, so its prices in pounds,
+    // euros and francs are left out.
+    const Run again = Import({ "--store", "Example Academic Press", "--format", "onix",
+        TestDataPath("feeds", "onix-prices-short.xml") });
+    EXPECT_EQ(again.exit, 0) << again.err;
+    EXPECT_EQ(Offers(fixture::kGodelIsbn),
+        (std::vector<std::string> {
+            Shipped("$9.99 (Rental)", fixture::kGodelIsbn), "Example Academic Press $22.00 (New) " + page }));
 
     // For one country only, each offer at the store's own page.
     const Run german = Import({ "--store", "Example Academic Press", "--format", "onix", "--country", "DE",

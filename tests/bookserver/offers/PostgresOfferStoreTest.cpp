@@ -370,6 +370,29 @@ TEST_F(PostgresOffers, AFeedThatWouldEmptyAStoreNeedsForce)
     EXPECT_NE(Document(catalogue, offers, isbn), before);
 }
 
+// What the status page shows of a store: its feed's offers and when they were imported.
+TEST_F(PostgresOffers, FeedsTellEachStoresOffersAndImport)
+{
+    folioquest::CCatalogue catalogue(CataloguePath());
+    folioquest::CPostgresOfferStore offers(Url(), "", 2);
+    WriteFeed(m_dir / "status.tsv",
+        { s_arrIsbns[10] + "\tNew\t5.00\thttps://good.example/",
+            s_arrIsbns[11] + "\tUsed\t4.00\thttps://good.example/",
+            s_arrIsbns[12] + "\tNew\t7.00\thttps://good.example/" });
+    const auto before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    ASSERT_EQ(folioquest::ImportFeed(m_dir / "status.tsv", "Status Books", catalogue, offers).error, "");
+    const std::vector<folioquest::FeedStatus> feeds = offers.Feeds();
+    const auto found = std::find_if(feeds.begin(), feeds.end(),
+        [](const folioquest::FeedStatus& feed) { return feed.storeName == "Status Books"; });
+    ASSERT_NE(found, feeds.end());
+    EXPECT_EQ(found->offers, 3u);
+    ASSERT_TRUE(found->imported);
+    EXPECT_GE(*found->imported, before);
+    EXPECT_LE(*found->imported, std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    EXPECT_TRUE(std::is_sorted(
+        feeds.begin(), feeds.end(), [](const auto& a, const auto& b) { return a.storeName < b.storeName; }));
+}
+
 TEST_F(PostgresOffers, AMerchantFeedSwapsInWholeOrIsRefusedWhole)
 {
     folioquest::CCatalogue catalogue(CataloguePath());

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -48,8 +49,10 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     TempDir dir;
     const auto catalogue = dir / "data" / "catalogue.sqlite";
     const auto log = dir / "stderr.txt";
+    // Started as a service is, without a runtime folder (XDG_RUNTIME_DIR unset).
     CChildProcess server(kProgram, { "--port", "0", "--catalogue", catalogue.string() },
-        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode }, log.string());
+        { "FOLIOQUEST_ACCESS_CODE=" + kOtherCode, "XDG_RUNTIME_DIR", "TMPDIR=" + dir.path().string() },
+        log.string());
     const int port = PortOf(server.ReadLine());
     ASSERT_GT(port, 0);
     EXPECT_TRUE(std::filesystem::exists(catalogue));
@@ -84,6 +87,13 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     }
     EXPECT_NE(covers[0], covers[1]);
 
+    // The status page of the program itself counts its connections (this client's at least).
+    const auto status = client.Get("/");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->status, 200);
+    EXPECT_TRUE(std::regex_search(status->body, std::regex("<p>[1-9][0-9]* open now"))) << status->body;
+    EXPECT_EQ(status->body.find(kOtherCode), std::string::npos);
+
     // The environment's code replaced the demo code.
     settings.accessCode = std::string(folioquest::kDemoAccessCode);
     const auto refused = client.Get(path(folioquest::SearchAddress(settings, "algebra", 1)));
@@ -97,6 +107,15 @@ TEST(ServerProgram, FirstStartBuildsTheShippedCatalogueAndServesIt)
     EXPECT_NE(logged.find("/api_search_book.php?auth_code=REDACTED"), std::string::npos) << logged;
     EXPECT_EQ(logged.find(kOtherCode), std::string::npos);
     EXPECT_EQ(logged.find(folioquest::kDemoAccessCode), std::string::npos);
+    EXPECT_EQ(logged.find("XDG_RUNTIME_DIR"), std::string::npos) << logged;
+    // Every line of the log starts with its time, the catalogue's note as the requests' lines.
+    std::istringstream lines(logged);
+    std::size_t nLines = 0;
+    for (std::string line; std::getline(lines, line); ++nLines)
+        EXPECT_TRUE(std::regex_search(
+            line, std::regex(R"(^20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\+00:00 )")))
+            << line;
+    EXPECT_GE(nLines, 5u);
 }
 
 // However a client puts the access code into its target, the request log shows it redacted.
