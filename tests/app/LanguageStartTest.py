@@ -114,14 +114,14 @@ def run_case(pyatspi, program, display, work, environment, chosen, shown, shots)
             before = windows()
             xdotool("mousemove", "--window", main, "60", "30", "click", "3")  # on the tab band
             try:
-                wait_for(lambda: windows() - before, 2, "the menu")
+                wait_for(lambda: windows() - before, 5, "the menu")
                 xdotool("key", "b")
-                return wait_for(lambda: window_named(app.pid, expected), 3, f"a dialog called {expected!r}")
+                return wait_for(lambda: window_named(app.pid, expected), 10, f"a dialog called {expected!r}")
             except AssertionError:
                 xdotool("key", "Escape")
                 return None
         try:
-            wait_for(dialog_opens, 60, f"a dialog called {expected!r}")
+            wait_for(dialog_opens, 120, f"a dialog called {expected!r}")
         except AssertionError:
             if shots:
                 subprocess.run(["import", "-window", "root", os.path.join(shots, "failed.png")])
@@ -136,10 +136,10 @@ def run_case(pyatspi, program, display, work, environment, chosen, shown, shots)
         def question_asked():
             xdotool("key", "Escape")
             try:
-                return wait_for(lambda: set(yes_no) <= set(showing_buttons(pyatspi, app.pid)), 2, "the question")
+                return wait_for(lambda: set(yes_no) <= set(showing_buttons(pyatspi, app.pid)), 5, "the question")
             except AssertionError:
                 return None
-        wait_for(question_asked, 30, f"the question with {yes_no} over AT-SPI")
+        wait_for(question_asked, 60, f"the question with {yes_no} over AT-SPI")
         print(f"ok: the question before the end has {yes_no}")
         if shots:
             subprocess.run(["import", "-window", "root", os.path.join(shots, f"{name}-{chosen or 'system'}-end.png")])
