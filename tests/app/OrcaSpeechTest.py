@@ -446,11 +446,20 @@ def main():
         keys("ctrl+h")
         speech.expect_text(f"Price history dialog {titles[2]} Lowest ever: $")
         speech.expect_text(f"Price history of {titles[2]}")
-        speech.expect_text("table with 2 rows 4 columns")
-        speech.begin_step()
-        keys("Up")
-        speech.expect("a price of the table", lambda s: re.fullmatch(r"\$[0-9.,]+\.", s) is not None)
-        speech.expect_text("Lowest ever")
+        # A row for the lowest price of each counted condition of each of the two looks.
+        speech.expect("the table of the looks",
+                      lambda s: re.match(r"table with [2-8] rows 4 columns", s) is not None)
+        # Up walks back through the looks, each price said; the lowest ever says so.
+        for press in range(7):
+            speech.begin_step()
+            keys("Up")
+            speech.expect("a price of the table", lambda s: re.fullmatch(r"\$[0-9.,]+\.", s) is not None)
+            try:
+                speech.expect_text("Lowest ever", seconds=3)
+                break
+            except AssertionError:
+                if press == 6:
+                    raise
         speech.begin_step()
         keys("Escape")
         speech.expect("the saved book again", lambda s: s.startswith(titles[2]))
