@@ -72,10 +72,7 @@ EditionsDocumentContents ReadEditions(const TiXmlDocument& doc)
     if (!root)
         return read;
     read.readable = true;
-    // A refusal (a wrong access code) is a message alone; say what the service said.
-    for (const TiXmlElement* message = root->FirstChildElement("message"); message;
-         message = message->NextSiblingElement("message"))
-        read.problems.push_back("the service says: " + NodeText(message));
+    read.problems = ServiceMessages(*root);
     int number = 0;
     for (const TiXmlElement* element = root->FirstChildElement("edition"); element;
          element = element->NextSiblingElement("edition")) {

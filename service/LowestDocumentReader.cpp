@@ -49,10 +49,7 @@ LowestDocumentContents ReadLowest(const TiXmlDocument& doc)
     if (!root)
         return read;
     read.readable = true;
-    // A refusal (a wrong access code, a malformed ISBN list) is a message alone; say what the service said.
-    for (const TiXmlElement* message = root->FirstChildElement("message"); message;
-         message = message->NextSiblingElement("message"))
-        read.problems.push_back("the service says: " + NodeText(message));
+    read.problems = ServiceMessages(*root);
     int number = 0;
     for (const TiXmlElement* element = root->FirstChildElement("book"); element;
          element = element->NextSiblingElement("book")) {

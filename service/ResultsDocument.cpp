@@ -23,6 +23,15 @@ std::string NodeText(const TiXmlNode* node)
     return text ? std::string(text) : std::string();
 }
 
+std::vector<std::string> ServiceMessages(const TiXmlElement& results)
+{
+    std::vector<std::string> messages;
+    for (const TiXmlElement* message = results.FirstChildElement("message"); message;
+         message = message->NextSiblingElement("message"))
+        messages.push_back("the service says: " + NodeText(message));
+    return messages;
+}
+
 std::optional<std::array<std::string, 4>> ReadEntryTexts(const TiXmlNode* entry)
 {
     const TiXmlElement* element = entry ? entry->ToElement() : nullptr;

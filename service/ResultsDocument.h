@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -23,6 +24,10 @@ const TiXmlNode* NextNode(const TiXmlNode* node);
 // The text of an element: the character data that is its first child, as the parser condensed it.
 // Empty for an element without such text, for any other kind of node and for a missing node.
 std::string NodeText(const TiXmlNode* node);
+
+// What the service says in the <message> elements of a results document, each as "the service says: …":
+// a refusal (a wrong access code, a malformed parameter) is such a message alone.
+std::vector<std::string> ServiceMessages(const TiXmlElement& results);
 
 // The texts of an entry's first child element and the three nodes that follow it (missing ones
 // empty). Nothing for a node that is no element or has no child element: it holds no entry.

@@ -355,16 +355,26 @@ private:
         return Xml(std::move(document));
     }
 
-    std::optional<HttpAnswer> Details(const HttpRequest& req, bool bMayWait)
+    // A request about one book: the message that refuses it (a wrong access code, a missing or malformed
+    // ISBN), or none, with isbn set to its ISBN-13.
+    std::optional<HttpAnswer> RefusalOfBookRequest(const HttpRequest& req, std::optional<std::string>& isbn)
     {
         if (!Authorised(req))
             return Message(kInvalidAccessCodeMessage);
         const std::string* pIsbn = req.Param("ISBN");
         if (!pIsbn)
             return Message("The ISBN parameter is missing.");
-        const auto isbn = NormaliseIsbn(*pIsbn);
+        isbn = NormaliseIsbn(*pIsbn);
         if (!isbn)
             return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+        return std::nullopt;
+    }
+
+    std::optional<HttpAnswer> Details(const HttpRequest& req, bool bMayWait)
+    {
+        std::optional<std::string> isbn;
+        if (std::optional<HttpAnswer> refusal = RefusalOfBookRequest(req, isbn))
+            return refusal;
         if (!bMayWait)
             return std::nullopt;
 
@@ -403,14 +413,9 @@ private:
     // The other editions of the book's work, newest first, each with its cheapest new or used offer.
     std::optional<HttpAnswer> Editions(const HttpRequest& req, bool bMayWait)
     {
-        if (!Authorised(req))
-            return Message(kInvalidAccessCodeMessage);
-        const std::string* pIsbn = req.Param("ISBN");
-        if (!pIsbn)
-            return Message("The ISBN parameter is missing.");
-        const auto isbn = NormaliseIsbn(*pIsbn);
-        if (!isbn)
-            return Message("The ISBN parameter is not a valid ISBN-10 or ISBN-13.");
+        std::optional<std::string> isbn;
+        if (std::optional<HttpAnswer> refusal = RefusalOfBookRequest(req, isbn))
+            return refusal;
         const std::string key = "editions\n" + *isbn;
         if (auto document = KeptOffersAnswer(key))
             return Xml(std::move(*document));
