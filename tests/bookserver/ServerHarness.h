@@ -17,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline const std::string kTestAccessCode = "TestAccess0123456789abcdefABCD";
@@ -86,12 +87,26 @@ public:
         return m_arrLog;
     }
 
-    // How many GET requests of path the server has answered.
+    // How many GET requests of path the server has answered. The log line of an answer is written after
+    // it went out: a client that read it waits for the count with AnsweredAtLeast.
     std::size_t Answered(const std::string& path)
     {
         std::size_t nCount = 0;
         for (const std::string& line : Log())
             nCount += line.find("\"GET " + path) != std::string::npos;
+        return nCount;
+    }
+
+    // How many GET requests of path the server has answered, once it logged at least nAtLeast of them
+    // (or a few seconds went by).
+    std::size_t AnsweredAtLeast(const std::string& path, std::size_t nAtLeast)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::size_t nCount = Answered(path);
+        while (nCount < nAtLeast && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            nCount = Answered(path);
+        }
         return nCount;
     }
 
