@@ -4,6 +4,7 @@
 // prices checked first, the plan printed store by store and written as CSV, without a window and through
 // the running copy; a book that could not be checked is named and the exit code says so.
 #include "ChildProcess.h"
+#include "FileReads.h"
 #include "ServerHarness.h"
 #include "WindowHarness.h"
 #include "bookserver/program/StoreTermsCommand.h"
@@ -29,25 +30,6 @@ const std::string kPlanListReport
       "  9780000000002 Q&A: $12.50 (Used)\n"
       "North Books: 1 book, subtotal $60.00, shipping $4.99 (free over $100.00)\n"
       "  9780131103627 The C Programming Language: $60.00 (New)\n";
-
-// Waits (bounded) until the file `name` in `folder` has been opened and closed again without writing.
-bool WaitForPlanRead(int nInotify, const std::string& name, int nTimeoutMs)
-{
-    alignas(inotify_event) char buffer[4096];
-    for (int nWaited = 0; nWaited < nTimeoutMs; nWaited += 50) {
-        pollfd fd { nInotify, POLLIN, 0 };
-        if (poll(&fd, 1, 50) <= 0)
-            continue;
-        const ssize_t nGot = read(nInotify, buffer, sizeof buffer);
-        for (ssize_t nAt = 0; nAt < nGot;) {
-            const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
-            if ((pEvent->mask & IN_CLOSE_NOWRITE) && pEvent->len > 0 && name == pEvent->name)
-                return true;
-            nAt += ssize_t(sizeof(inotify_event) + pEvent->len);
-        }
-    }
-    return false;
-}
 
 class PlanListProgramTest : public ::testing::Test
 {
@@ -110,7 +92,7 @@ TEST_F(PlanListProgramTest, ChecksPricesThenPrintsAndWritesThePlan)
     inotify_add_watch(nInotify, m_folder.path().c_str(), IN_CLOSE_NOWRITE);
     CChildProcess first(FOLIOQUEST_PROGRAM, {}, environment, (m_folder / "first-stderr.txt").string());
     // From the moment it has read its list, it serves later starts.
-    ASSERT_TRUE(WaitForPlanRead(nInotify, "MyList.arc", 60000));
+    ASSERT_TRUE(WaitForRead(nInotify, "MyList.arc", 60000));
     close(nInotify);
     {
         const auto [nExit, strOut] = Run({ "--plan-list" });

@@ -3,6 +3,7 @@
 // The real folioquest program, started on the offscreen platform: it comes up, and a stop signal ends it
 // cleanly with its saved list written; one copy runs per folder, and later starts hand their work to it.
 #include "ChildProcess.h"
+#include "FileReads.h"
 #include "ScriptedServer.h"
 #include "ServerHarness.h"
 #include "TestData.h"
@@ -25,25 +26,6 @@
 #include <random>
 
 namespace {
-
-// Waits (bounded) until the file `name` in `folder` has been opened and closed again without writing.
-bool WaitForRead(int nInotify, const std::string& name, int nTimeoutMs)
-{
-    alignas(inotify_event) char buffer[4096];
-    for (int nWaited = 0; nWaited < nTimeoutMs; nWaited += 50) {
-        pollfd fd { nInotify, POLLIN, 0 };
-        if (poll(&fd, 1, 50) <= 0)
-            continue;
-        const ssize_t nGot = read(nInotify, buffer, sizeof buffer);
-        for (ssize_t nAt = 0; nAt < nGot;) {
-            const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
-            if ((pEvent->mask & IN_CLOSE_NOWRITE) && pEvent->len > 0 && name == pEvent->name)
-                return true;
-            nAt += ssize_t(sizeof(inotify_event) + pEvent->len);
-        }
-    }
-    return false;
-}
 
 // A copy of the program with a window (on the offscreen platform), in the folder, until it has read its
 // list: from then on it serves later starts.
