@@ -33,8 +33,9 @@ ctest --preset tsan -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\\." -E 'Purch
 cmake --preset bench
 cmake --build --preset bench
 
-# The screen reader tests, against the release build's two programs: Orca's waits want programs that start
-# at once, and a sanitizer's start-up is too slow for them on a small machine. 77: Orca or Xvfb missing.
+# The screen reader tests and the start in each language, against the release build's programs: their waits
+# want programs that start at once, and a sanitizer's start-up is too slow for them on a small machine.
+# 77: Orca, AT-SPI or Xvfb missing.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 for script in tests/app/OrcaSpeechTest.py tests/app/plan/PlanOrcaTest.py; do
@@ -48,3 +49,11 @@ for script in tests/app/OrcaSpeechTest.py tests/app/plan/PlanOrcaTest.py; do
     exit 1
   fi
 done
+status=0
+timeout 400 "$python" tests/app/LanguageStartTest.py build/bench/app/folioquest || status=$?
+if [ "$status" -eq 77 ]; then
+  echo "language test skipped: AT-SPI or Xvfb is not installed"
+elif [ "$status" -ne 0 ]; then
+  echo "language test failed ($status)" >&2
+  exit 1
+fi
