@@ -80,14 +80,24 @@ void CPlanWorker::Make(const Request& request, const std::shared_ptr<Run>& pRun)
         request.arrLeftOut, *m_terms, request.settings.priceRules, m_memory.Targets(isbns)));
     if (pRun->bCancelled)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, pRun, pPlan] {
-            // A later request took its place meanwhile: its plan comes instead.
-            if (pRun == m_pRun && !pRun->bCancelled)
-                emit planned(pPlan);
-        },
-        Qt::QueuedConnection);
+    {
+        // Handed over under the lock: the interface thread takes it from there, not from the queued call.
+        const std::lock_guard lock(m_mutex);
+        m_made.emplace(pRun, std::move(pPlan));
+    }
+    QMetaObject::invokeMethod(this, &CPlanWorker::HandOver, Qt::QueuedConnection);
+}
+
+void CPlanWorker::HandOver()
+{
+    std::optional<std::pair<std::shared_ptr<Run>, std::shared_ptr<const TermPlan>>> made;
+    {
+        const std::lock_guard lock(m_mutex);
+        made = std::exchange(m_made, std::nullopt);
+    }
+    // A later request took its place meanwhile: its plan comes instead.
+    if (made && made->first == m_pRun && !made->first->bCancelled)
+        emit planned(made->second);
 }
 
 void CPlanWorker::CancelAndWait()

@@ -53,12 +53,16 @@ private:
     struct Run;
     void Loop(const std::stop_token& stop);
     void Make(const Request& request, const std::shared_ptr<Run>& pRun);
+    // On the interface thread: the plan made last, if its request is still the latest.
+    void HandOver();
 
     folioquest::CPriceMemory& m_memory;
     std::shared_ptr<Run> m_pRun; // the latest request's; interface thread only
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::optional<std::pair<Request, std::shared_ptr<Run>>> m_next;
+    // The plan made last with its request's run, until the interface thread takes it.
+    std::optional<std::pair<std::shared_ptr<Run>, std::shared_ptr<const folioquest::TermPlan>>> m_made;
     // The worker's own: the terms as last read from the memory (read again after a refresh).
     std::optional<std::vector<folioquest::StoreShipping>> m_terms;
     folioquest::CDocumentSession m_session;
