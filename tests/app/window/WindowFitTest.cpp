@@ -74,7 +74,7 @@ OpenedMenu ReadMenuOpenedBy(const std::function<void()>& fnOpen)
     });
     poll.start();
     fnOpen();
-    WaitUntil([&seen] { return seen.bOpened; }, 3000);
+    WaitUntil([&seen] { return seen.bOpened; });
     return seen;
 }
 
@@ -240,7 +240,13 @@ TEST_F(WindowFitTest, TheMenuButtonAndF10OpenTheWindowMenuUnderTheButton)
     const QRect rcButton(pButton->mapToGlobal(QPoint(0, 0)), pButton->size());
     const std::pair<const char*, std::function<void()>> arrWays[] = {
         { "click", [&] { QTest::mouseClick(pButton, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); } },
-        { "F10", [&] { QTest::keyClick(window.Window(), Qt::Key_F10); } },
+        { "F10",
+            [&] {
+                // The shortcut goes to the active window: the last menu may have left none.
+                dlg.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+                QTest::keyClick(window.Window(), Qt::Key_F10);
+            } },
         { "Space on the button",
             [&] {
                 pButton->setFocus();
