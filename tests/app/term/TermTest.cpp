@@ -7,6 +7,7 @@
 #include "TestData.h"
 #include "WindowHarness.h"
 #include "app/booklist/BooklistImporter.h"
+#include "app/plan/PlanPart.h"
 #include "app/term/TermTotalLine.h"
 #include "service/SavedList.h"
 
@@ -151,6 +152,9 @@ TEST_F(TermTest, MyListShowsTheTermsTotal)
             "4 books; lowest new, used or rental prices total $92.99; 1 never opened, so its price "
             "is not known"));
     window.Answering(ClickButton(QMessageBox::Yes), [&] { window.Click(window.ListCell(3, 2)); });
+    // The purchase plan is made meanwhile; of these books (one store's terms known) it keeps the sum.
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.GetPlan().IsMaking(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(total.text(), QStringLiteral("3 books; lowest new, used or rental prices total $92.99"));
     window.ClickControl(IDC_SEARCH_TAB);
     EXPECT_FALSE(total.isVisible());
