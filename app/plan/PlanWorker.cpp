@@ -69,8 +69,14 @@ void CPlanWorker::Loop(const std::stop_token& stop)
 
 void CPlanWorker::Make(const Request& request, const std::shared_ptr<Run>& pRun)
 {
-    if (request.bRefreshTerms && RefreshStoreTerms(m_session, request.settings, m_memory, pRun->cancel))
-        m_terms.reset();
+    // A refresh cut short by a later request is still owed: that request makes it.
+    if (request.bRefreshTerms || m_bTermsOwed) {
+        m_bTermsOwed = true;
+        if (RefreshStoreTerms(m_session, request.settings, m_memory, pRun->cancel))
+            m_terms.reset();
+        if (!pRun->bCancelled)
+            m_bTermsOwed = false;
+    }
     if (pRun->bCancelled)
         return;
     if (!m_terms)

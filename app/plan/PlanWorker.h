@@ -65,6 +65,8 @@ private:
     std::optional<std::pair<std::shared_ptr<Run>, std::shared_ptr<const folioquest::TermPlan>>> m_made;
     // The worker's own: the terms as last read from the memory (read again after a refresh).
     std::optional<std::vector<folioquest::StoreShipping>> m_terms;
+    // The worker's own: a refresh of the terms was asked for and has not run to its end.
+    bool m_bTermsOwed = false;
     folioquest::CDocumentSession m_session;
     std::jthread m_thread;
 };

@@ -155,7 +155,7 @@ TEST_F(TermTest, MyListShowsTheTermsTotal)
     // The purchase plan is made meanwhile; of these books (one store's terms known) it keeps the sum.
     ASSERT_TRUE(WaitUntil([&] { return !dlg.GetPlan().IsMaking(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(total.text(), QStringLiteral("3 books; lowest new, used or rental prices total $92.99"));
+    EXPECT_EQ(total.text().toStdString(), "3 books; lowest new, used or rental prices total $92.99");
     window.ClickControl(IDC_SEARCH_TAB);
     EXPECT_FALSE(total.isVisible());
 }
