@@ -514,7 +514,16 @@ def main():
         speech.expect_text("No results were found.")
         forwarder.refuse = True
         speech.begin_step()
-        keys("ctrl+1")
+        # The keyword box holds the focus before the words go to it. A key Orca's bridge did not answer in
+        # time on a loaded machine is lost: it is pressed again.
+        for press in range(3):
+            keys("ctrl+1")
+            try:
+                speech.expect_text("Title, author or ISBN", seconds=10)
+                break
+            except AssertionError:
+                if press == 2:
+                    raise
         keys("ctrl+a")
         type_text("algebra")
         keys("Return")
