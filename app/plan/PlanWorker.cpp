@@ -44,9 +44,11 @@ void CPlanWorker::Start(Request request)
     m_pRun = std::make_shared<Run>();
     {
         const std::lock_guard lock(m_mutex);
-        // A request still waiting is replaced: only the latest counts.
-        if (m_next)
+        // A request still waiting is replaced: only the latest counts, with the refresh it asked for.
+        if (m_next) {
             m_next->second->bDone = true;
+            request.bRefreshTerms = request.bRefreshTerms || m_next->first.bRefreshTerms;
+        }
         m_next.emplace(std::move(request), m_pRun);
     }
     m_wake.notify_one();
